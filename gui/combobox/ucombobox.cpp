@@ -15,7 +15,6 @@
 #include "gui/schemes/uscheme.h"
 #include "gui/selectors/umatrixpopupselector.h"
 #include "gui/shell/ucontroller.h"
-#include "gui/skin/attributes/skinoptionwords.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fcontrolnode.h"
 #include "gui/tables/ustringlist.h"
@@ -247,7 +246,8 @@ UView* UComboBox::createFromDescription(FViewNode* node, IController* controller
     UValue* textValue = controller ? controller->getValue(control->getName()) : nullptr;
     UValue* list = controller ? controller->getValue(control->getAttributeText("menu")) : nullptr;
     const char* style = control->getAttributeText("style");
-    const uint32_t textStyle = parseOptionWords(style, kTextEditingWords);
+    uint32_t textStyle = 0;
+    control->getEditStyle(textStyle);
     uint32_t alignment = 0;
     const bool aligned = control->getJustification(alignment);
 

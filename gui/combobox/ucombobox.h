@@ -7,7 +7,10 @@
 // text goes into the text value.
 //
 // A skin "control" element of class "combobox" builds one: its "name" names
-// the text value, its "menu" the list value.
+// the text value, its "menu" the list value, its "style" the text field's
+// options with the words of the text display and the edit field, its
+// "just" the field's alignment; the builder gives the field the font of an
+// enclosing "font" element.
 //
 // The list shows at most kMaxListEntries positions, so a value with a full
 // 32-bit range neither overflows nor walks billions of texts.

@@ -6,6 +6,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "gui/geometry/urect.h"
+#include "gui/overlays/useparatorview.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/uvalue.h"
@@ -141,6 +142,9 @@ void UExtensibleView::addExtension()
     FTypes::Rect extensionRect;
     uint32_t fixed = 0;
     uint32_t opposite = 0;
+    // The separator's orientation: stacked for top and bottom, keeping the
+    // base's edge so that the extension gives up the gap.
+    int32_t separatorSide = 0;
     if (style & kLeft)
     {
         extensionRect = resize ? FTypes::Rect(0, 0, w, ch) : FTypes::Rect(0, 0, std::min(w, cw - kMinimumBase), ch);
@@ -148,6 +152,7 @@ void UExtensibleView::addExtension()
             baseRect = FTypes::Rect(w, 0, w + cw, ch);
         fixed = kAttachLeft | kAttachTop | kAttachBottom;
         opposite = kAttachTop | kAttachRight | kAttachBottom;
+        separatorSide = USeparatorView::kKeepSecond;
     }
     else if (style & kRight)
     {
@@ -155,6 +160,7 @@ void UExtensibleView::addExtension()
             resize ? FTypes::Rect(cw, 0, cw + w, ch) : FTypes::Rect(std::max(cw - w, kMinimumBase), 0, cw, ch);
         fixed = kAttachTop | kAttachRight | kAttachBottom;
         opposite = kAttachLeft | kAttachTop | kAttachBottom;
+        separatorSide = USeparatorView::kKeepFirst;
     }
     else if (style & kTop)
     {
@@ -163,6 +169,7 @@ void UExtensibleView::addExtension()
             baseRect = FTypes::Rect(0, h, cw, ch + h);
         fixed = kAttachLeft | kAttachTop | kAttachRight;
         opposite = kAttachLeft | kAttachRight | kAttachBottom;
+        separatorSide = USeparatorView::kStacked | USeparatorView::kKeepSecond;
     }
     else
     {
@@ -170,6 +177,7 @@ void UExtensibleView::addExtension()
             resize ? FTypes::Rect(0, ch, cw, ch + h) : FTypes::Rect(0, std::max(ch - h, kMinimumBase), cw, ch);
         fixed = kAttachLeft | kAttachRight | kAttachBottom;
         opposite = kAttachLeft | kAttachTop | kAttachRight;
+        separatorSide = USeparatorView::kStacked | USeparatorView::kKeepFirst;
     }
     if (!resize)
         baseRect.subtract(extensionRect);
@@ -199,6 +207,20 @@ void UExtensibleView::addExtension()
     base->setRect(baseRect, true);
     extension->setRect(extensionRect, true);
     UView::addChild(extension);
+
+    if (style & kSeparator)
+    {
+        // The two views in reading order: the extension first on the left
+        // and on top.
+        const bool extensionFirst = (style & kLeft) || (!(style & kRight) && (style & kTop));
+        int32_t options = USeparatorView::kLive | separatorSide;
+        if (!(style & kFullSeparator))
+            options |= USeparatorView::kThin;
+        if (style & kInv)
+            options |= USeparatorView::kFirstTakesGrowth;
+        UView::addChild(
+            new USeparatorView(extensionFirst ? extension : base, extensionFirst ? base : extension, options, nullptr));
+    }
 
     FMessage added("View Added");
     controller->handleMessage(&added);

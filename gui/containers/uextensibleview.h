@@ -4,9 +4,11 @@
 // the extension takes its room from the base (at least 10 pixels of the base
 // stay), or with kResize the view grows by the extension and the growth is
 // passed up through every ancestor to the window, each level growing by what
-// the root allowed. A view without kSeparator keeps its split with the
-// window state ("BaseViewRect", "ExtendedViewRect"); stored rectangles are
-// clamped to the view before use.
+// the root allowed. With kSeparator a separator between base and extension
+// (the two in reading order) lets the user move the split: thin unless
+// kFullSeparator, and with kInv the first of the two takes up size changes.
+// A view without it keeps its split with the window state ("BaseViewRect",
+// "ExtendedViewRect"); stored rectangles are clamped to the view before use.
 //
 // GUI thread only.
 

@@ -26,8 +26,9 @@ URect UBitmapDisplay::getSourceRect()
         return URect();
     UValue* value = getValue();
     const int64_t frames = int64_t(value->getMax()) - value->getMin() + 1;
-    // A range that is not positive has no frames to choose from.
-    if (frames < 2)
+    // A range of one value shows its one frame; a maximum below the minimum
+    // has no frames to choose from.
+    if (frames < 1)
         return URect();
     const int64_t frameHeight = strip->getHeight() / frames;
     const int64_t top = (int64_t(value->getValue()) - value->getMin()) * frameHeight;

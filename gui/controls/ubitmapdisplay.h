@@ -3,8 +3,9 @@
 // stacked top to bottom, one per value of the bound integer value's range):
 // frame index = value - minimum, frame height = strip height / (range + 1).
 // The view's size, not the frame's, sets how much of the strip is copied, so
-// a view taller than a frame shows part of the next one. Without a strip (or an empty one), or
-// with a range that is not positive, nothing is drawn. Display only: the
+// a view taller than a frame shows part of the next one. A range of one value
+// shows the whole strip as its one frame. Without a strip (or an empty one),
+// or with a maximum below the minimum, nothing is drawn. Display only: the
 // value under the mouse is never picked from it.
 //
 // GUI thread only.

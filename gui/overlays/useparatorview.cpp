@@ -188,11 +188,14 @@ USeparatorView::USeparatorView(UView* first, UView* second, int32_t options, UFi
         bar = FTypes::Rect(std::max(f.left, s.left), f.bottom, std::min(f.right, s.right), s.top);
     else
         bar = FTypes::Rect(f.right, std::max(f.top, s.top), s.left, std::min(f.bottom, s.bottom));
-    setRect(bar, false);
+    // The views take their new frames before the bar takes its own: the
+    // bar's size change checks the views' limits and must see them where
+    // they end up.
     if (!(options & kKeepFirst))
         first->setRect(f, true);
     if (!(options & kKeepSecond))
         second->setRect(s, true);
+    setRect(bar, false);
 
     uint32_t barAttachment = 0;
     UView* attached = nullptr;

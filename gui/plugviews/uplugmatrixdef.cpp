@@ -115,7 +115,7 @@ bool UPlugMatrixDef::drawCellContent(UDrawDevice& device, const URect& rect, int
     {
         case UPlugColDef::kCrossBox:
             if (UScheme* scheme = UScheme::getCurrentScheme())
-                UScheme::drawCheckBox(*scheme, device, rect, flag != 0, scheme->getColor(kCrossBoxColor),
+                UScheme::drawCheckBox(*scheme, device, rect, flag != 0, UColor::UColorNamed(kCrossBoxColor),
                                       kCrossBoxSize);
             return true;
         case UPlugColDef::kCheckMark:

@@ -23,7 +23,7 @@ class UPlugMatrixDef : public UMatrixDef
 public:
     // Inset of cell texts (pixels).
     static constexpr int32_t kTextInset = 3;
-    // Side of a cross box (pixels) and its scheme colour.
+    // Side of a cross box (pixels) and its named colour (Blue).
     static constexpr int32_t kCrossBoxSize = 13;
     static constexpr int32_t kCrossBoxColor = 18;
     // Drawing mode of bitmap cells.

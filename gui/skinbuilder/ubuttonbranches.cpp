@@ -20,6 +20,7 @@
 #include "gui/controls/ucheckboxbase.h"
 #include "gui/controls/ucrossbox.h"
 #include "gui/fonts/ufont.h"
+#include "gui/help/uhelpbutton.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiscript.h"
@@ -114,9 +115,10 @@ UView* buildRadioGroup(UIWizard& wizard, FRadioGroupNode* node, UValue* value, I
 }
 
 // Each non-empty handler text of the switch becomes the view's handler of
-// that event: "script:" a skin script, "inline:" nothing (skins get no
-// script engine of their own), anything else an animation of the skin on
-// the animated bitmap (none without one).
+// that event: "script:" a skin script, "inline:" the rest of the text
+// compiled as a script (both only where the skin scripts have a script
+// engine), anything else an animation of the skin on the animated bitmap
+// (none without one).
 void registerEventHandlers(UIWizard& wizard, FSwitchNode* node, UView* view, UAnimatedBitmap* animated)
 {
     UIDescription* description = wizard.peekDescription();
@@ -124,9 +126,17 @@ void registerEventHandlers(UIWizard& wizard, FSwitchNode* node, UView* view, UAn
     for (int32_t event = 0; event < UIEventEntry::kEventCount; ++event)
     {
         const char* text = node->getEventHandler(event);
-        if (!*text || std::strncmp(text, "inline:", 7) == 0)
+        if (!*text)
             continue;
-        if (std::strncmp(text, "script:", 7) == 0)
+        if (std::strncmp(text, "inline:", 7) == 0)
+        {
+            const std::string sourceName =
+                std::string(description ? description->getBasePath() : "") + "@" + node->getName();
+            // The executor takes over the compiled script's reference.
+            if (UIScript* script = UIScript::compile(text + 7, -1, sourceName.c_str()))
+                events.setHandler(view, event, new UIScriptExecutor(script, view));
+        }
+        else if (std::strncmp(text, "script:", 7) == 0)
         {
             if (UIScript* script = description ? description->getScript(text + 7) : nullptr)
             {
@@ -232,6 +242,13 @@ UView* buildButtonElement(UIWizard& wizard, UView* parent, FViewNode* node, UVal
     {
         case SkinElement::kButton:
             return schemeControl(kTextButtonKind, withDefaultSize(node->getRect(), 2, 1), 0, value, node->getTitle());
+        case SkinElement::kHelpButton:
+        {
+            // Without a title the button keeps its own caption.
+            const char* title = node->getTitle();
+            return new UHelpButton(withDefaultSize(node->getRect(), 2, 1), 0, *title ? title : nullptr,
+                                   static_cast<FHelpButtonNode*>(node)->getLocator());
+        }
         case SkinElement::kRadioButton:
         case SkinElement::kBitmapRadioButton:
             return schemeControl(kRadioButtonKind, withDefaultSize(node->getRect(), 8, 8), 0, value, node->getTitle());

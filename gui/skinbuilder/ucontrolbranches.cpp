@@ -3,7 +3,6 @@
 #include "base/object/cmcast.h"
 #include "base/text/fstring.h"
 #include "gui/bitmaps/ubitmapfont.h"
-#include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/ufilmstrip.h"
 #include "gui/controls/buttons/uupdownbox.h"
 #include "gui/controls/knobs/uanimatedknob.h"
@@ -114,11 +113,9 @@ UView* buildKnob(UIWizard& wizard, FKnobNode* node, UValue* value)
     UView* view = nullptr;
     if (UFilmStrip* strip = cmCast<UFilmStrip>(bitmapNamed(wizard, node->getBitmap(), false)))
         view = new UAnimatedKnob(frameOrStrip(rect, strip), options, value, strip);
-    else if (UFilmStrip* background = cmCast<UFilmStrip>(bitmapNamed(wizard, node->getBackground(), false)))
-    {
-        UDIBitmap* handle = cmCast<UDIBitmap>(bitmapNamed(wizard, node->getHandle(), false));
-        view = new UBitmapKnob(rect, options, value, handle, background, node->getOffset());
-    }
+    else if (UBitmap* background = bitmapNamed(wizard, node->getBackground(), false))
+        view = new UBitmapKnob(rect, options, value, bitmapNamed(wizard, node->getHandle(), false), background,
+                               node->getOffset());
     else
     {
         view = schemeControl(kKnobKind, rect, node->getStyle(), value, nullptr);
@@ -180,7 +177,14 @@ UView* buildTextDisplay(UIWizard& wizard, FTextDisplayNode* node, UValue* value)
             UIDescription* description = wizard.peekDescription();
             const char* fontName = static_cast<FBitmapTextDisplayNode*>(node)->getBitmapFont();
             if (UBitmapFont* font = description && *fontName ? description->getBitmapFont(fontName) : nullptr)
+            {
+                // Its constructor takes the alignment where the other
+                // displays take the field width and shows the title only as
+                // the text of a value of its own: both are given here.
                 display = new UBitmapTextDisplay(rect, style, value, font, title, uint8_t(node->getJustification()));
+                display->setName(title);
+                display->setFieldWidth(width);
+            }
             break;
         }
         default:

@@ -10,6 +10,7 @@
 #include "base/hooks/finitializer.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/combobox/ucombobox.h"
 #include "gui/controls/radiogroups/uradiogroup.h"
 #include "gui/controls/uimage.h"
 #include "gui/containers/urowcolumn.h"
@@ -52,6 +53,7 @@
 #include "gui/skinbuilder/utextbranches.h"
 #include "gui/values/uvalue.h"
 #include "gui/values/interfaces/icontroller.h"
+#include "gui/windows/udocwindow.h"
 #include "gui/windows/uwindow.h"
 #include "gui/windows/uwindowshape.h"
 
@@ -104,8 +106,9 @@ bool hasValueLookup(int32_t id)
            id != SkinElement::kCustomView;
 }
 
-// The enclosing "font" element's font for text displays, labels and check
-// boxes; a "control" element's "bgcolor" as a text display's background.
+// The enclosing "font" element's font for text displays, labels, check
+// boxes and combo boxes; a "control" element's "bgcolor" as a text
+// display's background.
 void applyFontAndBackground(UView* view, FViewNode* node)
 {
     UFont font;
@@ -129,6 +132,8 @@ void applyFontAndBackground(UView* view, FViewNode* node)
         label->setFont(font);
     else if (UCheckBoxBase* box = cmCast<UCheckBoxBase>(view))
         box->setFont(font);
+    else if (UComboBox* combo = cmCast<UComboBox>(view))
+        combo->setFont(font);
 }
 
 UView* createRegisteredView(UViewClass* entry, FViewNode* node, IController* controller)
@@ -299,9 +304,11 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
     else if (id == SkinElement::kAlign)
         view = buildRegisteredElement("align", node, controller);
     else if (id == SkinElement::kAlternative)
+    {
+        // The registered class looks its value up by the node's name.
+        ScopedExpandedName expanded(*this, node);
         view = buildRegisteredElement("alternative", node, controller);
-    else if (id == SkinElement::kHelpButton)
-        view = buildRegisteredElement("helpbutton", node, controller);
+    }
     else if (isSpecialViewElement(id))
         view = buildSpecialViewElement(*this, node, value, controller);
     else if (id == SkinElement::kTextEditor || id == SkinElement::kScrollDisplay)
@@ -543,6 +550,8 @@ UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controlle
         target->setName(node->getTitle());
         target->setRect(rect, false);
         baseView = cmCast<UBaseView>(target);
+        if (baseView)
+            baseView->setWindowStyle(node->getWindowStyle());
     }
     else
     {
@@ -633,6 +642,24 @@ bool UIWizard::runTemplateDialog(const char* name, IController* controller, int3
     dialog->center();
     dialog->runModal();
     dialog->dispose();
+    return true;
+}
+
+bool UIWizard::openTemplateDocWindow(const char* name, IController* controller, int32_t style, const char* title,
+                                     int32_t margin)
+{
+    // Document windows show the default scheme.
+    if (UScheme* main = UScheme::getMainScheme())
+        UScheme::setCurrentScheme(main);
+    UView* view = createViewByName(name, controller, nullptr);
+    if (!view)
+        return false;
+    FString windowTitle(title && *title ? title : view->getName().text());
+    auto* window = new UDocWindow(FTypes::Rect(0, 0, 100, 100), uint32_t(style), windowTitle.text());
+    embedInFrame(view, window, margin);
+    window->setController(controller);
+    window->center();
+    window->show();
     return true;
 }
 

@@ -58,6 +58,9 @@ public:
     bool onDetached(UView* parent) override;
     bool onAttached(UView* parent) override;
     void onIdle(uint32_t&) override {}
+    // Unlike a plain text display, a field the user edits is a control whose
+    // value the desktop may report under the mouse.
+    bool isValuePickable() override { return true; }
 
 protected:
     // The focus flag from the options: wanted unless "double-click".

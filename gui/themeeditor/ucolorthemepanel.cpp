@@ -100,6 +100,7 @@ void UColorThemePanel::openPanel()
         return;
     }
     auto* panel = new UColorThemePanel;
+    panel->center();
     panel->show();
 }
 

@@ -40,7 +40,8 @@ public:
 
     // The open panel, or null.
     static UColorThemePanel* getOpenPanel();
-    // Brings the open panel to the front, or makes and shows one.
+    // Brings the open panel to the front, or makes one and shows it centred
+    // on the desktop.
     static void openPanel();
     // Closes the open panel at once, when there is one.
     static void closePanel();

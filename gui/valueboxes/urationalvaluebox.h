@@ -47,6 +47,8 @@ public:
     // A box's step becomes the fraction's numerator or denominator; a change
     // of the fraction shows in the boxes.
     void update(CmObject* subject, int32_t message) override;
+    // A value the user changes: the desktop may report it under the mouse.
+    bool isValuePickable() override { return true; }
     // The children only.
     bool draw(const FTypes::Rect& update) override;
     // The children repaint themselves.

@@ -36,6 +36,8 @@ public:
     bool onMouseDown(const FTypes::Point& where) override { return UView::onMouseDown(where); }
     void onLostFocus() override { invalidate(); }
     bool redrawRect(const FTypes::Rect& rect) override { return UView::redrawRect(rect); }
+    // A value box: the desktop may report its value under the mouse.
+    bool isValuePickable() override { return true; }
 
 private:
     FString text;

@@ -7,6 +7,7 @@
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
+#include "gui/controls/buttons/uupdownbox.h"
 #include "gui/controls/sliders/uslider.h"
 #include "gui/drawing/ubrush.h"
 #include "gui/drawing/udrawdevice.h"
@@ -46,6 +47,7 @@ constexpr uint64_t kArrowDelayMs = 50;
 // Pixels of vertical drag per step in mouse mode 2.
 constexpr int32_t kDragPixelsPerStep = 3;
 constexpr int32_t kPrimaryButton = 1;
+constexpr int32_t kThirdButton = 2;
 constexpr int32_t kSecondaryButton = 4;
 // The scheme's entries the box paints with.
 constexpr int32_t kFieldBorderMetric = 5;  // "datafieldborder"
@@ -322,7 +324,7 @@ void UValueBox::drawArrows(UDrawDevice& port, int32_t pressed)
             port.setBrush(*getBackgroundBrush());
             port.fillRect(back);
         }
-        scheme->getSkinColor("datafieldledgadget", UColor::kBlack, arrowColor);
+        arrowColor = UUpDownBox::getLedGadgetColor();
     }
     else
     {
@@ -449,6 +451,35 @@ void UValueBox::clickStepping(bool secondary)
     bracket(false);
 }
 
+void UValueBox::continuousStepping(const FTypes::Point& where)
+{
+    bracket(true);
+    PlatformInputScript::TrackingGuard guard;
+    FTypes::Point current = where;
+    bool upwards = true;
+    for (;;)
+    {
+        // Level with the click the last direction goes on.
+        if (current.y < where.y)
+            upwards = true;
+        else if (current.y > where.y)
+            upwards = false;
+        const int32_t steps = (getModifierFlags() & UKeyCode::kShift) ? 2 : 1;
+        for (int32_t step = 0; step < steps; ++step)
+        {
+            if (upwards)
+                getValue()->increment();
+            else
+                getValue()->decrement();
+        }
+        pumpEvents();
+        if (!isMouseButtonDown() || !guard.pass())
+            break;
+        getMousePosition(current);
+    }
+    bracket(false);
+}
+
 void UValueBox::dragStepping()
 {
     bracket(true);
@@ -502,6 +533,11 @@ bool UValueBox::onMouseDown(const FTypes::Point& where)
     if ((getModifierFlags() == UKeyCode::kOption) && !(options & kNoSlider))
     {
         openPopupSlider(false);
+        return true;
+    }
+    if (buttons & kThirdButton)
+    {
+        continuousStepping(where);
         return true;
     }
     const int32_t mouseMode = getMouseMode();

@@ -2,7 +2,9 @@
 // UValueBox: a numeric data field. It shows its value's text and changes the
 // value with stepping arrows at its right, clicks and drags in the field (as
 // the process-wide mouse mode says), the wheel, the keyboard, or by typing a
-// new number in place through its edit cell while it has the focus.
+// new number in place through its edit cell while it has the focus. The
+// third mouse button steps it continuously in any mouse mode: up while the
+// mouse is above the click point, down while below.
 //
 // A step is one unit, or 1 % of the range for ranges wider than 149 units
 // unless the value asks for unit stepping; arrow clicks and arrow keys move
@@ -107,6 +109,8 @@ public:
     void onFocus() override;
     void onLostFocus() override;
     void showFocus(bool) override {}
+    // A value the user changes: the desktop may report it under the mouse.
+    bool isValuePickable() override { return true; }
     void updateSize() override;
     // Field, title and arrows side by side, plus the value bar's height.
     bool sizeToFit(int32_t marginX = 0, int32_t marginY = 0) override;
@@ -116,6 +120,9 @@ private:
     void bracket(bool begin);
     bool startTextEntry();
     void clickStepping(bool secondary);
+    // The third button: one step per pass (two with Shift), up while the
+    // mouse is above the click point, down while below it.
+    void continuousStepping(const FTypes::Point& where);
     void dragStepping();
     bool arrowTracking(const FTypes::Point& where);
     int32_t arrowAt(const FTypes::Point& where);

@@ -6,6 +6,7 @@
 #include "gui/drawing/upen.h"
 #include "gui/geometry/upolygon.h"
 #include "gui/schemes/uscheme.h"
+#include "gui/themes/ucolorthememanager.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
 #include "platform/events/platformclock.h"
@@ -94,9 +95,15 @@ UUpDownBox::UUpDownBox(const FTypes::Rect& frame, int32_t options, UValue* value
     : UControl(frame, name, value), color(UColor::UColorNamed(UColor::kBlack)), options(options)
 {
     if (options & kLed)
-        if (UScheme* scheme = UScheme::getCurrentScheme())
-            scheme->getSkinColor(kLedGadget, UColor::kBlack, color);
+        color = getLedGadgetColor();
     updateSize();
+}
+
+UColor UUpDownBox::getLedGadgetColor()
+{
+    UColor color = UColor::UColorNamed(UColor::kWhite);
+    UColorThemeManager::instance().getCurrentTheme()->getItemColor(color, kLedGadget);
+    return color;
 }
 
 UUpDownBox::UUpDownBox() : color(UColor::UColorNamed(UColor::kBlack)) {}

@@ -55,6 +55,11 @@ public:
     virtual void decrement();
     virtual void increment();
 
+    // The colour of the LED style's marks, which the value boxes share: the
+    // current colour theme's "datafieldledgadget", White when the theme has
+    // no such item.
+    static UColor getLedGadgetColor();
+
     int32_t getOptions() const { return options; }
     UBrush& getBrush() { return brush; }
     const UColor& getColor() const { return color; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/bitmaps/ufilmstrip.h"
+#include "gui/bitmaps/ubitmap.h"
 #include "gui/geometry/urect.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
@@ -16,10 +16,10 @@ constexpr int32_t kDisabledLook = 5;
 constexpr int32_t kPlainDraw = 256;
 }  // namespace
 
-UBitmapJoyPad::UBitmapJoyPad(const FTypes::Rect& frame, UValue* xValue, UValue* yValue, UFilmStrip* handle,
-                             UFilmStrip* background, const UPoint& offset, uint32_t style)
-    : UJoyPad(frame, xValue, yValue, style), background(CmRef<UFilmStrip>::retain(background)),
-      handle(CmRef<UFilmStrip>::retain(handle)), offset(offset)
+UBitmapJoyPad::UBitmapJoyPad(const FTypes::Rect& frame, UValue* xValue, UValue* yValue, UBitmap* handle,
+                             UBitmap* background, const UPoint& offset, uint32_t style)
+    : UJoyPad(frame, xValue, yValue, style), background(CmRef<UBitmap>::retain(background)),
+      handle(CmRef<UBitmap>::retain(handle)), offset(offset)
 {
     if (handle)
         setHandleSize(std::max(handle->getWidth(), handle->getHeight()));

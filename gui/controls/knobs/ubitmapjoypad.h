@@ -1,21 +1,22 @@
 #pragma once
-// UBitmapJoyPad: a joypad drawn from bitmaps: the pad from a region of a
-// background strip (from offset), the handle from a handle strip whose
-// larger side is the handle size. Without a background the pad is filled
-// as UJoyPad's. GUI thread only.
+// UBitmapJoyPad: a joypad drawn from bitmaps of any kind (a picture, a film
+// strip's frame, a section): the pad from a region of the background (from
+// offset), the handle from a handle bitmap whose larger side is the handle
+// size. Without a background the pad is filled as UJoyPad's. GUI thread
+// only.
 
 #include "base/object/cmref.h"
 #include "gui/controls/knobs/ujoypad.h"
 #include "gui/geometry/upoint.h"
 
-class UFilmStrip;
+class UBitmap;
 
 class UBitmapJoyPad : public UJoyPad
 {
     CM_DECLARE_CLASS_COMMON(UBitmapJoyPad, UJoyPad)
 public:
     // Holds a reference to each bitmap given.
-    UBitmapJoyPad(const FTypes::Rect& frame, UValue* xValue, UValue* yValue, UFilmStrip* handle, UFilmStrip* background,
+    UBitmapJoyPad(const FTypes::Rect& frame, UValue* xValue, UValue* yValue, UBitmap* handle, UBitmap* background,
                   const UPoint& offset, uint32_t style);
     UBitmapJoyPad() = default;
     CmObject* clone() const override;
@@ -24,11 +25,11 @@ public:
     void drawHandle(UDrawPort& port, const URect& handle, bool whole) override;
     using UJoyPad::drawBackground;
 
-    UFilmStrip* getBackgroundStrip() const { return background.get(); }
-    UFilmStrip* getHandleStrip() const { return handle.get(); }
+    UBitmap* getBackgroundBitmap() const { return background.get(); }
+    UBitmap* getHandleBitmap() const { return handle.get(); }
 
 private:
-    CmRef<UFilmStrip> background;
-    CmRef<UFilmStrip> handle;
+    CmRef<UBitmap> background;
+    CmRef<UBitmap> handle;
     UPoint offset;
 };

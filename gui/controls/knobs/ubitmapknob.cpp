@@ -1,8 +1,9 @@
 #include "gui/controls/knobs/ubitmapknob.h"
 
+#include "base/object/cmcast.h"
 #include "base/text/fstring.h"
+#include "gui/bitmaps/ubitmap.h"
 #include "gui/bitmaps/udibitmap.h"
-#include "gui/bitmaps/ufilmstrip.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/fonts/ufont.h"
 #include "gui/geometry/urect.h"
@@ -23,16 +24,16 @@ constexpr float kPi = 3.14159265358979f;
 
 }  // namespace
 
-UBitmapKnob::UBitmapKnob(const FTypes::Rect& frame, uint16_t style, UValue* value, UDIBitmap* handle,
-                         UFilmStrip* background, const UPoint& offset)
-    : UKnob(frame, style, value), handle(handle), background(CmRef<UFilmStrip>::retain(background)), offset(offset)
+UBitmapKnob::UBitmapKnob(const FTypes::Rect& frame, uint16_t style, UValue* value, UBitmap* handle, UBitmap* background,
+                         const UPoint& offset)
+    : UKnob(frame, style, value), handle(handle), background(CmRef<UBitmap>::retain(background)), offset(offset)
 {
     init();
 }
 
 UBitmapKnob::UBitmapKnob(const FTypes::Rect& frame, uint16_t style, int32_t initial, int32_t minimum, int32_t maximum,
-                         UDIBitmap* handle, UFilmStrip* background, const UPoint& offset)
-    : UKnob(frame, style, initial, minimum, maximum), handle(handle), background(CmRef<UFilmStrip>::retain(background)),
+                         UBitmap* handle, UBitmap* background, const UPoint& offset)
+    : UKnob(frame, style, initial, minimum, maximum), handle(handle), background(CmRef<UBitmap>::retain(background)),
       offset(offset)
 {
     init();
@@ -45,8 +46,15 @@ void UBitmapKnob::init()
     setRadius((getRect().right - getRect().left - handle->getWidth()) / 2);
     if (getStyle() & kRotateHandle)
     {
-        rotation =
-            CmRef<UDIBitmap>::adopt(new UDIBitmap(UPoint(handle->getWidth(), handle->getHeight()), kRotationDepth));
+        const UPoint size(handle->getWidth(), handle->getHeight());
+        rotation = CmRef<UDIBitmap>::adopt(new UDIBitmap(size, kRotationDepth));
+        rotationSource = CmRef<UDIBitmap>::retain(cmCast<UDIBitmap>(handle));
+        if (!rotationSource)
+        {
+            rotationSource = CmRef<UDIBitmap>::adopt(new UDIBitmap(size, 32));
+            const URect whole(0, 0, size.x, size.y);
+            rotationSource->drawFrom(handle, whole, whole, kSourceCopy);
+        }
     }
 }
 
@@ -98,7 +106,7 @@ void UBitmapKnob::drawHandle(UDrawPort& port, const FTypes::Point& point, bool f
         const float share = range != 0 ? float(value->getValue() - value->getMin()) / float(range) : 0.0f;
         const float angle = 1.25f * kPi + 1.5f * kPi * share;
         rotation->fill(UColor::UColorNamed(UColor::kWhite));
-        rotation->rotateFrom(handle, angle);
+        rotation->rotateFrom(rotationSource.get(), angle);
         rotation->setMaskColor(UColor::UColorNamed(UColor::kWhite));
         port.drawBitmapAt(rotation.get(), UPoint(point.x, point.y), kTransparent);
     }

@@ -6,9 +6,8 @@
 
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
-#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "gui/bitmaps/ufilmstrip.h"
+#include "gui/bitmaps/ubitmap.h"
 #include "gui/controls/knobs/ubitmapjoypad.h"
 #include "gui/drawing/ubrush.h"
 #include "gui/geometry/upoint.h"
@@ -106,7 +105,9 @@ UView* UJoyPad::createFromSkin(FViewNode* node, IController* controller)
     UValue* x = controller ? controller->getValue(control->getAttributeText("xvalue")) : nullptr;
     UValue* y = controller ? controller->getValue(control->getAttributeText("yvalue")) : nullptr;
     const uint32_t bits = styleFromText(control->getAttributeText("style"));
-    UIDescription* description = UIWizard::getInstance() ? UIWizard::getInstance()->peekDescription() : nullptr;
+    // The wizard that is building (the current one), else the shared one.
+    UIWizard* wizard = UIWizard::currentWizard ? UIWizard::currentWizard : UIWizard::getInstance();
+    UIDescription* description = wizard ? wizard->peekDescription() : nullptr;
     UBitmap* background = nullptr;
     UBitmap* handle = nullptr;
     if (description)
@@ -123,8 +124,7 @@ UView* UJoyPad::createFromSkin(FViewNode* node, IController* controller)
     int32_t oy = 0;
     if (std::sscanf(control->getAttributeText("offset"), "%d,%d", &ox, &oy) == 2)
         offset = UPoint(ox, oy);
-    return new UBitmapJoyPad(node->getRect(), x, y, cmCast<UFilmStrip>(handle), cmCast<UFilmStrip>(background), offset,
-                             bits);
+    return new UBitmapJoyPad(node->getRect(), x, y, handle, background, offset, bits);
 }
 
 bool UJoyPad::registerControlClass()

@@ -27,6 +27,20 @@ const SkinOptionWord kTextEditingWords[] = {
     {"border", 0x1}, {"wordwrap", 0x2}, {"sync-on-detach", 0x4}, {"sync-on-focus", 0x8}, {nullptr, 0},
 };
 
+const SkinOptionWord kTextDisplayWords[] = {
+    {"border", 0x1},        {"no-title", 0x2},       {"title-right", 0x4},
+    {"hide-inactive", 0x8}, {"led", 0x20},           {"ledmixmap", 0x40},
+    {"fit-string", 0x80},   {"size-display", 0x10},  {"transparent", 0x200},
+    {"showdefault", 0x400}, {"double-click", 0x800}, {"no-navigation", 0x100},
+    {"nodraw", 0x2000},     {"autotooltip", 0x1000}, {nullptr, 0},
+};
+
+const SkinOptionWord kEditWords[] = {
+    {"immediate", 0x8000},
+    {"always-notify", 0x10000},
+    {nullptr, 0},
+};
+
 const SkinOptionWord kSwitchKindWords[] = {
     {"push", 0},        {"onoff", 1},  {"on", 2},     {"multiple", 7}, {"menu", 4},
     {"commandmenu", 5}, {"repeat", 6}, {"button", 3}, {"notify", 8},   {nullptr, 0},

@@ -46,6 +46,8 @@ extern const SkinOptionWord kJustificationWords[];  // "just"
 extern const SkinOptionWord kRowColumnWords[];      // "style" of rows, columns, frames, racks
 extern const SkinOptionWord kBitmapDrawingWords[];  // template background and image styles
 extern const SkinOptionWord kTextEditingWords[];    // "style" of text editors and path selectors
+extern const SkinOptionWord kTextDisplayWords[];    // "style" of text displays and the fields built on them
+extern const SkinOptionWord kEditWords[];           // "style" of edit fields, after the text display's words
 extern const SkinOptionWord kSwitchKindWords[];     // "style" of switches: the kind (enumeration)
 extern const SkinOptionWord kSwitchOptionWords[];   // "style" of switches: the option flags
 

@@ -11,30 +11,6 @@
 namespace
 {
 
-const SkinOptionWord kTextDisplayWords[] = {
-    {"border", FTextDisplayNode::kBorder},
-    {"no-title", 0x2},
-    {"title-right", 0x4},
-    {"hide-inactive", 0x8},
-    {"led", 0x20},
-    {"ledmixmap", 0x40},
-    {"fit-string", 0x80},
-    {"size-display", 0x10},
-    {"transparent", 0x200},
-    {"showdefault", 0x400},
-    {"double-click", 0x800},
-    {"no-navigation", 0x100},
-    {"nodraw", 0x2000},
-    {"autotooltip", 0x1000},
-    {nullptr, 0},
-};
-
-const SkinOptionWord kEditWords[] = {
-    {"immediate", 0x8000},
-    {"always-notify", 0x10000},
-    {nullptr, 0},
-};
-
 const SkinOptionWord kValueBoxWords[] = {
     {"no-updown", 0x8000},
     {"popup-slider", 0x10000},

@@ -463,6 +463,12 @@ UIScript* UIDescription::getScript(const char* name)
     return static_cast<UIScript*>(node->getScript());
 }
 
+void UIDescription::runOnLoad()
+{
+    if (UIScript* script = getScript("onLoad"))
+        script->runForView(nullptr);
+}
+
 bool UIDescription::getDefinition(const char* name, int32_t* out) const
 {
     auto* node = static_cast<FDefinitionNode*>(
@@ -529,11 +535,10 @@ bool UIDescription::getInfo(const char* name, FString* out) const
             *out = FString(FTypes::String(info->getValue()));
         return true;
     }
-    // A header bitmap's path is its data text.
-    if (FTagNode* bitmap = header->findChild(name, SkinElement::kBitmap, false))
+    if (auto* bitmap = dynamic_cast<FResNode*>(header->findChild(name, SkinElement::kBitmap, false)))
     {
         if (out)
-            *out = FString(FTypes::String(bitmap->getData()));
+            *out = FString(FTypes::String(bitmap->getPath()));
         return true;
     }
     return false;

@@ -158,6 +158,9 @@ public:
     // element, without a script context or when the text does not compile
     // (a later request tries again). No reference for the caller.
     UIScript* getScript(const char* name);
+    // Runs the script "onLoad" with no view, when the skin has one and the
+    // skin scripts have a script engine; nothing otherwise.
+    void runOnLoad();
     // true and the define's value; false (out unchanged) when absent.
     bool getDefinition(const char* name, int32_t* out) const;
     // A colour of the scheme section; false (out unchanged) when absent.

@@ -19,6 +19,7 @@
 #include "gui/skin/service/skinschemeservice.h"
 #include "gui/skin/service/uiwizardvariable.h"
 #include "gui/skin/tree/fskinnode.h"
+#include "gui/skin/tree/skinelementtable.h"
 #include "gui/skin/tree/skinhooks.h"
 #include "gui/skin/tree/skinoptions.h"
 #include "gui/values/interfaces/icontroller.h"
@@ -169,6 +170,7 @@ void UIWizard::setDescription(UIDescription* newDescription)
     if (description)
     {
         description->loadPresets();
+        description->runOnLoad();
         if (description->hasScheme())
             description->loadSchemeCursors();
     }
@@ -391,17 +393,48 @@ bool UIWizard::loadXmlStream(FStream* stream, bool merge)
 
 void UIWizard::loadDescriptionText(const char* text)
 {
+    adoptDescriptionText(text, false);
+}
+
+FTagNode* UIWizard::loadFirstTemplateText(const char* text)
+{
+    return adoptDescriptionText(text, true);
+}
+
+FTagNode* UIWizard::adoptDescriptionText(const char* text, bool needsTemplate)
+{
     if (!text)
-        return;
+        return nullptr;
     SchemeGuard scheme;
     UIParser parser(text, static_cast<int32_t>(std::strlen(text)));
     if (!scheme.keep(parser.parse(this)))
-        return;
+        return nullptr;
     UIDescription* loaded = parser.takeDescription(true);
+    if (!loaded)
+        return nullptr;
+    FTagNode* templates = loaded->getRoot()->findSection(SkinElement::kTemplates);
+    FTagNode* first = templates && templates->getChildCount() > 0 ? templates->getChild(0) : nullptr;
+    if (needsTemplate && !first)
+    {
+        // A text that is not used leaves the default scheme as it was.
+        scheme.keep(false);
+        loaded->release();
+        return nullptr;
+    }
     if (description)
         description->merge(loaded);
     else
+    {
         description = loaded;
+        description->runOnLoad();
+    }
+    // Merging moves the nodes over (a node that finds no room is dropped):
+    // the answer is the first template only where it now stands.
+    FTagNode* merged = description->getRoot()->findSection(SkinElement::kTemplates);
+    for (int32_t index = 0; first && merged && index < merged->getChildCount(); ++index)
+        if (merged->getChild(index) == first)
+            return first;
+    return nullptr;
 }
 
 bool UIWizard::reloadDescription()

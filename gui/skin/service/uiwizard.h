@@ -70,8 +70,8 @@ public:
     UIDescription* getDescription();
     UIDescription* peekDescription() const { return description; }
     // Releases the old description and holds a reference on the new one,
-    // then loads its presets and, when it has a scheme, the scheme's cursor
-    // files.
+    // then loads its presets, runs its "onLoad" script and, when it has a
+    // scheme, loads the scheme's cursor files.
     void setDescription(UIDescription* newDescription);
 
     // ----- loading ------------------------------------------------------------------
@@ -89,9 +89,13 @@ public:
     // A data resource parsed as skin XML: replaces the description, or with
     // merge adds to it.
     bool loadResourceXml(UResource* resource, bool merge);
-    // Skin XML text merged into the description (made it when there is none).
-    // Reports nothing.
+    // Skin XML text merged into the description; when there is none it
+    // becomes the description and its "onLoad" script runs. Reports nothing.
     void loadDescriptionText(const char* text);
+    // As loadDescriptionText, but only a text that defines a template is
+    // taken: the answer is its first template's node (now the description's);
+    // null, and nothing changed, for any other text.
+    FTagNode* loadFirstTemplateText(const char* text);
     // Reads one skin file of fileSystem with its includes; depth 0 is the top
     // file. The caller receives one reference; null on any failure.
     UIDescription* loadFile(FFileSystem* fileSystem, FPath* relativePath, int32_t depth);
@@ -148,7 +152,8 @@ public:
     // The named template instantiated; null without description or template.
     UView* createViewByName(const char* name, IController* controller, UView* target);
     // The template's view tree in a new base view (the caller owns it), or
-    // in the target (a base view), which is emptied first. Never null.
+    // in the target, which is emptied first; a base view of either kind
+    // takes the template's window style. Never null.
     UView* instantiateTemplate(FTemplateNode* node, IController* controller, UView* target);
     // Builds the node's children into the parent in document order.
     void buildChildren(UView* parent, FTagNode* node, IController* controller);
@@ -168,6 +173,13 @@ public:
     // Runs the template in a modal dialog with the dialog scheme current;
     // false when no view could be built.
     bool runTemplateDialog(const char* name, IController* controller, int32_t style, const char* title, int32_t margin);
+    // Builds the template with the default scheme current (which stays
+    // current) into a new document window of that style, fitted around it
+    // with the margin (negative: the scheme's margin), titled with the title
+    // or else the template's, for the controller, centred and shown. False
+    // when no view could be built.
+    bool openTemplateDocWindow(const char* name, IController* controller, int32_t style, const char* title,
+                               int32_t margin);
     // Adds the view to the container, fits the container around it with the
     // margin (negative: the scheme's margin) and makes that its minimum size.
     static void embedInFrame(UView* view, UWindow* container, int32_t margin);
@@ -183,6 +195,10 @@ public:
     static bool unregisterViewClass(const char* name, UView* (*creator)(FViewNode*, IController*));
 
 private:
+    // Parses the text and merges it or makes it the description; with
+    // needsTemplate a text without a template is dropped. The first
+    // template's node, or null.
+    FTagNode* adoptDescriptionText(const char* text, bool needsTemplate);
     bool loadResourceArchiveStream(FStream* stream);
     bool loadXmlStream(FStream* stream, bool merge);
     bool wordIsTrue(const char* word, IController* controller);

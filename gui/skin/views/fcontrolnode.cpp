@@ -95,3 +95,17 @@ bool FControlNode::getSwitchStyle(uint32_t& out) const
     out = parseOptionChoice(text, kSwitchKindWords, 0) | parseOptionWords(text, kSwitchOptionWords);
     return true;
 }
+
+bool FControlNode::getTextStyle(uint32_t& out) const
+{
+    const char* text = getAttributeText("style");
+    out = parseOptionWords(text, kTextDisplayWords);
+    return text[0] != 0;
+}
+
+bool FControlNode::getEditStyle(uint32_t& out) const
+{
+    const bool present = getTextStyle(out);
+    out |= parseOptionWords(getAttributeText("style"), kEditWords);
+    return present;
+}

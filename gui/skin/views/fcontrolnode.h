@@ -43,6 +43,11 @@ public:
     // "style": the switch mode word (first found in table order) OR-ed with
     // the switch flag words; false and 0 when "style" is absent or empty.
     bool getSwitchStyle(uint32_t& out) const;
+    // "style": the text display's words OR-ed; false and 0 when "style" is
+    // absent or empty.
+    bool getTextStyle(uint32_t& out) const;
+    // As getTextStyle, with the edit field's words OR-ed on.
+    bool getEditStyle(uint32_t& out) const;
 
 private:
     FSkinAttributeList* attributes = nullptr;

@@ -1,7 +1,7 @@
 // The combo box: the list pop-up opened by Down Arrow and chosen from, the
 // text value updated with or without its controller, the menu-value form in
-// tag and index mode, the skin's "combobox" control class, and a snapshot of
-// the open list.
+// tag and index mode, the skin's "combobox" control class with its style
+// words and font, and a snapshot of the open list.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "gui/selectors/upopupselectorwindow.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tables/ustringlist.h"
+#include "gui/text/utextedit.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/values/interfaces/icontroller.h"
@@ -202,6 +203,52 @@ TEST_F(ComboBoxTest, TheSkinBuildsAComboBoxAndNoTargetUpdateOnSelectKeepsTheText
         window->removeChild(root.get());
         root->release();
     }
+}
+
+TEST_F(ComboBoxTest, TheSkinsStyleWordsAreTheTextFieldsOptionsAndAnEnclosingFontIsItsFont)
+{
+    const struct
+    {
+        const char* style;
+        uint32_t options;
+    } cases[] = {
+        {"always-notify", UTextEdit::kNotifyUnchanged},
+        {"no-navigation", UTextDisplay::kNoNavigation},
+        {"border|immediate", UTextDisplay::kBorder | UTextEdit::kSyncOnDelete},
+        {"wordwrap sync-on-detach sync-on-focus", 0},  // the text editor's words
+        {"noTargetUpdateOnSelect", 0},
+    };
+    std::string content;
+    for (const auto& c : cases)
+        content +=
+            std::string("<control class=\"combobox\" name=\"text\" size=\"10,10,150,30\" style=\"") + c.style + "\"/>";
+    content += "<font name=\"label\"><control class=\"combobox\" name=\"text\" size=\"10,10,150,30\"/></font>";
+    mainScheme->getFont(1)->setSize(17);
+    UIWizard wizard;
+    UComboBox::registerControlClass();
+    wizard.loadDescriptionText(
+        ("<skin><templates><template name=\"t\" size=\"0,0,200,60\">" + content + "</template></templates></skin>")
+            .c_str());
+    CmRef<UView> root = CmRef<UView>::adopt(wizard.createViewByName("t", &values, nullptr));
+    ASSERT_TRUE(root);
+    auto fieldOf = [](UView* view)
+    {
+        UComboBox* box = cmCast<UComboBox>(view);
+        return box ? cmCast<UTextEdit>(box->getTextField()) : nullptr;
+    };
+    UView* child = root->getFirstChild();
+    for (const auto& c : cases)
+    {
+        UTextEdit* field = fieldOf(child);
+        ASSERT_NE(field, nullptr) << c.style;
+        EXPECT_EQ(field->getOptions(), c.options) << c.style;
+        EXPECT_FALSE(field->getOwnAttributes() & UTextDisplay::kOwnFont) << c.style;
+        child = root->getNextSibling(child);
+    }
+    UTextEdit* labelled = fieldOf(child);
+    ASSERT_NE(labelled, nullptr);
+    EXPECT_TRUE(labelled->getOwnAttributes() & UTextDisplay::kOwnFont);
+    EXPECT_EQ(labelled->getTextFont()->getSize(), 17);
 }
 
 TEST_F(ComboBoxTest, AMenuValueStoresTheChosenItemsTagInTagModeAndItsIndexOtherwise)

@@ -1,14 +1,20 @@
 // Align, alternate and extensible views: placement rules, the selected
-// alternative, and an extension that shares or grows its window.
+// alternative, and an extension that shares or grows its window, with or
+// without a separator.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "base/attributes/fattributes.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "gui/containers/ualignview.h"
 #include "gui/containers/ualternateview.h"
 #include "gui/containers/uextensibleview.h"
+#include "gui/overlays/useparatorview.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tests/containers/containertesthelpers.h"
 #include "gui/tests/views/viewtesthelpers.h"
@@ -217,4 +223,79 @@ TEST_F(ExtensibleFixture, SplitStateRoundTripsAndIsClampedToTheView)
     FAttributes half;
     half.storeObject("BaseViewRect", &huge);
     EXPECT_FALSE(view->readFromAttributes(half));
+}
+
+TEST_F(ExtensibleFixture, ASeparatorLiesBetweenBaseAndExtensionInReadingOrder)
+{
+    struct ValueController : RecordingController
+    {
+        UValue* getValue(const char* name) override { return std::string(name) == "grow" ? value : nullptr; }
+        UValue* value = nullptr;
+    } named;
+    named.value = value.get();
+    const struct
+    {
+        const char* side;
+        bool extensionFirst;
+        int32_t code;  // stacked or not, and the side that keeps its edge
+    } sides[] = {
+        {"left", true, USeparatorView::kKeepSecond},
+        {"right", false, USeparatorView::kKeepFirst},
+        {"top", true, USeparatorView::kStacked | USeparatorView::kKeepSecond},
+        {"bottom", false, USeparatorView::kStacked | USeparatorView::kKeepFirst},
+    };
+    const struct
+    {
+        const char* words;
+        int32_t options;
+    } kinds[] = {
+        {"", USeparatorView::kLive | USeparatorView::kThin},
+        {"|inv", USeparatorView::kLive | USeparatorView::kThin | USeparatorView::kFirstTakesGrowth},
+        {"|full-sep", USeparatorView::kLive},
+    };
+    std::string templates = "<template name=\"base\" size=\"0,0,200,100\"><view size=\"0,0,200,100\"/></template>"
+                            "<template name=\"part\" size=\"0,0,50,30\"/>";
+    for (const auto& side : sides)
+        for (const auto& kind : kinds)
+            templates += std::string("<template name=\"") + side.side + kind.words + "\" size=\"0,0,200,100\">" +
+                         "<extensible name=\"grow\" base=\"base\" extension=\"part\" size=\"0,0,200,100\" " +
+                         "style=\"" + side.side + "|separator" + kind.words + "\"/></template>";
+    wizard.loadDescriptionText(containertest::skinWith(templates).c_str());
+
+    for (const auto& side : sides)
+        for (const auto& kind : kinds)
+        {
+            const std::string name = std::string(side.side) + kind.words;
+            SCOPED_TRACE(name);
+            CmRef<UView> root = CmRef<UView>::adopt(wizard.createViewByName(name.c_str(), &named, nullptr));
+            ASSERT_TRUE(root);
+            auto* view = cmCast<UExtensibleView>(root->getFirstChild());
+            ASSERT_NE(view, nullptr);
+            UView* base = view->getBaseView();
+            value->setValueAndNotify(1);
+            ASSERT_EQ(view->getChildCount(), 3);
+            UView* extension = view->findExtensionView();
+            auto* separator = cmCast<USeparatorView>(view->getLastChild());
+            ASSERT_NE(extension, nullptr);
+            ASSERT_NE(separator, nullptr);
+            EXPECT_EQ(separator->getOptions(), kind.options | side.code);
+            UView* first = side.extensionFirst ? extension : base;
+            UView* second = side.extensionFirst ? base : extension;
+            EXPECT_EQ(separator->getFirstView(0), first);
+            EXPECT_EQ(separator->getSecondView(0), second);
+            const URect& bar = separator->getRect();
+            if (separator->isStacked())
+                EXPECT_EQ((std::vector<int32_t>{first->getRect().bottom, bar.bottom}),
+                          (std::vector<int32_t>{bar.top, second->getRect().top}));
+            else
+                EXPECT_EQ((std::vector<int32_t>{first->getRect().right, bar.right}),
+                          (std::vector<int32_t>{bar.left, second->getRect().left}));
+            EXPECT_GT(bar.right - bar.left, 0);
+            EXPECT_GT(bar.bottom - bar.top, 0);
+
+            value->setValueAndNotify(0);
+            EXPECT_EQ(view->getChildCount(), 1);
+            EXPECT_EQ(view->getFirstChild(), base);
+            EXPECT_EQ(viewtest::describe(base->getRect()), viewtest::describe(URect(0, 0, 200, 100)));
+        }
 }

@@ -90,8 +90,10 @@ TEST_F(BitmapMeterTest, DisplayShowsTheStripRowsOfTheValuesFrame)
         // The view, not the frame, sets how much is copied.
         {strip.get(), 0, 9, 3, 30, {0, 60, 30, 90}},
         {strip.get(), -2, 2, 1, 40, {0, 120, 30, 160}},
-        // A range that is not positive, no strip, an empty strip.
-        {strip.get(), 4, 4, 4, 20, {}},
+        // A range of one value shows its one frame, the whole strip.
+        {strip.get(), 4, 4, 4, 20, {0, 0, 30, 20}},
+        // A maximum below the minimum, no strip, an empty strip.
+        {strip.get(), 5, 2, 5, 20, {}},
         {nullptr, 0, 9, 3, 20, {}},
         {empty.get(), 0, 9, 3, 20, {}},
     };

@@ -69,11 +69,15 @@ protected:
         savedCurrent = UScheme::setCurrentScheme(nullptr);
         savedText = UScheme::setControlCreator(0, &makeTextButton);
         savedHelp = UScheme::setControlCreator(1, &makeTextButton);
+        // Scroll bars as in a process whose start-up chain never ran, also
+        // after a test that ran it: the pictures show the views without.
+        savedScrollBar = UScheme::setControlCreator(4, nullptr);
     }
     void TearDown() override
     {
         UScheme::setControlCreator(0, savedText);
         UScheme::setControlCreator(1, savedHelp);
+        UScheme::setControlCreator(4, savedScrollBar);
         UScheme::setCurrentScheme(savedCurrent);
         UScheme::setDialogScheme(nullptr);
         UScheme::setMainScheme(savedMain);
@@ -121,6 +125,7 @@ protected:
     UScheme* savedCurrent = nullptr;
     UScheme::ControlCreator savedText = nullptr;
     UScheme::ControlCreator savedHelp = nullptr;
+    UScheme::ControlCreator savedScrollBar = nullptr;
     std::vector<std::unique_ptr<std::function<void()>>> actions;
 };
 

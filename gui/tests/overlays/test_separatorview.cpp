@@ -115,6 +115,17 @@ TEST(SeparatorConstruction, GapArithmeticAndAttachments)
          {0, 98, 200, 102},
          all,
          0xD00},
+        // A first view below its limit of 35 after the gap is made: the bar
+        // moves at once to keep it, both views moving with it.
+        {"stacked, keep second, first below its limit",
+         0x1 | 0x10,
+         {0, 0, 200, 30},
+         {0, 30, 200, 100},
+         {0, 0, 200, 35},
+         {0, 40, 200, 100},
+         {0, 35, 200, 40},
+         0x700,
+         all},
         {"side by side",
          0,
          {0, 0, 100, 200},

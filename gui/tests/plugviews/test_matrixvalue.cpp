@@ -156,6 +156,15 @@ TEST_F(MatrixValueTest, DrawsEachCellKindFromTheSource)
     device.clearCalls();
     definition->drawCellContent(device, cell, 2, 0);
     EXPECT_GT(device.getCalls().size(), clearMark) << "a set check mark draws";
+
+    // A set cross box is crossed in named colour 18 (Blue), not in the
+    // scheme's colour of that index.
+    definition->addColumn("cross", UPlugColDef::kCrossBox, 0, nullptr);
+    ASSERT_EQ(source.flags[0], 1);
+    device.clearCalls();
+    EXPECT_TRUE(definition->drawCellContent(device, cell, 3, 0));
+    EXPECT_FALSE(device.callsNamed("lineTo").empty());
+    EXPECT_TRUE(device.getPen().getColor().equals(UColor::UColorNamed(18)));
 }
 
 TEST_F(MatrixValueTest, EditsCellsInPlaceAndTogglesFlags)

@@ -338,3 +338,33 @@ TEST(SkinViewNodes, ControlsKeepEveryAttribute)
     roundTrip(FControlNode(), &withList);
     EXPECT_EQ(withList, withoutList + 4);
 }
+
+TEST(SkinViewNodes, ControlsReadTheTextAndEditStyleWords)
+{
+    const struct
+    {
+        const char* style;  // null: no "style"
+        bool present;
+        uint32_t text;
+        uint32_t edit;
+    } cases[] = {
+        {"border|immediate", true, 0x1, 0x8001},
+        {"always-notify no-navigation", true, 0x100, 0x10100},
+        {"led,fit-string", true, 0xA0, 0xA0},
+        {"wordwrap", true, 0, 0},
+        {"", false, 0, 0},
+        {nullptr, false, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.style ? c.style : "(absent)");
+        auto control = c.style ? readNode<FControlNode>({{"class", "Field"}, {"style", c.style}})
+                               : readNode<FControlNode>({{"class", "Field"}});
+        uint32_t bits = 99;
+        EXPECT_EQ(control->getTextStyle(bits), c.present);
+        EXPECT_EQ(bits, c.text);
+        bits = 99;
+        EXPECT_EQ(control->getEditStyle(bits), c.present);
+        EXPECT_EQ(bits, c.edit);
+    }
+}

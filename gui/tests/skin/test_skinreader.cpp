@@ -210,10 +210,17 @@ TEST_F(SkinLoadTest, DescriptionLookupsByName)
                                    "<include file=\"always.xml\"/>"
                                    "<include file=\"never.xml\" condition=\"NOT MAC\"/>"
                                    "<translations file=\"strings.xml\"/>"
+                                   "<bitmap name=\"Preview-Bitmap\" path=\"p.png\" data=\"preview\"/>"
                                    "</header></skin>",
                                    nullptr);
     ASSERT_TRUE(parsed.description);
     UIDescription& description = *parsed.description;
+
+    // Without an info of that name a header bitmap answers its path.
+    FString preview;
+    EXPECT_TRUE(description.getInfo("Preview-Bitmap", &preview));
+    EXPECT_STREQ(preview.text(), "p.png");
+    EXPECT_FALSE(description.getInfo("Nothing", &preview));
 
     EXPECT_FALSE(description.setInfo("Author", "x", false));
     EXPECT_EQ(description.findInfo("Author"), nullptr);

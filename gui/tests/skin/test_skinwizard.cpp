@@ -9,8 +9,10 @@
 
 #include "base/messaging/fmessage.h"
 #include "gui/skin/service/iskindependent.h"
+#include "gui/skin/service/uiscript.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "platform/dialogs/platformalerts.h"
+#include "testsupport/scripts/fakescriptengine.h"
 
 using namespace skinload;
 
@@ -185,6 +187,42 @@ TEST_F(SkinWizardTest, TextMergesIntoTheDescription)
     EXPECT_NE(description->findTemplate("two"), nullptr);
     EXPECT_EQ(description->findScriptNode("s"), nullptr) << "scripts are not merged";
     EXPECT_TRUE(wizard.isTemplate(description->findTemplate("two")));
+}
+
+TEST_F(SkinWizardTest, OnLoadRunsWhenATextOrADescriptionIsTakenWhole)
+{
+    fakescript::Log log;
+    fakescript::ScopedEngine engine(log, [] { UIScript::closeContext(); });
+    const char* text = "<skin><scripts><script name=\"onLoad\">started()</script></scripts></skin>";
+    {
+        UIWizard wizard;
+        wizard.loadDescriptionText(text);
+        EXPECT_EQ(log.runs, (std::vector<std::string>{"started()"})) << "a text into an empty wizard";
+        wizard.loadDescriptionText(text);
+        EXPECT_EQ(log.runs.size(), 1u) << "a text merged into a description runs nothing";
+        UIWizard other;
+        other.setDescription(wizard.peekDescription());
+        EXPECT_EQ(log.runs.size(), 2u) << "a description that is set";
+    }
+    EXPECT_EQ(log.compiled.size(), 1u) << "compiled once, kept by the description";
+}
+
+TEST_F(SkinWizardTest, AFirstTemplateTextIsTakenOnlyWithATemplate)
+{
+    UIWizard wizard;
+    EXPECT_EQ(wizard.loadFirstTemplateText("<skin><definitions><define name=\"m\" value=\"1\"/></definitions></skin>"),
+              nullptr);
+    EXPECT_EQ(wizard.peekDescription(), nullptr) << "a text without a template is dropped";
+    EXPECT_EQ(wizard.loadFirstTemplateText("<skin><templates>"), nullptr) << "nor is a text that does not parse";
+
+    FTagNode* first = wizard.loadFirstTemplateText("<skin><templates><template name=\"a\"/><template name=\"b\"/>"
+                                                   "</templates></skin>");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(wizard.peekDescription()->findTemplate("a"), first);
+    FTagNode* merged = wizard.loadFirstTemplateText("<skin><templates><template name=\"c\"/></templates></skin>");
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(wizard.peekDescription()->findTemplate("c"), merged) << "merged into the description";
+    EXPECT_NE(wizard.peekDescription()->findTemplate("b"), nullptr);
 }
 
 TEST_F(SkinWizardTest, DefinesAnswerTheirValueElseTheFallback)

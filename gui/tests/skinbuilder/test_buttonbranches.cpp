@@ -11,6 +11,7 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/text/ulanguageinfo.h"
 #include "gui/controls/buttons/ublinkswitch.h"
 #include "gui/controls/buttons/uiconswitch.h"
 #include "gui/controls/buttons/uswitch.h"
@@ -23,6 +24,8 @@
 #include "gui/controls/ucrossbox.h"
 #include "gui/controls/ucustomcheckbox.h"
 #include "gui/bitmaps/udibitmap.h"
+#include "gui/help/uhelpbutton.h"
+#include "gui/help/uonlinehelp.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/tests/skinbuilder/buildertesthelpers.h"
 #include "gui/skin/description/uidescription.h"
@@ -126,6 +129,34 @@ TEST_F(ButtonBranchTest, EachElementBuildsItsControlBoundToItsValue)
     ASSERT_NE(cross, nullptr);
     EXPECT_EQ(cross->getCheckFlags() & (UCheckBoxBase::kPush | UCheckBoxBase::kRadio),
               UCheckBoxBase::kPush | UCheckBoxBase::kRadio);
+}
+
+TEST_F(ButtonBranchTest, HelpButtonsShowTheirTitleOrOwnCaptionAndOpenTheLocator)
+{
+    UView* view = build("<helpbutton locator=\"manual/page\" size=\"10,10,0,0\"/>"
+                        "<helpbutton title=\"Guide\" size=\"10,40,50,20\"/>");
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        const char* caption;
+        const char* topic;
+        const char* frame;  // an empty size takes the button metrics
+    } expected[] = {
+        {getTranslatedText(UOnlineHelp::helpText), "manual/page", "10,10,80,28"},
+        {"Guide", "", "10,40,60,60"},
+    };
+    UView* child = view->getFirstChild();
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.caption);
+        auto* button = cmCast<UHelpButton>(child);
+        ASSERT_NE(button, nullptr);
+        EXPECT_STREQ(button->getName().text(), e.caption);
+        EXPECT_STREQ(button->getTopic(), e.topic);
+        EXPECT_EQ(frameOf(button), e.frame);
+        child = view->getNextSibling(child);
+    }
+    EXPECT_EQ(child, nullptr);
 }
 
 TEST_F(ButtonBranchTest, RadioGroupsStackOrKeepTheirSkinBuiltButtons)

@@ -6,18 +6,24 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/bitmaps/ubitmapsection.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/ufilmstrip.h"
+#include "gui/containers/containerclasses.h"
+#include "gui/containers/ualternateview.h"
 #include "gui/containers/uexpandview.h"
 #include "gui/containers/uextensibleview.h"
 #include "gui/containers/umultipane.h"
 #include "gui/containers/urackview.h"
 #include "gui/containers/urowcolumn.h"
 #include "gui/containers/utabview.h"
+#include "gui/controls/knobs/ubitmapjoypad.h"
+#include "gui/controls/knobs/ubitmapknob.h"
 #include "gui/controls/knobs/uknob.h"
 #include "gui/controls/sliders/ubitmapslider.h"
 #include "gui/controls/sliders/uribbonslider.h"
@@ -31,6 +37,7 @@
 #include "gui/skin/views/fviewnode.h"
 #include "gui/skin/tree/skinhooks.h"
 #include "gui/tables/ulistbox.h"
+#include "gui/tests/controls/sliders/slidertesthelpers.h"
 #include "gui/tests/skinbuilder/buildertesthelpers.h"
 #include "gui/text/ulabel.h"
 #include "gui/text/uscrolldisplay.h"
@@ -69,15 +76,18 @@ protected:
     }
 
     // The template "t" with resources; "strip" is a film strip of four
-    // 10 by 12 frames, "cap", "plain" and "dial" plain bitmaps, "wheel" a
-    // film strip; names in missing stay without bitmap.
+    // 10 by 12 frames, "cap" and "plain" plain bitmaps, "wheel" a film strip
+    // and "capcut" a section that refers to a corner of "cap"; "digits" is a
+    // bitmap font on "cap"; names in missing stay without bitmap.
     UView* buildWithBitmaps(const std::string& content)
     {
         root = nullptr;
         wizard = std::make_unique<UIWizard>();
         wizard->loadDescriptionText(("<skin><resources><bitmap name=\"strip\" path=\"s.png\"/>"
                                      "<bitmap name=\"cap\" path=\"c.png\"/><bitmap name=\"plain\" path=\"p.png\"/>"
-                                     "<bitmap name=\"wheel\" path=\"w.png\"/></resources>"
+                                     "<bitmap name=\"wheel\" path=\"w.png\"/>"
+                                     "<section name=\"capcut\" path=\"cap\" rect=\"0,0,6,6\" data=\"reference\"/>"
+                                     "<bitmapfont name=\"digits\" bitmap=\"cap\" chars=\"AB\"/></resources>"
                                      "<templates><template name=\"t\" size=\"0,0,400,300\">" +
                                      content + "</template></templates></skin>")
                                         .c_str());
@@ -93,7 +103,10 @@ protected:
             CmRef<UDIBitmap> bitmap = CmRef<UDIBitmap>::adopt(new UDIBitmap(UPoint(8, 8), 32));
             description->replaceNodeBitmap(description->findBitmapNode(name), bitmap.get());
         }
+        // Registered control classes find the skin through the current wizard.
+        UIWizard* savedCurrent = std::exchange(UIWizard::currentWizard, wizard.get());
         root = CmRef<UView>::adopt(wizard->createViewByName("t", &controller, nullptr));
+        UIWizard::currentWizard = savedCurrent;
         return root.get();
     }
 
@@ -127,7 +140,7 @@ TEST_F(ControlBranchTest, SlidersKnobsAndScrollBarsFollowTheirFallBackChains)
                          "<slider name=\"scheme\" style=\"vertical\" size=\"0,0,20,60\"/>"
                          "<knob name=\"animated\" bitmap=\"wheel\" style=\"showvalue\" knobmode=\"relativ-circular\"/>"
                          "<knob name=\"dial\" background=\"wheel\" handle=\"cap\" size=\"0,0,30,30\"/>"
-                         "<knob name=\"plain\" background=\"plain\" title=\"Gain\" size=\"0,0,30,30\"/>"
+                         "<knob name=\"plain\" background=\"missing\" title=\"Gain\" size=\"0,0,30,30\"/>"
                          "<scrollbar name=\"bar\" bitmaps=\"nothing\" style=\"vertical\" size=\"0,0,16,80\"/>"),
         nullptr);
     EXPECT_EQ(UKnob::getKnobMode(), UKnob::kRelativeCircular);
@@ -162,8 +175,61 @@ TEST_F(ControlBranchTest, SlidersKnobsAndScrollBarsFollowTheirFallBackChains)
 
     EXPECT_EQ(frameOf(built[3]), "0,0,10,12");
     EXPECT_EQ(cmCast<UKnob>(built[3])->getStyle(), UKnob::kShowValue);
-    // A background that is no film strip leaves the scheme, then UKnob.
+    // A missing background leaves the scheme, then UKnob.
     EXPECT_STREQ(built[5]->getName().text(), "Gain");
+}
+
+TEST_F(ControlBranchTest, KnobsAndJoyPadsDrawAnyBackgroundBitmapWithAnyHandle)
+{
+    UJoyPad::registerControlClass();
+    const char* const backgrounds[] = {"plain", "wheel"};  // a picture, a film strip
+    const char* const handles[] = {"cap", "capcut", ""};   // a picture, a section of one, none
+    std::string content;
+    for (const char* background : backgrounds)
+        for (const char* handle : handles)
+        {
+            const std::string bitmaps = std::string(" background=\"") + background + "\" handle=\"" + handle + "\"";
+            content += "<knob name=\"k\"" + bitmaps + " size=\"0,0,30,30\"/>";
+            content += "<control class=\"UJoyPad\" xvalue=\"x\" yvalue=\"y\"" + bitmaps + " size=\"0,0,40,40\"/>";
+        }
+    ASSERT_NE(buildWithBitmaps(content), nullptr);
+    UIDescription* description = wizard->peekDescription();
+    ASSERT_NE(cmCast<UBitmapSection>(description->getBitmap("capcut")), nullptr) << "the fixture's section";
+
+    std::vector<UView*> built = children();
+    ASSERT_EQ(built.size(), std::size(backgrounds) * std::size(handles) * 2);
+    size_t index = 0;
+    for (const char* backgroundName : backgrounds)
+        for (const char* handleName : handles)
+        {
+            SCOPED_TRACE(std::string(backgroundName) + " with handle \"" + handleName + "\"");
+            UBitmap* background = description->getBitmap(backgroundName);
+            UBitmap* handle = description->getBitmap(handleName);
+            auto* knob = cmCast<UBitmapKnob>(built[index++]);
+            auto* pad = cmCast<UBitmapJoyPad>(built[index++]);
+            ASSERT_NE(knob, nullptr);
+            ASSERT_NE(pad, nullptr);
+            EXPECT_EQ(knob->getBackground(), background);
+            EXPECT_EQ(knob->getHandleBitmap(), handle);
+            EXPECT_EQ(pad->getBackgroundBitmap(), background);
+            EXPECT_EQ(pad->getHandleBitmap(), handle);
+
+            for (UView* view : {static_cast<UView*>(knob), static_cast<UView*>(pad)})
+            {
+                CmRef<RecordingDrawDevice> device = slidertest::paint(*view);
+                std::vector<RecordingDrawDevice::Call> bodies = device->callsNamed("drawBitmap");
+                ASSERT_FALSE(bodies.empty()) << view->getClassName();
+                EXPECT_EQ(bodies[0].object, background) << view->getClassName();
+                std::vector<RecordingDrawDevice::Call> handlesDrawn = device->callsNamed("drawBitmapAt");
+                if (handle)
+                {
+                    ASSERT_EQ(handlesDrawn.size(), 1u) << view->getClassName();
+                    EXPECT_EQ(handlesDrawn[0].object, handle) << view->getClassName();
+                }
+                else
+                    EXPECT_TRUE(handlesDrawn.empty()) << view->getClassName();
+            }
+        }
 }
 
 TEST_F(ControlBranchTest, BitmapScaleNeedsBothBitmapsAndAsksForItsMaximum)
@@ -225,6 +291,29 @@ TEST_F(ControlBranchTest, TextElementsBuildTheirClassWithWidthJustificationAndUn
     const URect& popup = cmCast<UOptionMenu>(built[4])->getPopupRect();
     EXPECT_EQ(popup.left, 5);
     EXPECT_EQ(popup.right, INT_MAX) << "x + width saturates";
+}
+
+TEST_F(ControlBranchTest, BitmapTextTakesItsFieldWidthAndTitleWithOrWithoutItsFont)
+{
+    const struct
+    {
+        const char* font;
+        const char* className;
+    } cases[] = {{"digits", "UBitmapTextDisplay"}, {"nothing", "UTextDisplay"}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.font);
+        ASSERT_NE(buildWithBitmaps(std::string("<bitmaptext name=\"g\" bitmapfont=\"") + test.font +
+                                   "\" displaywidth=\"30\" title=\"T\" just=\"right\" size=\"0,0,80,20\"/>"),
+                  nullptr);
+        auto* display = cmCast<UTextDisplay>(root->getFirstChild());
+        ASSERT_NE(display, nullptr);
+        EXPECT_STREQ(display->getClassName(), test.className);
+        EXPECT_EQ(display->getFieldWidth(), 30);
+        EXPECT_STREQ(display->getName().text(), "T");
+        EXPECT_EQ(display->getAlignment(), 2);
+        EXPECT_EQ(display->getValue(), controller.values["g"].get());
+    }
 }
 
 TEST_F(ControlBranchTest, DisplayElementsShowTheirValueBitmapOrTheControllersView)
@@ -311,6 +400,25 @@ TEST_F(ControlBranchTest, ContainersGetTheirStyleSpacingAndValue)
     ASSERT_TRUE(UColor::fromString("#FF0001", background));
     EXPECT_EQ(frame->getOwnBackground().getColor().getBlue(), background.getBlue());
     EXPECT_STREQ(cmCast<UExpandView>(built[5])->getIdentifier().text(), "more-1");
+}
+
+TEST_F(ControlBranchTest, AlternativesInALoopBindTheValueOfTheirExpandedName)
+{
+    registerContainerClasses();
+    ASSERT_NE(build("<for variable=\"$i\" range=\"1,2\" offset=\"0,20\">"
+                    "<alternative name=\"v_$i\" size=\"0,0,40,10\"><view size=\"0,0,40,10\"/></alternative>"
+                    "</for>"),
+              nullptr);
+    std::vector<UView*> built = children();
+    ASSERT_EQ(built.size(), 2u);
+    for (size_t index = 0; index < built.size(); ++index)
+    {
+        auto* alternate = cmCast<UAlternateView>(built[index]);
+        ASSERT_NE(alternate, nullptr) << index;
+        const std::string name = "v_" + std::to_string(index + 1);
+        EXPECT_EQ(alternate->getValue(), controller.values[name].get()) << name;
+    }
+    EXPECT_EQ(controller.values.count("v_$i"), 0u) << "never asked for under the raw name";
 }
 
 TEST_F(ControlBranchTest, ExtensibleViewInstantiatesItsBaseTemplate)

@@ -1,7 +1,8 @@
 // A switch element's six event attributes become handlers of the UI event
-// collection: "script:" runs the skin's script through the script engine
-// with the switch as current view, "inline:" and unknown scripts make
-// nothing, animation names play on the switch's animated bitmap.
+// collection: "script:" runs the skin's script and "inline:" its own text
+// through the script engine with the switch as current view, unknown
+// scripts make nothing, animation names play on the switch's animated
+// bitmap.
 
 #include <gtest/gtest.h>
 
@@ -101,9 +102,9 @@ TEST(SwitchEventHandlers, EachHandlerTextMakesItsKindOfHandlerOrNone)
         const char* handlerClass;  // null: no handler
     } expected[] = {
         {UIEventCollection::kMouseOver, "UAnimationExecutor"},
-        {UIEventCollection::kMouseOut, nullptr},   // no such animation
-        {UIEventCollection::kMouseDown, nullptr},  // inline scripts make nothing
-        {UIEventCollection::kMouseUp, nullptr},    // the script does not compile
+        {UIEventCollection::kMouseOut, nullptr},              // no such animation
+        {UIEventCollection::kMouseDown, "UIScriptExecutor"},  // the inline text compiled
+        {UIEventCollection::kMouseUp, nullptr},               // the script does not compile
         {UIEventCollection::kSwitchOn, "UIScriptExecutor"},
         {UIEventCollection::kSwitchOff, nullptr},  // no such script
     };
@@ -115,12 +116,12 @@ TEST(SwitchEventHandlers, EachHandlerTextMakesItsKindOfHandlerOrNone)
         else
             EXPECT_TRUE(handler && handler->isKindOf(row.handlerClass)) << "event " << row.event;
     }
-    EXPECT_EQ(log.compiled, (std::vector<std::string>{"turnOn()"})) << "the inline text is never compiled";
-    EXPECT_EQ(log.sources, (std::vector<std::string>{"@go"}));
+    EXPECT_EQ(log.compiled, (std::vector<std::string>{"turnOn()", "turnOn()"})) << "the inline text, then \"go\"";
+    EXPECT_EQ(log.sources, (std::vector<std::string>{"@power", "@go"}));
     EXPECT_FALSE(events.hasEntry(skin.plainSwitch)) << "an animation needs a bitmap to run on";
 }
 
-TEST(SwitchEventHandlers, AScriptHandlerRunsWithTheSwitchAsCurrentView)
+TEST(SwitchEventHandlers, ScriptAndInlineHandlersRunWithTheSwitchAsCurrentView)
 {
     ScriptLog log;
     ScopedScriptEngine engine(log);
@@ -129,15 +130,18 @@ TEST(SwitchEventHandlers, AScriptHandlerRunsWithTheSwitchAsCurrentView)
         UIEventCollection& events = UIEventCollection::get();
         EXPECT_TRUE(events.fire(skin.powerSwitch, UIEventCollection::kSwitchOn));
         EXPECT_TRUE(events.fire(skin.powerSwitch, UIEventCollection::kSwitchOn));
+        EXPECT_TRUE(events.fire(skin.powerSwitch, UIEventCollection::kMouseDown));
         using Run = std::pair<std::string, UView*>;
-        EXPECT_EQ(log.viewRuns, (std::vector<Run>{{"turnOn()", skin.powerSwitch}, {"turnOn()", skin.powerSwitch}}));
+        EXPECT_EQ(log.viewRuns,
+                  (std::vector<Run>{
+                      {"turnOn()", skin.powerSwitch}, {"turnOn()", skin.powerSwitch}, {"turnOn()", skin.powerSwitch}}));
         EXPECT_EQ(UIScript::getCurrentView(), nullptr) << "cleared after the run";
         EXPECT_EQ(skin.wizard.peekDescription()->getScript("go"),
                   static_cast<UIScriptExecutor*>(events.getHandler(skin.powerSwitch, UIEventCollection::kSwitchOn))
                       ->getScript())
             << "compiled once and shared with the description";
     }
-    EXPECT_EQ(log.released, 1) << "the script goes back to the engine with the skin";
+    EXPECT_EQ(log.released, 2) << "both scripts go back to the engine with the skin";
 }
 
 TEST(SwitchEventHandlers, WithoutAScriptEngineScriptTextsMakeNoHandler)
@@ -146,5 +150,6 @@ TEST(SwitchEventHandlers, WithoutAScriptEngineScriptTextsMakeNoHandler)
     BuiltSkin skin;
     UIEventCollection& events = UIEventCollection::get();
     EXPECT_EQ(events.getHandler(skin.powerSwitch, UIEventCollection::kSwitchOn), nullptr);
+    EXPECT_EQ(events.getHandler(skin.powerSwitch, UIEventCollection::kMouseDown), nullptr);
     EXPECT_NE(events.getHandler(skin.powerSwitch, UIEventCollection::kMouseOver), nullptr);
 }

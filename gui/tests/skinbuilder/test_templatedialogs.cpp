@@ -2,7 +2,8 @@
 // controller's value changes it under a scripted click inside the modal
 // loop of the standard dialog (run by template name) and of the builder's
 // own template dialog, which also fits itself around the template and
-// restores the scheme.
+// restores the scheme. A template also opens in a document window of its
+// own.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udesktop.h"
+#include "gui/windows/udocwindow.h"
 
 namespace
 {
@@ -121,4 +123,35 @@ TEST_F(TemplateDialogTest, TheTemplateDialogFitsTheTemplateAndRestoresTheScheme)
     EXPECT_EQ(width, 120 + dialogtest::kMargin);
     EXPECT_EQ(height, 60 + dialogtest::kMargin);
     EXPECT_EQ(UScheme::getCurrentScheme(), before);
+}
+
+TEST_F(TemplateDialogTest, TheTemplateDocumentWindowFitsTheTemplateCentredWithTheDefaultScheme)
+{
+    UScheme::setCurrentScheme(dialogScheme.get());
+    EXPECT_FALSE(wizard.openTemplateDocWindow("missing", &values, 0, "Given", 4));
+    EXPECT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), nullptr);
+    EXPECT_EQ(UScheme::getCurrentScheme(), mainScheme.get()) << "the default scheme, also without a window";
+
+    UScheme::setCurrentScheme(dialogScheme.get());
+    ASSERT_TRUE(wizard.openTemplateDocWindow("power", &values, 0x40, nullptr, 4));
+    EXPECT_EQ(UScheme::getCurrentScheme(), mainScheme.get());
+    auto* window = cmCast<UDocWindow>(UDesktop::get()->getFrontWindowOfTopPlane());
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->getTitle(), "Power") << "the template's title when none is given";
+    EXPECT_EQ(window->getController(), &values);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->getWidth(), 120 + 4);
+    EXPECT_EQ(window->getHeight(), 60 + 4);
+
+    // Centred as any window of its size.
+    auto* probe = new UDocWindow(window->getRect(), 0x40, "probe");
+    probe->center();
+    EXPECT_EQ(dialogtest::box(window->getRect()), dialogtest::box(probe->getRect()));
+    probe->dispose();
+
+    UView* control = window->findChildView(&isSwitch, nullptr, true);
+    ASSERT_NE(control, nullptr);
+    click(control);
+    EXPECT_EQ(values.power->getValue(), 1);
+    window->dispose();
 }

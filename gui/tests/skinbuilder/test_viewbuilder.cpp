@@ -195,8 +195,8 @@ TEST(ViewBuilder, ViewsWithoutSizeFitTheirChildrenAndTemplatesKeepTheirPosition)
 TEST(ViewBuilder, TemplatesNestByNameAndFillAnEmptiedTarget)
 {
     UIWizard wizard;
-    wizard.loadDescriptionText(skin("<template name=\"inner\" size=\"0,0,40,30\"><view title=\"x\" size=\"0,0,40,30\"/>"
-                                    "</template>"
+    wizard.loadDescriptionText(skin("<template name=\"inner\" style=\"panelstyle\" size=\"0,0,40,30\">"
+                                    "<view title=\"x\" size=\"0,0,40,30\"/></template>"
                                     "<template name=\"outer\" title=\"Outer\" size=\"0,0,200,100\">"
                                     "<view name=\"inner\" size=\"10,20,0,0\"/></template>")
                                    .c_str());
@@ -216,6 +216,8 @@ TEST(ViewBuilder, TemplatesNestByNameAndFillAnEmptiedTarget)
     EXPECT_EQ(wizard.createViewByName("inner", nullptr, target.get()), target.get());
     EXPECT_EQ(childTitles(target.get()), (std::vector<std::string>{"x"}));
     EXPECT_EQ(target->getWidth(), 40);
+    EXPECT_EQ(target->getWindowStyle(), 0xD2u) << "the template's window style, as a new base view takes it";
+    EXPECT_EQ(cmCast<UBaseView>(inner)->getWindowStyle(), 0xD2u);
 }
 
 namespace

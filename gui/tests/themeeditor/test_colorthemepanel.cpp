@@ -35,6 +35,7 @@
 #include "gui/values/kinds/ucolorvalue.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/windows/udesktop.h"
+#include "gui/windows/upanel.h"
 #include "platform/windows/platformwindow.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
@@ -179,6 +180,13 @@ TEST_F(ColorThemePanelTest, TheEditorOpensOncePanelWithTheAddRowOnly)
     panel->getSizeLimits(limits);
     EXPECT_EQ(box(limits), box(FTypes::Rect(400, 300, 0x7FFFFFFF, 0x7FFFFFFF)));
     EXPECT_EQ(table(panel)->getRowCount(), 1);
+
+    // Centred on the desktop as any window of its size, not at its corner.
+    auto* probe = new UPanel(panel->getRect(), UColorThemePanel::kStyle, "probe");
+    probe->center();
+    EXPECT_EQ(box(panel->getRect()), box(probe->getRect()));
+    EXPECT_GT(panel->getRect().left, 0);
+    probe->dispose();
 
     // The add row: nothing in the swatch column, the text in scheme font 9
     // in "Gray 50".

@@ -1,6 +1,7 @@
 // The value box: step sizes by range and unit stepping, the wheel and the
-// keys, and the timed mouse loops (mode 1 click repeats, mode 2 drags, the
-// arrows) on the manual clock.
+// keys, the timed mouse loops (mode 1 click repeats, mode 2 drags, the
+// third button's stepping in every mode, the arrows) on the manual clock,
+// and which text fields the desktop reports as value targets.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,17 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/skin/service/uiwizard.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/controls/switchtesthelpers.h"
+#include "gui/tests/skinbuilder/buildertesthelpers.h"
 #include "gui/tests/text/texttesthelpers.h"
+#include "gui/tests/windows/windowtesthelpers.h"
+#include "gui/valueboxes/usegmentedvaluebox.h"
 #include "gui/valueboxes/uvaluebox.h"
+#include "gui/values/interfaces/ivalue.h"
+#include "gui/windows/idesktop.h"
+#include "gui/windows/udesktop.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "platform/events/platformclock.h"
 
@@ -43,12 +51,14 @@ protected:
         uint64_t timeMs;
         uint32_t buttons;
         int32_t x, y;
+        uint32_t modifiers = 0;
     };
     // A 100 x 20 box at (10, 10) on a recorded value; presses at the first
     // move's point (in the field, or on the arrows with onFrame) and plays
-    // the rest; the announced values with their times.
+    // the rest; the announced values with their times. focused, when given,
+    // tells whether the box took the focus (which opens its editor).
     std::vector<Announcement> play(int32_t mode, int32_t start, const std::vector<Move>& moves, bool onFrame = false,
-                                   int32_t subType = 0)
+                                   int32_t subType = 0, bool* focused = nullptr)
     {
         MouseModeScope scope(mode);
         PlatformClock::setManualNanos(0);
@@ -59,10 +69,12 @@ protected:
         UValueBox* box = new UValueBox(FTypes::Rect(10, 10, 110, 30), UTextDisplay::kSizeDisplay, value.get(), "", 0);
         window->addChild(box);
         for (const Move& move : moves)
-            PlatformInputScript::push(at(box, move.timeMs, move.buttons, move.x, move.y));
+            PlatformInputScript::push(at(box, move.timeMs, move.buttons, move.x, move.y, move.modifiers));
         press();
         const FTypes::Point where(moves[0].x, moves[0].y);
         EXPECT_TRUE(onFrame ? box->onFrameMouseDown(where) : box->onMouseDown(where));
+        if (focused)
+            *focused = controller->getFocusView() == box;
         window->removeChild(box);
         box->release();
         value->setController(nullptr, 0, false);
@@ -148,6 +160,86 @@ TEST_F(ValueBoxTest, DragSteppingGivesOneStepFirstThenOnePer3Pixels)
     // Downwards the same, decrementing.
     EXPECT_EQ(play(UValueBox::kDragStepping, 50, {{0, 1, 20, 5}, {10, 1, 20, 6}, {20, 1, 20, 12}, {30, 0, 20, 12}}),
               (std::vector<Announcement>{{49, 10}, {48, 20}, {47, 20}}));
+}
+
+TEST_F(ValueBoxTest, TheThirdButtonStepsEveryPassUpAboveTheClickAndDownBelowItInEveryMode)
+{
+    // Level with the click it steps up at first; 10 pixels up at 5 ms, 10
+    // below the click at 10 ms, released at 15 ms. The manual clock moves a
+    // millisecond per pass.
+    const std::vector<Announcement> upThenDown = {{51, 0},  {52, 1},  {53, 2},  {54, 3},  {55, 4},
+                                                  {56, 5},  {57, 6},  {58, 7},  {59, 8},  {60, 9},
+                                                  {59, 10}, {58, 11}, {57, 12}, {56, 13}, {55, 14}};
+    for (const int32_t mode : {UValueBox::kTextInput, UValueBox::kClickStepping, UValueBox::kDragStepping})
+    {
+        SCOPED_TRACE(mode);
+        bool focused = true;
+        EXPECT_EQ(play(mode, 50, {{0, 2, 20, 10}, {5, 2, 20, 0}, {10, 2, 20, 20}, {15, 0, 20, 20}}, false, 0, &focused),
+                  upThenDown);
+        EXPECT_FALSE(focused) << "no editor opens";
+    }
+    // Shift makes two steps of each pass.
+    EXPECT_EQ(play(UValueBox::kTextInput, 50, {{0, 2, 20, 10, UKeyCode::kShift}, {2, 0, 20, 10, UKeyCode::kShift}}),
+              (std::vector<Announcement>{{51, 0}, {52, 0}, {53, 1}, {54, 1}}));
+}
+
+TEST_F(ValueBoxTest, EditFieldsAndValueBoxesAreTheDesktopsValueTargetsPlainTextIsNot)
+{
+    buildertest::ValueController values(100);
+    UIWizard wizard;
+    wizard.loadDescriptionText("<skin><templates><template name=\"t\" size=\"0,0,300,150\">"
+                               "<text name=\"shown\" size=\"0,0,80,20\"/>"
+                               "<edit name=\"typed\" size=\"0,30,80,20\"/>"
+                               "<valuebox name=\"stepped\" size=\"0,60,80,20\"/>"
+                               "<rationalbox name=\"ratio\" size=\"0,90,80,20\"/>"
+                               "</template></templates></skin>");
+    UView* root = wizard.createViewByName("t", &values, nullptr);
+    ASSERT_NE(root, nullptr);
+    window->addChild(root);
+    // The built views hold the controller: they go first, on every path.
+    struct Detach
+    {
+        UView* window;
+        UView* root;
+        ~Detach()
+        {
+            window->removeChild(root);
+            root->release();
+        }
+    } detach{window, root};
+    CmRef<UIntValue> segments = CmRef<UIntValue>::adopt(new UIntValue(0, 100));
+    auto* segmented = new USegmentedValueBox(FTypes::Rect(100, 0, 180, 20), 0, "", segments.get());
+    root->addChild(segmented);
+    const struct
+    {
+        const char* name;
+        UValue* value;  // null: the desktop finds no value target
+    } cases[] = {
+        {"shown", nullptr},
+        {"typed", values.getValue("typed")},
+        {"stepped", values.getValue("stepped")},
+        {"ratio", values.getValue("ratio")},  // through its edit field
+        {"segmented", segments.get()},
+    };
+    IDesktop2* desktop = UDesktop::get()->getDesktopFace();
+    UView* view = root->getFirstChild();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(view, nullptr);
+        pointerOver(view, view->getWidth() / 2, view->getHeight() / 2);
+        if (c.value)
+            c.value->setValue(17);
+        IValue* found = nullptr;
+        EXPECT_EQ(desktop->findValueUnderMouse(&found, nullptr), c.value ? 0 : 1);
+        if (c.value)
+        {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->getIntValue(), 17);
+            found->release();
+        }
+        view = root->getNextSibling(view);
+    }
 }
 
 TEST_F(ValueBoxTest, ArrowsStepAtOnceThenAfter200ThenEvery50Ms)

@@ -1,6 +1,7 @@
-// The value box's own painting (themed arrows, frame, value bar), its
-// sizing, the bar's pop-up slider under scripted input and the mouse-mode
-// preference offered to the preference registry.
+// The value box's own painting (themed arrows, the colour theme's colour of
+// the LED arrows, frame, value bar), its sizing, the bar's pop-up slider
+// under scripted input and the mouse-mode preference offered to the
+// preference registry.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,15 @@
 #include <vector>
 
 #include "base/object/cmref.h"
+#include "gui/controls/buttons/uupdownbox.h"
 #include "gui/controls/sliders/uslider.h"
 #include "gui/overlays/upopupslider.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/controls/recordingscheme.h"
 #include "gui/tests/text/texttesthelpers.h"
 #include "gui/tests/views/viewtesthelpers.h"
+#include "gui/themes/ucolorthememanager.h"
+#include "gui/valueboxes/urationalvaluebox.h"
 #include "gui/valueboxes/uvaluebox.h"
 #include "gui/values/kinds/valueboxmousemode.h"
 #include "gui/values/numbers/uintvalue.h"
@@ -160,6 +164,43 @@ TEST_F(ValueBoxPaintTest, ArrowsAreBevelButtonsPressedOnTheirHalf)
         EXPECT_TRUE(device->getBrush().getColor().equals(arrows)) << enabled;
     }
     value->setEnabled(true);
+}
+
+TEST_F(ValueBoxPaintTest, LedArrowsTakeTheThemesGadgetColourAndWhiteWithoutIt)
+{
+    // The skin's colour of that name is not the one that counts.
+    scheme->setSkinColor("datafieldledgadget", UColor::UColorFromRGB24(0x0000FF));
+    UColorThemeManager& themes = UColorThemeManager::instance();
+    themes.removeTheme(UColorTheme::kDefaultName);
+    for (const bool themed : {false, true})
+    {
+        SCOPED_TRACE(themed ? "themed" : "no theme colour");
+        UColor expected = UColor::UColorNamed(UColor::kWhite);
+        if (themed)
+        {
+            UColorThemeItem* item = themes.getCurrentTheme()->findItem("datafieldledgadget", true);
+            item->setColor(UColor::UColorFromRGB24(0xC01020));
+            item->getColor(expected);
+        }
+        UValueBox* box = addBox(UTextDisplay::kLed);
+        device->clearCalls();
+        box->drawArrows(*device, 0);
+        EXPECT_TRUE(device->getBrush().getColor().equals(expected)) << "the value box";
+
+        auto* upDown =
+            new UUpDownBox(FTypes::Rect(0, 40, 12, 60), UUpDownBox::kUpDown | UUpDownBox::kLed, value.get(), "");
+        root->addChild(upDown);
+        device->clearCalls();
+        upDown->draw(upDown->getClientRect());
+        ASSERT_FALSE(device->callsNamed("fillPolygon").empty());
+        EXPECT_TRUE(device->getBrush().getColor().equals(expected)) << "the up/down box";
+
+        auto* rational = new URationalValueBox(FTypes::Rect(0, 70, 80, 90), UTextDisplay::kLed, "", nullptr);
+        root->addChild(rational);
+        for (UUpDownBox* part : {rational->getNumeratorBox(), rational->getDenominatorBox()})
+            EXPECT_TRUE(part->getColor().equals(expected)) << "the rational box's up/down boxes";
+    }
+    themes.removeTheme(UColorTheme::kDefaultName);
 }
 
 TEST_F(ValueBoxPaintTest, SizeToFitPutsFieldTitleAndArrowsSideBySide)

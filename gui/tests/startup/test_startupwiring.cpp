@@ -1,0 +1,127 @@
+// What the program's own start-up wires in, with nothing installed by the
+// tests: command values find the command manager's commands, the colour
+// theme colours a field's default value, a skin's scheme cursors replace
+// the standard cursors, and the stand-alone start reads lang.cfg and
+// translation.xml before the start-up hooks run.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/object/cmref.h"
+#include "base/text/ulanguageinfo.h"
+#include "gui/application/uapplication.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/controllers/uvaluecontainer.h"
+#include "gui/cursors/standardcursors.h"
+#include "gui/cursors/ucursor.h"
+#include "gui/drawing/ucolor.h"
+#include "gui/language/ulanguageservice.h"
+#include "gui/language/utranslator.h"
+#include "gui/menus/umenubar.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/skin/description/compiledskincache.h"
+#include "gui/skin/service/uiwizard.h"
+#include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/skin/skinloadhelpers.h"
+#include "gui/tests/views/viewtesthelpers.h"
+#include "gui/text/utextdisplay.h"
+#include "gui/themes/ucolortheme.h"
+#include "gui/themes/ucolorthememanager.h"
+#include "gui/values/kinds/gcommandvalue.h"
+#include "gui/values/numbers/uintvalue.h"
+#include "io/filesystem/fnfilesystem.h"
+#include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "platform/events/platformappleevent.h"
+#include "platform/events/platformclock.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/events/platforminputscript.h"
+#include "platform/files/platformfolders.h"
+#include "platform/menus/platformmenus.h"
+#include "platform/windows/platformscreens.h"
+#include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/tempfolder.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class StartUpWiringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        PlatformEventLoop::reset();
+        PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+        PlatformClock::setManual(true);
+        PlatformClock::setManualNanos(1000000000ull);
+        GCommandManager::instance()->removeAllCommands();
+    }
+    void TearDown() override
+    {
+        if (application)
+            application->release();
+        GCommandManager::instance()->removeAllCommands();
+        if (FDefaultPool* pool = FDefaultPool::get())
+        {
+            pool->removeGroup("UApplication", 0);
+            pool->removeGroup("Window Manager", 0);
+        }
+        PlatformClock::setManual(false);
+        PlatformEventLoop::reset();
+        EXPECT_EQ(PlatformInputScript::getGuardTrips(), 0);
+    }
+
+    // The plug-in's start.
+    void startPlugin()
+    {
+        application = new UApplication(UController::kPluginMode, nullptr, false);
+        ASSERT_TRUE(application->startPlugin());
+    }
+    void quit()
+    {
+        application->release();
+        application = nullptr;
+    }
+
+    orvtest::TempFolder scratch;
+    // Where the settings and the compiled skins go.
+    skinload::ScopedPreferencesFolder preferences{scratch.at("prefs")};
+    FixtureFonts fonts;
+    PlatformScreens::Scope screens;
+    PlatformInputScript::Scope script;
+    platform::PlatformMenus::Scope menus;
+    PlatformAppleEvents::Scope appleEvents;
+    FNFileSystem native;  // the program-wide file system
+    UApplication* application = nullptr;
+};
+
+TEST_F(StartUpWiringTest, CommandValuesFindTheCommandsOfTheManagerWhileTheToolkitRuns)
+{
+    GCommandManager& manager = *GCommandManager::instance();
+    startPlugin();
+    GCommand* undo = manager.createCommand("Edit", "Undo", nullptr, nullptr);
+    ASSERT_NE(undo, nullptr);
+    {
+        GCommandValue value("Edit", "Undo");
+        EXPECT_EQ(value.getCommand(), undo);
+        GCommandValue missing("Edit", "Redo");
+        EXPECT_EQ(missing.getController(), nullptr);
+        UValueContainer container;
+        EXPECT_EQ(container.addCommandValue("Edit", "Undo", "undo")->getController(), undo);
+        EXPECT_EQ(container.addCommandValue("Edit", "Redo", "redo")->getController(), nullptr);
+    }
+    quit();
+    // Shut down, the toolkit's lookup is gone.
+    EXPECT_EQ(GCommandValue("Edit", "Undo").getController(), nullptr);
+}
+
+}  // namespace

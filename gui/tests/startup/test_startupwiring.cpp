@@ -124,4 +124,33 @@ TEST_F(StartUpWiringTest, CommandValuesFindTheCommandsOfTheManagerWhileTheToolki
     EXPECT_EQ(GCommandValue("Edit", "Undo").getController(), nullptr);
 }
 
+TEST_F(StartUpWiringTest, AFieldAtItsDefaultValueTakesTheThemesDefaultColour)
+{
+    startPlugin();
+    UColorTheme* theme = UColorThemeManager::instance().getCurrentTheme();
+    ASSERT_NE(theme, nullptr);
+    CmRef<UIntDefValue> value = CmRef<UIntDefValue>::adopt(new UIntDefValue(0, 100, 50));
+    value->setValue(50);
+    CmRef<RecordingDrawDevice> device = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
+    CmRef<viewtest::RecordingRoot> root = CmRef<viewtest::RecordingRoot>::adopt(new viewtest::RecordingRoot);
+    root->setDrawDevice(device.get());
+    auto* field = new UTextDisplay(FTypes::Rect(0, 0, 100, 20), UTextDisplay::kShowDefault, value.get(), nullptr, 0);
+    root->addChild(field);
+    // The text colour the field was drawn in.
+    auto drawnColor = [&]
+    {
+        device->clearCalls();
+        root->drawChild(field, field->getFrameBounds());
+        EXPECT_EQ(device->callsNamed("drawText").size(), 1u);
+        return device->getFont().getColor().getRGB24();
+    };
+
+    UColorThemeItem* item = theme->findItem("datafielddefault", true);
+    item->setColor(UColor::UColorFromRGB24(0xC0FFEE));
+    EXPECT_EQ(drawnColor(), 0xC0FFEEu);
+    // Without the theme item: White.
+    theme->removeItem(item);
+    EXPECT_EQ(drawnColor(), 0xFFFFFFu);
+}
+
 }  // namespace

@@ -153,4 +153,56 @@ TEST_F(StartUpWiringTest, AFieldAtItsDefaultValueTakesTheThemesDefaultColour)
     EXPECT_EQ(drawnColor(), 0xFFFFFFu);
 }
 
+TEST_F(StartUpWiringTest, ASchemeCursorOfAStandardNameReplacesThatCursorFromTheSkinAndItsCache)
+{
+    const std::string cursorFile = std::string(ORV_SOURCE_DIR) + "/gui/tests/data/cursors/fourcases.cur";
+    CmRef<UCursor> fromFile;
+    {
+        FNPath path = FNPath::FNPathFromNative(cursorFile.c_str(), FPath::kFile);
+        fromFile = CmRef<UCursor>::adopt(UCursor::createFromFile(path));
+    }
+    ASSERT_TRUE(fromFile && fromFile->getCursorData());
+    const PlatformCursorImage* standard = StandardCursors::getImage(UCursor::kBeam);
+    ASSERT_NE(standard, nullptr);
+    const struct
+    {
+        const char* name;
+        const PlatformCursorImage* beam;  // what the beam cursor shows then
+    } cases[] = {
+        {"beam", fromFile->getCursorData()}, {"Beam", standard},  // not a standard name
+    };
+    for (const auto& c : cases)
+    {
+        const std::string folder = scratch.at(std::string("skin-") + c.name);
+        fs::create_directories(folder);
+        fs::copy_file(cursorFile, folder + "/text.cur");
+        std::ofstream(folder + "/skin.xml") << "<?xml version=\"1.0\"?>\n<skin>\n\t<scheme>\n\t\t<cursor name=\""
+                                            << c.name << "\" path=\"text.cur\"/>\n\t</scheme>\n</skin>\n";
+        FNPath skin = FNPath::FNPathFromNative((folder + "/skin.xml").c_str(), FPath::kFile);
+        CmRef<FNPath> cachePath = CmRef<FNPath>::adopt(compiledSkinPath(skin));
+        ASSERT_TRUE(cachePath);
+        char cache[FNPath::kNativeSize];
+        cachePath->toNative(cache);
+        // Read from the skin file, then, after a new start, from the cache
+        // it left: the source has lost its cursor by then, the cache not.
+        for (const char* round : {"source", "cache"})
+        {
+            SCOPED_TRACE(std::string(c.name) + " " + round);
+            startPlugin();
+            ASSERT_TRUE(application->loadSkinFile(skin, false));
+            CmRef<UCursor> beam = CmRef<UCursor>::adopt(UCursor::getCursor(UCursor::kBeam));
+            ASSERT_TRUE(beam && beam->getCursorData());
+            EXPECT_EQ(std::memcmp(beam->getCursorData(), c.beam, sizeof(PlatformCursorImage)), 0);
+            CmRef<UCursor> arrow = CmRef<UCursor>::adopt(UCursor::getCursor(UCursor::kArrow));
+            EXPECT_EQ(std::memcmp(arrow->getCursorData(), StandardCursors::getImage(UCursor::kArrow),
+                                  sizeof(PlatformCursorImage)),
+                      0);
+            quit();
+            ASSERT_TRUE(fs::exists(cache));
+            std::ofstream(folder + "/skin.xml", std::ios::trunc) << "<skin><scheme/></skin>\n";
+            fs::last_write_time(cache, fs::file_time_type::clock::now() + std::chrono::seconds(100));
+        }
+    }
+}
+
 }  // namespace

@@ -205,4 +205,41 @@ TEST_F(StartUpWiringTest, ASchemeCursorOfAStandardNameReplacesThatCursorFromTheS
     }
 }
 
+TEST_F(StartUpWiringTest, TheStandAloneStartReadsItsLanguageAndDictionaryBeforeTheStartUpHooks)
+{
+    // A bundle Contents folder with the fixture fonts and a dictionary.
+    const std::string contents = scratch.at("contents");
+    fs::create_directories(contents);
+    fs::create_directory_symlink(std::string(ORV_SOURCE_DIR) + "/gui/tests/data/fonts", contents + "/fonts");
+    std::ofstream(contents + "/translation.xml", std::ios::binary)
+        << "<LanguageTable><language key=\"us\">English</language>"
+           "<language key=\"jp\">\x93\xFA\x96\x7B\x8C\xEA</language></LanguageTable>\n"
+           "<StringTable><String Key=\"Wired start-up check\"><jp>\x83\x65\x83\x58\x83\x67</jp></String>"
+           "</StringTable>\n";
+    PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, contents.c_str());
+    std::ofstream(scratch.at("prefs/lang.cfg"), std::ios::binary) << "jp";
+    UTranslator& translator = UTranslator::get();
+    const UTranslator::Snapshot before = translator.takeSnapshot();
+    const int32_t languageBefore = ULanguageService::get().getLanguage();
+
+    application = new UApplication(0, nullptr, false);
+    ASSERT_TRUE(application->run());
+    EXPECT_EQ(ULanguageInfo::getService(), &ULanguageService::get());
+    EXPECT_EQ(ULanguageInfo::getLanguage(), ULanguageInfo::kJapanese);
+    EXPECT_STREQ(translator.getLanguageCode(), "jp");
+    EXPECT_STREQ(translator.lookup("Wired start-up check"), "\x83\x65\x83\x58\x83\x67");
+    ASSERT_NE(UIWizard::sharedWizard, nullptr);
+    EXPECT_TRUE(UIWizard::sharedWizard->hasCondition("Language:Asia"));
+
+    // The menu bar the stand-alone start made goes with the application.
+    UMenuBar* bar = dynamic_cast<UMenuBar*>(UController::get()->getMenuBar());
+    UController::get()->setMenuBar(nullptr);
+    if (bar)
+        bar->release();
+    quit();
+    translator.restoreSnapshot(before);
+    ULanguageService::get().setLanguage(languageBefore);
+    fs::remove(scratch.at("prefs/lang.cfg"));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
+#include "base/hooks/installedfunction.h"
 #include "gui/commands/gcommand.h"
 #include "gui/commands/gcommandmanager.h"
 #include "gui/values/kinds/gcommandvalue.h"
@@ -23,12 +24,9 @@ bool installCommandLookup()
     return true;
 }
 
-// Leaves a lookup that someone else installed since in place.
 bool removeCommandLookup()
 {
-    GCommandValue::CommandLookup current = GCommandValue::setCommandLookup(nullptr);
-    if (current != &findManagedCommand)
-        GCommandValue::setCommandLookup(current);
+    removeInstalledFunction(&GCommandValue::setCommandLookup, &findManagedCommand);
     return true;
 }
 

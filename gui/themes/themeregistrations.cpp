@@ -5,6 +5,7 @@
 
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
+#include "base/hooks/installedfunction.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/themes/ucolortheme.h"
 #include "gui/themes/ucolorthememanager.h"
@@ -24,12 +25,9 @@ bool installThemeColors()
     return true;
 }
 
-// Leaves a lookup that someone else installed since in place.
 bool removeThemeColors()
 {
-    UColor::SkinColorLookup current = UColor::setSkinColorLookup(nullptr);
-    if (current != &currentThemeColor)
-        UColor::setSkinColorLookup(current);
+    removeInstalledFunction(&UColor::setSkinColorLookup, &currentThemeColor);
     return true;
 }
 

@@ -3,7 +3,8 @@
 # use threads (threads and workers, conditions and locks, notification in a
 # thread, the messenger, sockets, socket streams and HTTP, the LAN messenger
 # with peers coming and going, the skin-loading thread beside drawing, the
-# window manager and idle passes, the auto-browse scan beside the browser)
+# window manager and idle passes, the cursor cache beside a skin's cursors,
+# the auto-browse scan beside the browser)
 # and every engine class used from more than one thread (the disk streamer
 # and its buffer pool, the voice pool with edits beside its blocks, the
 # effect racks and the reverb, the sampler's parameter, quick-control and
@@ -44,8 +45,9 @@ suites=(
   NSocket NStreamTest NStreamNotReady NStreamStartUp HttpHandler NServerTest NBroadcastStreamTest
   NImportantMessageThread NMessengerTest
   # the skin-loading thread reading the compiled skin cache beside drawing,
-  # the window manager and idle passes
-  ApplicationThreads
+  # the window manager and idle passes; the skin's cursors registered beside
+  # the GUI thread's cursor look-ups
+  ApplicationThreads UCursorThreads
   # the plug-in layer's threads
   AThread
   # disk streaming: the streamer's thread, its accessors and buffer pool

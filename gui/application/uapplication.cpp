@@ -28,6 +28,8 @@
 #include "gui/dialogs/uaboutdialog.h"
 #include "gui/dialogs/umodaldialog.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/language/ulanguageservice.h"
+#include "gui/language/utranslator.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenubar.h"
@@ -101,6 +103,12 @@ int32_t executeCommand(const char* category, const char* name)
     const int32_t result = manager->executeCommand(category, name);
     manager->release();
     return result;
+}
+
+void addSkinCondition(const char* condition)
+{
+    if (UIWizard* wizard = UIWizard::getInstance())
+        wizard->addCondition(condition);
 }
 
 bool sameSkin(FPath* a, FPath* b)
@@ -299,6 +307,7 @@ bool UApplication::run()
         failed = true;
         return false;
     }
+    loadTranslations();
     applySchemes();
     const uint64_t started = PlatformClock::nowNanos();
     showAbout(true);
@@ -328,6 +337,17 @@ bool UApplication::run()
     if (!UWindowMover::get())
         new UWindowMover;
     return start();
+}
+
+void UApplication::loadTranslations()
+{
+    // The language the dictionary chooses goes to the process-wide language
+    // record, which the "LanguageService" start-up hook installs again
+    // unchanged; an Asian language marks the skin condition on the shared
+    // skin builder, which later loads the skin.
+    ULanguageService::install();
+    UTranslator::setConditionRegistration(&addSkinCondition);
+    UTranslator::get().loadDictionary();
 }
 
 // ----- skins -----------------------------------------------------------------------------

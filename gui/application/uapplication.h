@@ -67,8 +67,9 @@ public:
     // failed) the initializers, the controller's application and start.
     // False when start-up failed.
     bool startPlugin();
-    // The stand-alone start: schemes, splash, initializers, menu bar, the
-    // splash wait and the window mover; the run loop itself is the host's.
+    // The stand-alone start: the translations (loadTranslations), schemes,
+    // splash, initializers, menu bar, the splash wait and the window mover;
+    // the run loop itself is the host's.
     virtual bool run();
     virtual bool start();
     // The pre-initializers' result.
@@ -151,6 +152,10 @@ public:
 
 private:
     class StatusHook;
+    // The stand-alone program's dictionary: lang.cfg and translation.xml
+    // (UTranslator::loadDictionary), before any start-up hook runs. The
+    // plug-in has none: every text shows its English key.
+    void loadTranslations();
     void wait(int32_t milliseconds);
     // Joins and deletes a background loader.
     void finishSkinLoad();

@@ -21,6 +21,7 @@
 #include "base/object/fclassregistry.h"
 #include "gui/language/utranslator.h"
 #include "gui/menus/umenu.h"
+#include "gui/menus/umenubar.h"
 #include "gui/shell/imenurebuild.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/windows/imenubar.h"
@@ -60,7 +61,29 @@ void registerActionManagerClass()
 
 FHostClassRegistrar actionManagerRegistrar(&registerActionManagerClass);
 
-GCommandManager::MenuBarCollector menuBarCollector = nullptr;
+// The menus of the application's menu bar, then those of every desktop
+// window's own menu bar, each bar's menus in order.
+void collectMenuBarMenus(CmContainer& menus)
+{
+    auto addMenusOf = [&menus](UMenuBar* bar)
+    {
+        if (bar)
+            for (UMenu* menu : bar->getMenus())
+                menus.add(menu);
+    };
+    if (UController* controller = UController::get())
+        addMenusOf(dynamic_cast<UMenuBar*>(controller->getMenuBar()));
+    if (UDesktop* desktop = UDesktop::get())
+    {
+        CmLinkedList windows;
+        desktop->collectWindows("UWindow", &windows);
+        for (const CmLinkedList::Node* node = windows.getHead(); node; node = node->next)
+            if (UWindow* window = cmCast<UWindow>(node->element))
+                addMenusOf(dynamic_cast<UMenuBar*>(window->getMenuBar()));
+    }
+}
+
+GCommandManager::MenuBarCollector menuBarCollector = &collectMenuBarMenus;
 
 // Menus show a key with its letter in upper case.
 UKeyCode menuKey(UKeyCode key)
@@ -299,14 +322,17 @@ void GCommandManager::removeCommand(const char* category, const char* name)
     const FString commandName(commandText(name));
     GCommandCategory* found = findCategory(commandText(categoryName));
     GCommand* command = found ? found->findCommand(commandText(commandName)) : nullptr;
-    if (!command)
-        return;
-    removeKeyCommands(commandText(categoryName), commandText(commandName));
-    stripFromMacros(command);
-    found->removeCommand(command);
+    if (command)
+    {
+        removeKeyCommands(commandText(categoryName), commandText(commandName));
+        stripFromMacros(command);
+        found->removeCommand(command);
+    }
+    // The macro menus are refilled even when no such macro was filed.
     if (isSameCommandText(categoryName, GMacroCommand::kCategory))
         updateMacroMenus();
-    deferChanged(1);
+    if (command)
+        deferChanged(1);
 }
 
 void GCommandManager::removeAllCommands()

@@ -111,6 +111,8 @@ public:
     GCommand* addCommand(const char* category, const char* name, const UKeyCode& key);
     void registerCommandTable(const TableRow* rows, int32_t count);
     // Drops the command's bindings and the command; the category stays.
+    // For the category "Macro" the macro menus are refilled, whether or not
+    // the command was there.
     void removeCommand(const char* category, const char* name);
     void removeAllCommands();
 
@@ -143,8 +145,9 @@ public:
     void renameCommand(const char* category, const char* oldName, const char* newName);
 
     // ----- menu key equivalents -----------------------------------------------------
-    // Adds the menus of the application's menu bar and of every window's
-    // menu bar, in order (the menu bar registers it).
+    // Adds the menus the key walks visit. The built-in one adds the menus of
+    // the application's menu bar, then those of every desktop window's own
+    // menu bar; answers the one it replaces.
     using MenuBarCollector = void (*)(CmContainer& menus);
     static MenuBarCollector setMenuBarCollector(MenuBarCollector collector);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "base/containers/arrays/cmtarray.h"
 #include "base/hooks/fterminator.h"
@@ -28,7 +29,9 @@ const char* const kCursorNames[UCursor::kStandardCount] = {
 const uint32_t kThemeCursors[UCursor::kThemeIndexCount] = {0, 5, 18, 0, 4, 17, 21, 5, 5, 0, 7, 1, 0};
 
 // The cache: made empty when the program loads, growing by 10 entries. What
-// is still cached when the program ends is released with it.
+// is still cached when the program ends is released with it. Every access
+// holds its lock: a skin read on its own thread registers its cursors while
+// the GUI thread looks cursors up.
 void releaseAll(CmTArray<UCachedCursor>& entries)
 {
     while (entries.getCount() > 0)
@@ -41,19 +44,19 @@ void releaseAll(CmTArray<UCachedCursor>& entries)
 
 struct Cache
 {
+    std::mutex lock;
     CmTArray<UCachedCursor> entries{0, 10};
     ~Cache() { releaseAll(entries); }
 };
 
-CmTArray<UCachedCursor>& cache()
+Cache& cache()
 {
     static Cache instance;
-    return instance.entries;
+    return instance;
 }
 
-int32_t findEntry(int32_t id, int16_t resourceFile)
+int32_t findEntry(const CmTArray<UCachedCursor>& entries, int32_t id, int16_t resourceFile)
 {
-    const CmTArray<UCachedCursor>& entries = cache();
     for (int32_t i = 0; i < entries.getCount(); ++i)
     {
         const UCachedCursor* entry = entries.at(i);
@@ -65,20 +68,23 @@ int32_t findEntry(int32_t id, int16_t resourceFile)
 
 // Hands out the cached cursor of the key, made by make on first use; the
 // cache keeps one reference and the caller gets one. A cache that cannot
-// grow leaves the new cursor with the caller alone.
+// grow leaves the new cursor with the caller alone. make must not use the
+// cache.
 template<class Make>
 UCursor* lookUp(int32_t id, int16_t resourceFile, Make make)
 {
-    const int32_t index = findEntry(id, resourceFile);
+    Cache& shared = cache();
+    std::lock_guard<std::mutex> hold(shared.lock);
+    const int32_t index = findEntry(shared.entries, id, resourceFile);
     if (index >= 0)
     {
-        UCursor* found = cache().at(index)->cursor;
+        UCursor* found = shared.entries.at(index)->cursor;
         found->addRef();
         return found;
     }
     UCursor* made = make();
     made->addRef();
-    if (!cache().add(UCachedCursor{id, resourceFile, made}))
+    if (!shared.entries.add(UCachedCursor{id, resourceFile, made}))
         made->release();
     return made;
 }
@@ -224,17 +230,19 @@ UCursor* UCursor::getCursorByName(const char* name)
 
 void UCursor::registerCursor(int32_t id, UCursor* cursor)
 {
-    const int32_t index = findEntry(id, 0);
+    Cache& shared = cache();
+    std::lock_guard<std::mutex> hold(shared.lock);
+    // The new cursor is held before the old entry goes: they may be one.
+    if (cursor)
+        cursor->addRef();
+    const int32_t index = findEntry(shared.entries, id, 0);
     if (index >= 0)
     {
-        UCursor* old = cache().at(index)->cursor;
-        cache().removeAt(index);
+        UCursor* old = shared.entries.at(index)->cursor;
+        shared.entries.removeAt(index);
         old->release();
     }
-    if (!cursor)
-        return;
-    cursor->addRef();
-    if (!cache().add(UCachedCursor{id, 0, cursor}))
+    if (cursor && !shared.entries.add(UCachedCursor{id, 0, cursor}))
         cursor->release();
 }
 
@@ -261,13 +269,17 @@ UCursor* UCursor::createFromFile(FPath& path)
 
 bool UCursor::releaseCache()
 {
-    releaseAll(cache());
+    Cache& shared = cache();
+    std::lock_guard<std::mutex> hold(shared.lock);
+    releaseAll(shared.entries);
     return true;
 }
 
 int32_t UCursor::getCacheCount()
 {
-    return cache().getCount();
+    Cache& shared = cache();
+    std::lock_guard<std::mutex> hold(shared.lock);
+    return shared.entries.getCount();
 }
 
 // ----- the Windows cursor file ---------------------------------------------------------

@@ -16,7 +16,9 @@
 // The image record is shared between a cursor and its clones with a count of
 // its own, so either can go first.
 //
-// GUI thread only; the cache takes no lock.
+// Cursors are used on the GUI thread. The cache is locked: a skin read on
+// its own thread registers its cursors while the GUI thread looks cursors
+// up.
 
 #include <cstdint>
 #include <memory>

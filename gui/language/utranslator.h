@@ -80,6 +80,8 @@ public:
     const char* getLanguageCode();
 
     // The start-up load: lang.cfg, translation.xml, then selectLanguage.
+    // The stand-alone application runs it (UApplication::run) before the
+    // start-up hooks; the plug-in never does.
     void loadDictionary();
     // The current code from lang.cfg; the system language's code when the
     // file does not hold exactly two non-zero bytes.
@@ -126,7 +128,8 @@ public:
     using PreferenceChanged = void (*)(UValue& value, int32_t tag, bool apply);
     using PreferenceRegistration = void (*)(UStringListValue& list, const char* name, const char* group, int32_t tag,
                                             PreferenceChanged changed);
-    // The skin builder's: adds a true skin condition.
+    // Adds a true skin condition; the stand-alone start-up installs the one
+    // that adds it to the shared skin builder.
     using ConditionRegistration = void (*)(const char* condition);
     // Each returns the registration it replaces; null removes it.
     static PreferenceRegistration setPreferenceRegistration(PreferenceRegistration registration);

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/text/ulanguageinfo.h"
+#include "gui/bitmaps/uiconbitmap.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/controls/buttons/utextswitch.h"
 #include "gui/controls/ucontrol.h"
@@ -14,11 +16,13 @@
 #include "gui/fonts/ufont.h"
 #include "gui/fonts/utextblock.h"
 #include "gui/geometry/urect.h"
-#include "gui/icons/uicondict.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/texteditor/utextview.h"
 #include "gui/values/uvalue.h"
+#include "io/paths/fnpath.h"
+#include "platform/icons/platformicons.h"
+#include "platform/modules/pluginbundle.h"
 
 CM_DEFINE_CLASS(UAlertDialog, UModalDialog)
 
@@ -104,6 +108,17 @@ int32_t UAlertDialog::buttonWidth(const char* text)
     return width;
 }
 
+UBitmap* UAlertDialog::createIcon(bool caution)
+{
+    if (PlatformBundleRef bundle = platformbundle::copyPluginBundle())
+    {
+        FNPath folder = FNPath::FNPathFromNative(platformbundle::getPath(bundle).c_str(), FPath::kFolder);
+        platformbundle::release(bundle);
+        return UIconBitmap::UIconBitmapFromFile(folder);
+    }
+    return UIconBitmap::UIconBitmapFromType(caution ? PlatformIcons::kCaution : PlatformIcons::kStop);
+}
+
 void UAlertDialog::build(int32_t style)
 {
     (void)style;
@@ -113,11 +128,8 @@ void UAlertDialog::build(int32_t style)
     const int32_t buttonHeight = scheme ? scheme->getMetric(kMetricButtonHeight) : 0;
     const int32_t checkBoxHeight = scheme ? scheme->getMetric(kMetricCheckBoxHeight) : 0;
 
-    // The icon: caution when the caller's result asks for it, else stop.
-    UBitmap* icon = nullptr;
-    if (UIconDict* icons = UIconDict::getInstance())
-        icon = icons->getIconByName(result && *result ? "caut" : "stop", 0);
-    addChild(new UImage(FTypes::Rect(m, m, m + kIconSize, m + kIconSize), icon));
+    CmRef<UBitmap> icon = CmRef<UBitmap>::adopt(createIcon(result && *result));
+    addChild(new UImage(FTypes::Rect(m, m, m + kIconSize, m + kIconSize), icon.get()));
     if (result)
         *result = 0;
 

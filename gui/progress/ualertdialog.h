@@ -2,7 +2,9 @@
 // UAlertDialog: the toolkit's own alert dialog, used for alerts that carry
 // the check box "Do not show this message again" and for alerts with custom
 // content (UCustomAlert). It is laid out from the dialog scheme's metrics
-// with M = 2 x metric 0: a 64 x 64 icon at (M, M); right of it a container
+// with M = 2 x metric 0: a 64 x 64 icon at (M, M) (the plug-in bundle's own
+// icon when the plug-in's bundle is recorded, else the system's caution or
+// stop icon); right of it a container
 // with the message wrapped in a UTextView; below it the optional check box;
 // at the bottom right the buttons, first to third from left to right.
 //
@@ -19,6 +21,8 @@
 #include <cstdint>
 
 #include "gui/dialogs/umodaldialog.h"
+
+class UBitmap;
 
 class UAlertDialog : public UModalDialog
 {
@@ -38,8 +42,8 @@ public:
     // Text flags of the message: left and top aligned.
     static constexpr int32_t kMessageFlags = 17;
 
-    // result on entry selects the icon (not 0: caution, else stop) and is
-    // then set to 0; a null first text gives the translated "OK"; null
+    // result on entry selects the icon without a recorded plug-in bundle
+    // (not 0: caution, else stop) and is then set to 0; a null first text gives the translated "OK"; null
     // second and third texts leave their buttons out; a null checkBoxResult
     // leaves the check box out.
     UAlertDialog(int32_t* result, const char* message, const char* first, const char* second, const char* third,
@@ -78,6 +82,9 @@ public:
 
 private:
     void build(int32_t style);
+    // The icon (the caller's reference): the recorded plug-in bundle's icon,
+    // else the caution or the stop icon.
+    static UBitmap* createIcon(bool caution);
     // Width of a button for text in font 0, by the scheme's metrics.
     int32_t buttonWidth(const char* text);
 

@@ -7,10 +7,12 @@
 #include "base/text/ulanguageinfo.h"
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/bitmaps/uphysicaldrawdevice.h"
+#include "gui/cursors/ucursor.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/drawing/ushadow.h"
 #include "gui/fonts/ufonttable.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/skin/resources/fcursornode.h"
 #include "gui/skin/tree/ftagnode.h"
 #include "gui/skin/tree/schemeentrynode.h"
 #include "gui/skin/tree/skinelementtable.h"
@@ -787,9 +789,20 @@ bool UScheme::loadFromSkin(FTagNode* schemeNode)
     const int32_t colorKind = findElementId("color");
     const int32_t sizeKind = findElementId("size");
     const int32_t fontKind = findElementId("font");
+    const int32_t cursorKind = findElementId("cursor");
     for (int32_t child = 0; child < schemeNode->getChildCount(); ++child)
     {
         FTagNode* node = schemeNode->getChild(child);
+        if (node->getElementId() == cursorKind)
+        {
+            // The cursor the skin read for a standard name replaces that
+            // cursor; a node whose file was not read (yet) is skipped.
+            const auto* cursorNode = dynamic_cast<const FCursorNode*>(node);
+            const int32_t id = UCursor::findCursorId(node->getName());
+            if (id >= 0 && cursorNode && cursorNode->getCursor())
+                UCursor::registerCursor(id, cursorNode->getCursor());
+            continue;
+        }
         const ISchemeEntryNode* entry = dynamic_cast<const ISchemeEntryNode*>(node);
         if (!entry)
             continue;

@@ -212,8 +212,9 @@ public:
     // Reads the children of a skin's "scheme" node in order: a "color" of a
     // scheme colour name sets that colour, of another name a skin colour; a
     // "size" of a metric name sets the metric; a "font" of a font name that
-    // describes a font replaces that font. Other children and names are
-    // ignored. True.
+    // describes a font replaces that font; a "cursor" of a standard cursor
+    // name whose file the skin has read becomes that standard cursor
+    // (UCursor::registerCursor). Other children and names are ignored. True.
     bool loadFromSkin(FTagNode* schemeNode);
     // Items named "scheme." + a colour name set that colour; the others are
     // skipped. True.

@@ -39,6 +39,10 @@ const char* fileNameOf(uint32_t type)
             return "cdrom.png";
         case PlatformIcons::kNetwork:
             return "network.png";
+        case PlatformIcons::kCaution:
+            return "caution.png";
+        case PlatformIcons::kStop:
+            return "stop.png";
         default:
             return nullptr;
     }

@@ -1,8 +1,9 @@
 #pragma once
-// The icon stand-in: the small set of system icons our lists and browsers
-// show (folder, open folder, document and the volume kinds), read from the
-// PNG files the bundle ships in "Resources/icons" of its Contents folder. There
-// is no system icon theme: every other file type shows the document icon.
+// The icon stand-in: the small set of system icons our lists, browsers and
+// alerts show (folder, open folder, document, the volume kinds, caution and
+// stop), read from the PNG files the bundle ships in "Resources/icons" of
+// its Contents folder. There is no system icon theme: every other file type
+// shows the document icon.
 //
 // An icon is counted like the other platform drawing objects (it starts with
 // one count, held by whoever looked it up) and plots itself at any size,
@@ -55,6 +56,9 @@ public:
     static constexpr uint32_t kFloppy = 0x666C7079;       // 'flpy'
     static constexpr uint32_t kCompactDisc = 0x63646472;  // 'cddr'
     static constexpr uint32_t kNetwork = 0x73727672;      // 'srvr'
+    // The alerts' pictures.
+    static constexpr uint32_t kCaution = 0x63617574;  // 'caut'
+    static constexpr uint32_t kStop = 0x73746F70;     // 'stop'
 
     // The icon of the type (the caller's count), or null when the type is
     // not one of the above or its picture cannot be read.

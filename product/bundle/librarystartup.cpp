@@ -19,6 +19,7 @@
 #include "io/paths/fnpath.h"
 #include "io/resources/archiveformatdesc.h"
 #include "platform/modules/platformbundle.h"
+#include "platform/modules/pluginbundle.h"
 #include "platform/system/platformlimits.h"
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/archives/archiveinfocache.h"
@@ -104,6 +105,12 @@ void findBundleAndRaiseLimits()
         std::fprintf(stderr, "Orvelune: the library's own file was not found; no factory presets and no skin\n");
         return;
     }
+    // The toolkit's record of the plug-in's bundle (its alerts show the
+    // bundle's icon).
+    PlatformBundleRef bundle = platformbundle::create(services.bundleFolder.c_str());
+    platformbundle::setPluginBundle(bundle);
+    if (bundle)
+        platformbundle::release(bundle);
     // A refused change keeps the limit the process has.
     PlatformLimits::raiseOpenFilesLimit(kOpenFilesWanted);
     PlatformLimits::raiseStackLimitToHard();
@@ -203,6 +210,7 @@ void shutDownLibrary()
     releaseService(services.application);
     GActionProcessor::releaseDefaultProcessor();
     GHTMLBrowser::shutDown();
+    platformbundle::setPluginBundle(nullptr);
     services.bundleFolder.clear();
     services.started = false;
 }

@@ -4,7 +4,8 @@
 // startUpLibrary runs once per process, when the first instance is opened;
 // later calls find the started flag set and return. In order it finds the
 // plug-in bundle (the folder three levels above the shared object that
-// holds this code: <bundle>/Contents/Linux/Orvelune.so) and raises the
+// holds this code: <bundle>/Contents/Linux/Orvelune.so), records it as the
+// plug-in's bundle (platformbundle::setPluginBundle) and raises the
 // open-files and stack limits, installs the instrument's colour schemes,
 // makes the toolkit application ("Orvelune 2"), the program-wide plug-in
 // file system (archives mounted with their descriptions read) with the

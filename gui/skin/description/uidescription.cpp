@@ -401,14 +401,16 @@ UAnimation* UIDescription::createAnimation(const char* name, UView* view, UBitma
     return makeBitmapAnimation(name, view, animatedBitmap);
 }
 
-void UIDescription::loadSchemeCursors()
+bool UIDescription::loadSchemeCursors()
 {
     FTagNode* scheme = root->findSection(SkinElement::kScheme);
+    bool loaded = false;
     for (int32_t i = 0; fileSystem && scheme && i < scheme->getChildCount(); ++i)
     {
         if (scheme->getChild(i)->getElementId() == SkinElement::kCursor)
-            loadCursor(static_cast<FCursorNode*>(scheme->getChild(i)));
+            loaded = loadCursor(static_cast<FCursorNode*>(scheme->getChild(i))) != nullptr || loaded;
     }
+    return loaded;
 }
 
 int32_t UIDescription::loadPresets()

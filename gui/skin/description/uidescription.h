@@ -124,9 +124,10 @@ public:
     // null for neither.
     UAnimation* createAnimation(const char* name, UView* view, UBitmap* animatedBitmap);
     // Reads the files of the scheme section's "cursor" elements into their
-    // nodes (nothing without a file system). The scheme has been applied by
-    // then, so these cursors serve lookups by name, not the built-in ones.
-    void loadSchemeCursors();
+    // nodes (nothing without a file system). True when at least one of them
+    // holds a cursor: the scheme, applied while the skin was read, takes
+    // them only when it is applied again.
+    bool loadSchemeCursors();
     // Adds the object of each "preset" resource's XML file (root element
     // "<data>Preset", the object under "Preset") to the pool's list named by
     // the node's data, under the node's name: fixed, or the user's to change

@@ -171,8 +171,11 @@ void UIWizard::setDescription(UIDescription* newDescription)
     {
         description->loadPresets();
         description->runOnLoad();
-        if (description->hasScheme())
-            description->loadSchemeCursors();
+        // The scheme was applied while the skin was read, before its cursor
+        // files were: applied again, it makes them the standard cursors.
+        if (description->hasScheme() && description->loadSchemeCursors())
+            if (ISkinSchemeService* service = getSkinSchemeService())
+                service->loadFromSection(description->getRoot()->findSection(SkinElement::kScheme));
     }
 }
 

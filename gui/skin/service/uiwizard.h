@@ -71,7 +71,9 @@ public:
     UIDescription* peekDescription() const { return description; }
     // Releases the old description and holds a reference on the new one,
     // then loads its presets, runs its "onLoad" script and, when it has a
-    // scheme, loads the scheme's cursor files.
+    // scheme, loads the scheme's cursor files; when any was read, the scheme
+    // is applied again so that they replace the standard cursors of their
+    // names.
     void setDescription(UIDescription* newDescription);
 
     // ----- loading ------------------------------------------------------------------

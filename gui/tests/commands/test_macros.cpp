@@ -352,6 +352,20 @@ TEST_F(MacroTest, ManagerOperationsAndMacroMenus)
     manager.setFlags(manager.getFlags() & ~GCommandManager::kLocked);
 }
 
+TEST_F(MacroTest, RemovingAMissingMacroStillRefillsTheMacroMenus)
+{
+    CmRef<UMenu> menu = CmRef<UMenu>::adopt(manager.createMacroMenu());
+    ASSERT_TRUE(menu);
+    manager.createMacro("First", nullptr);
+    // Filed as a plain command of the category: no refill yet.
+    manager.createCommand("Macro", "Plain", nullptr, nullptr);
+    ASSERT_EQ(menu->countItems(), 1);
+
+    manager.removeCommand("Macro", "Missing");
+    EXPECT_EQ(menu->countItems(), 2);
+    EXPECT_TRUE(manager.removeMacroMenu(menu.get()));
+}
+
 TEST_F(MacroTest, ReadingMacrosReplacesByNameKeepsBindingsAndDropsForbiddenSteps)
 {
     GCommand* old = manager.addMacroKey("Keep", UKeyCode('j', 0, UKeyCode::kCommand));

@@ -10,10 +10,12 @@
 #include "gui/commands/gcommandmanager.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
+#include "gui/menus/umenubar.h"
 #include "gui/shell/imenurebuild.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/commands/commandmanagertesthelpers.h"
 #include "gui/windows/imenubar.h"
+#include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
 #include "platform/events/platformclock.h"
 
@@ -140,6 +142,44 @@ TEST_F(CommandManagerTest, MenuKeyWalksSetKeysOnCommandItemsOnlyThroughSubMenus)
     expectKey(closeItem, UKeyCode('Q', 0, 0));
     GCommandManager::setMenuBarCollector(previous);
     barMenus = nullptr;
+}
+
+TEST_F(CommandManagerTest, MenuKeysReachTheApplicationsMenuBarAndEveryWindowsOwn)
+{
+    PlatformClock::ManualScope clock;
+    UController controller(0);
+    GCommand* copy = manager.findOrCreateCommand("Edit", "Copy", nullptr);
+    CmRef<UMenuBar> applicationBar = CmRef<UMenuBar>::adopt(new UMenuBar);
+    UMenu* edit = new UMenu("Edit");
+    UMenuItem* applicationItem = edit->addCommandItem("Copy", 0, copy);
+    applicationBar->appendMenu(edit);
+    CmRef<UMenuBar> windowBar = CmRef<UMenuBar>::adopt(new UMenuBar);
+    UMenu* tools = new UMenu("Tools");
+    UMenu* clipboard = new UMenu("Clipboard");
+    tools->appendItem(clipboard);
+    UMenuItem* windowItem = clipboard->addCommandItem("Copy", 0, copy);
+    windowBar->appendMenu(tools);
+    controller.setMenuBar(applicationBar.get());
+    CmRef<UWindow> window = CmRef<UWindow>::adopt(new PlainWindow);
+    window->setMenuBar(windowBar.get());
+    UDesktop::get()->getTopPlane()->addChild(window.get());
+
+    // Bindings read or edited: every menu bar shows the command's last key.
+    manager.addKeyCommand("Edit", "Copy", UKeyCode('c', 0, UKeyCode::kCommand));
+    manager.updateMenuKeys();
+    expectKey(applicationItem, UKeyCode('C', 0, UKeyCode::kCommand));
+    expectKey(windowItem, UKeyCode('C', 0, UKeyCode::kCommand));
+
+    // A renamed command takes its key along in both bars.
+    manager.removeKeyCommands("Edit", "Copy");
+    manager.addKeyCommand("Edit", "Copy", UKeyCode('k', 0, UKeyCode::kCommand));
+    manager.renameCommand("Edit", "Copy", "Duplicate");
+    expectKey(applicationItem, UKeyCode('K', 0, UKeyCode::kCommand));
+    expectKey(windowItem, UKeyCode('K', 0, UKeyCode::kCommand));
+
+    UDesktop::get()->getTopPlane()->removeChild(window.get());
+    window->setMenuBar(nullptr);
+    controller.setMenuBar(nullptr);
 }
 
 TEST_F(CommandManagerTest, InvalidatingTheMenuBarPrefersTheApplicationsBar)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "base/hooks/fhooklists.h"
@@ -171,6 +172,32 @@ TEST(UCursor, RegisteringReplacesTheCachedCursorAndDropsTheCachesReference)
     CmRef<UCursor> found = CmRef<UCursor>::adopt(UCursor::getCursor(17));
     EXPECT_EQ(found.get(), mute.get());
     UCursor::releaseCache();
+}
+
+TEST(UCursorThreads, ASkinThreadRegistersCursorsWhileTheGuiThreadLooksThemUp)
+{
+    UCursor::releaseCache();
+    CmRef<UCursor> skin = CmRef<UCursor>::adopt(UCursor::createThemeCursor(4));
+    constexpr int kRounds = 200;
+    // The skin-loading thread's side: the skin's beam comes and goes.
+    std::thread loader(
+        [&]
+        {
+            for (int i = 0; i < kRounds; ++i)
+                UCursor::registerCursor(UCursor::kBeam, i % 2 ? nullptr : skin.get());
+        });
+    int32_t found = 0;
+    for (int i = 0; i < kRounds; ++i)
+    {
+        CmRef<UCursor> beam = CmRef<UCursor>::adopt(UCursor::getCursor(UCursor::kBeam));
+        CmRef<UCursor> arrow = CmRef<UCursor>::adopt(UCursor::getCursor(UCursor::kArrow));
+        found += beam && arrow ? 1 : 0;
+    }
+    loader.join();
+    EXPECT_EQ(found, kRounds);
+    EXPECT_LE(UCursor::getCacheCount(), 2);
+    UCursor::releaseCache();
+    EXPECT_EQ(skin->getRefCount(), 1) << "every reference the cache took was given back";
 }
 
 TEST(UCursor, ThemeCursorsAreNewObjectsFromTheThemeTable)

@@ -1,5 +1,5 @@
 // The toolkit's own alert dialog: its layout from the dialog scheme's
-// metrics, the modal run through the alert functions with the check box and
+// metrics, its icon, the modal run through the alert functions with the check box and
 // the buttons pressed, long messages, custom content from a view or a skin
 // template, a snapshot, and alerts and modal runs asked for by worker
 // threads while the GUI loop runs, after it stopped and past the bound.
@@ -21,8 +21,10 @@
 #include "gui/alerts/ualertdialogs.h"
 #include "gui/alerts/ualertshell.h"
 #include "gui/alerts/uthreadui.h"
+#include "gui/bitmaps/uiconbitmap.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/controls/ucustomcheckbox.h"
+#include "gui/controls/uimage.h"
 #include "gui/fonts/ufont.h"
 #include "gui/fonts/utextblock.h"
 #include "gui/progress/ualertdialog.h"
@@ -35,6 +37,8 @@
 #include "gui/values/uvalue.h"
 #include "gui/windows/udesktop.h"
 #include "platform/dialogs/platformalerts.h"
+#include "platform/icons/platformicons.h"
+#include "platform/tests/icons/iconbundle.h"
 #include "platform/windows/platformwindow.h"
 
 namespace
@@ -151,6 +155,29 @@ TEST_F(AlertDialogTest, SizeFollowsTheWidestLineTheButtonRowAndTheCheckBox)
     }
     // The widest case is capped at 450 before the row minimum.
     EXPECT_GT(UFont::measureTextWidth(font(), wide.c_str()), 450) << "the fixture font measures the wide line";
+}
+
+TEST_F(AlertDialogTest, WithoutAPluginBundleTheIconIsTheSystemsCautionOrStopIcon)
+{
+    IconBundle icons;
+    const struct
+    {
+        int32_t result;
+        uint32_t icon;
+    } cases[] = {{1, PlatformIcons::kCaution}, {-2, PlatformIcons::kCaution}, {0, PlatformIcons::kStop}};
+    for (const auto& c : cases)
+    {
+        int32_t result = c.result;
+        UAlertDialog* dialog = new UAlertDialog(&result, "Saved.", "OK", nullptr, nullptr, nullptr, 0);
+        UImage* image = findChild<UImage>(dialog);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->getRect().left, kM);
+        auto* icon = cmCast<UIconBitmap>(image->getCurrentBitmap());
+        ASSERT_NE(icon, nullptr) << c.result;
+        ASSERT_NE(icon->getIcon(), nullptr) << c.result;
+        EXPECT_EQ(icon->getIcon()->getType(), c.icon) << c.result;
+        dialog->dispose();
+    }
 }
 
 TEST_F(AlertDialogTest, TheCheckBoxTogglesTheCallersBoolAndTheSecondButtonAnswersTwo)

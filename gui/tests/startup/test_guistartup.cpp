@@ -265,7 +265,8 @@ TEST(GuiStartup, EachHookOfTheToolkitIsRegisteredOnce)
         {kInitializer, "UOffscreen"},     {kTerminator, "UOffscreen"},       {kInitializer, "UTranslator"},
         {kInitializer, "UWindowManager"}, {kInitializer, "GWindowsBrowser"}, {kInitializer, "UColorCell"},
         {kInitializer, "UColorSelector"}, {kInitializer, "UComboBox"},       {kInitializer, "UExpansionBox"},
-        {kTerminator, "GHTMLBrowser"},
+        {kTerminator, "GHTMLBrowser"},    {kInitializer, "GCommandValue"},   {kTerminator, "GCommandValue"},
+        {kInitializer, "UColorTheme"},    {kTerminator, "UColorTheme"},
     };
     const FHookLists& lists = getGlobalHookLists();
     for (const auto& [kind, name] : rows)

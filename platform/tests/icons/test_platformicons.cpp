@@ -57,6 +57,8 @@ TEST(PlatformIcons, TypesAndFileTypesFindTheirIcons)
         {PlatformIcons::kOpenFolder, PlatformIcons::kOpenFolder, PlatformIcons::kOpenFolder},
         {PlatformIcons::kHardDisk, PlatformIcons::kHardDisk, PlatformIcons::kHardDisk},
         {PlatformIcons::kNetwork, PlatformIcons::kNetwork, PlatformIcons::kNetwork},
+        {PlatformIcons::kCaution, PlatformIcons::kCaution, PlatformIcons::kCaution},
+        {PlatformIcons::kStop, PlatformIcons::kStop, PlatformIcons::kStop},
         {0x54455854 /* 'TEXT' */, 0, PlatformIcons::kDocument},
         {0, 0, PlatformIcons::kDocument},
     };

@@ -1,7 +1,8 @@
 // The library's process-wide start-up and shut-down as a host drives them
 // through the instrument entry: the services of the first start, shared by
-// later instances; the bundle and skin path; the category readers the start
-// registers; and a start, shut-down and second start that render alike.
+// later instances; the bundle and skin path; the bundle's icon on alerts;
+// the category readers the start registers; and a start, shut-down and
+// second start that render alike.
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,11 @@
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/programfileprobes.h"
 #include "gui/application/uapplication.h"
+#include "gui/bitmaps/uiconbitmap.h"
+#include "gui/controls/uimage.h"
 #include "gui/icons/uicondict.h"
 #include "gui/links/ghtmlbrowser.h"
+#include "gui/progress/ualertdialog.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/archiveformatdesc.h"
 #include "io/resources/fresourcearchive.h"
@@ -29,7 +33,10 @@
 #include "platform/audiounit/audiounittypes.h"
 #include "platform/audiounit/componentregistry.h"
 #include "platform/files/platformfolders.h"
+#include "platform/icons/platformicons.h"
 #include "platform/modules/platformbundle.h"
+#include "platform/modules/pluginbundle.h"
+#include "platform/tests/icons/iconbundle.h"
 #include "plugin/adaptor/cplugin.h"
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/archives/archiveinfocache.h"
@@ -257,6 +264,35 @@ TEST_F(LibraryStartUpTest, TheSkinLiesInTheResourcesOfTheBundleHoldingTheLibrary
     skin->toNative(native);
     EXPECT_EQ(std::string(native), bundle + "/Contents/Resources/skin/skin.xml");
     EXPECT_EQ(CloseComponent(unit), noErr);
+}
+
+TEST_F(LibraryStartUpTest, TheToolkitsOwnAlertShowsTheIconOfTheRecordedBundle)
+{
+    IconBundle icons;
+    ComponentInstance unit = open();
+    ASSERT_NE(unit, nullptr);
+    PlatformBundleRef recorded = platformbundle::copyPluginBundle();
+    EXPECT_NE(recorded, nullptr);
+    if (recorded)
+    {
+        EXPECT_EQ(platformbundle::getPath(recorded), getPluginBundleFolder());
+        platformbundle::release(recorded);
+    }
+    // Whatever the caller's result asks for, the bundle's own icon (a
+    // folder's here) shows.
+    for (int32_t asked : {1, 0})
+    {
+        int32_t result = asked;
+        UAlertDialog* dialog = new UAlertDialog(&result, "Samples are missing.", "OK", nullptr, nullptr, nullptr, 0);
+        UImage* image = cmCast<UImage>(dialog->getFirstChild());
+        auto* icon = image ? cmCast<UIconBitmap>(image->getCurrentBitmap()) : nullptr;
+        const uint32_t shown = icon && icon->getIcon() ? icon->getIcon()->getType() : 0;
+        EXPECT_EQ(shown, PlatformIcons::kFolder) << asked;
+        dialog->dispose();
+    }
+    EXPECT_EQ(CloseComponent(unit), noErr);
+    shutDownLibrary();
+    EXPECT_EQ(platformbundle::copyPluginBundle(), nullptr);
 }
 
 TEST_F(LibraryStartUpTest, ProgramCategoriesOfMountedArchivesComeFromTheCacheAndTheProgramFiles)

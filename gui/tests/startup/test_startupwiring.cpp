@@ -1,0 +1,245 @@
+// What the program's own start-up wires in, with nothing installed by the
+// tests: command values find the command manager's commands, the colour
+// theme colours a field's default value, a skin's scheme cursors replace
+// the standard cursors, and the stand-alone start reads lang.cfg and
+// translation.xml before the start-up hooks run.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/object/cmref.h"
+#include "base/text/ulanguageinfo.h"
+#include "gui/application/uapplication.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/controllers/uvaluecontainer.h"
+#include "gui/cursors/standardcursors.h"
+#include "gui/cursors/ucursor.h"
+#include "gui/drawing/ucolor.h"
+#include "gui/language/ulanguageservice.h"
+#include "gui/language/utranslator.h"
+#include "gui/menus/umenubar.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/skin/description/compiledskincache.h"
+#include "gui/skin/service/uiwizard.h"
+#include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/skin/skinloadhelpers.h"
+#include "gui/tests/views/viewtesthelpers.h"
+#include "gui/text/utextdisplay.h"
+#include "gui/themes/ucolortheme.h"
+#include "gui/themes/ucolorthememanager.h"
+#include "gui/values/kinds/gcommandvalue.h"
+#include "gui/values/numbers/uintvalue.h"
+#include "io/filesystem/fnfilesystem.h"
+#include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "platform/events/platformappleevent.h"
+#include "platform/events/platformclock.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/events/platforminputscript.h"
+#include "platform/files/platformfolders.h"
+#include "platform/menus/platformmenus.h"
+#include "platform/windows/platformscreens.h"
+#include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/tempfolder.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class StartUpWiringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        PlatformEventLoop::reset();
+        PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+        PlatformClock::setManual(true);
+        PlatformClock::setManualNanos(1000000000ull);
+        GCommandManager::instance()->removeAllCommands();
+    }
+    void TearDown() override
+    {
+        if (application)
+            application->release();
+        GCommandManager::instance()->removeAllCommands();
+        if (FDefaultPool* pool = FDefaultPool::get())
+        {
+            pool->removeGroup("UApplication", 0);
+            pool->removeGroup("Window Manager", 0);
+        }
+        PlatformClock::setManual(false);
+        PlatformEventLoop::reset();
+        EXPECT_EQ(PlatformInputScript::getGuardTrips(), 0);
+    }
+
+    // The plug-in's start.
+    void startPlugin()
+    {
+        application = new UApplication(UController::kPluginMode, nullptr, false);
+        ASSERT_TRUE(application->startPlugin());
+    }
+    void quit()
+    {
+        application->release();
+        application = nullptr;
+    }
+
+    orvtest::TempFolder scratch;
+    // Where the settings and the compiled skins go.
+    skinload::ScopedPreferencesFolder preferences{scratch.at("prefs")};
+    FixtureFonts fonts;
+    PlatformScreens::Scope screens;
+    PlatformInputScript::Scope script;
+    platform::PlatformMenus::Scope menus;
+    PlatformAppleEvents::Scope appleEvents;
+    FNFileSystem native;  // the program-wide file system
+    UApplication* application = nullptr;
+};
+
+TEST_F(StartUpWiringTest, CommandValuesFindTheCommandsOfTheManagerWhileTheToolkitRuns)
+{
+    GCommandManager& manager = *GCommandManager::instance();
+    startPlugin();
+    GCommand* undo = manager.createCommand("Edit", "Undo", nullptr, nullptr);
+    ASSERT_NE(undo, nullptr);
+    {
+        GCommandValue value("Edit", "Undo");
+        EXPECT_EQ(value.getCommand(), undo);
+        GCommandValue missing("Edit", "Redo");
+        EXPECT_EQ(missing.getController(), nullptr);
+        UValueContainer container;
+        EXPECT_EQ(container.addCommandValue("Edit", "Undo", "undo")->getController(), undo);
+        EXPECT_EQ(container.addCommandValue("Edit", "Redo", "redo")->getController(), nullptr);
+    }
+    quit();
+    // Shut down, the toolkit's lookup is gone.
+    EXPECT_EQ(GCommandValue("Edit", "Undo").getController(), nullptr);
+}
+
+TEST_F(StartUpWiringTest, AFieldAtItsDefaultValueTakesTheThemesDefaultColour)
+{
+    startPlugin();
+    UColorTheme* theme = UColorThemeManager::instance().getCurrentTheme();
+    ASSERT_NE(theme, nullptr);
+    CmRef<UIntDefValue> value = CmRef<UIntDefValue>::adopt(new UIntDefValue(0, 100, 50));
+    value->setValue(50);
+    CmRef<RecordingDrawDevice> device = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
+    CmRef<viewtest::RecordingRoot> root = CmRef<viewtest::RecordingRoot>::adopt(new viewtest::RecordingRoot);
+    root->setDrawDevice(device.get());
+    auto* field = new UTextDisplay(FTypes::Rect(0, 0, 100, 20), UTextDisplay::kShowDefault, value.get(), nullptr, 0);
+    root->addChild(field);
+    // The text colour the field was drawn in.
+    auto drawnColor = [&]
+    {
+        device->clearCalls();
+        root->drawChild(field, field->getFrameBounds());
+        EXPECT_EQ(device->callsNamed("drawText").size(), 1u);
+        return device->getFont().getColor().getRGB24();
+    };
+
+    UColorThemeItem* item = theme->findItem("datafielddefault", true);
+    item->setColor(UColor::UColorFromRGB24(0xC0FFEE));
+    EXPECT_EQ(drawnColor(), 0xC0FFEEu);
+    // Without the theme item: White.
+    theme->removeItem(item);
+    EXPECT_EQ(drawnColor(), 0xFFFFFFu);
+}
+
+TEST_F(StartUpWiringTest, ASchemeCursorOfAStandardNameReplacesThatCursorFromTheSkinAndItsCache)
+{
+    const std::string cursorFile = std::string(ORV_SOURCE_DIR) + "/gui/tests/data/cursors/fourcases.cur";
+    CmRef<UCursor> fromFile;
+    {
+        FNPath path = FNPath::FNPathFromNative(cursorFile.c_str(), FPath::kFile);
+        fromFile = CmRef<UCursor>::adopt(UCursor::createFromFile(path));
+    }
+    ASSERT_TRUE(fromFile && fromFile->getCursorData());
+    const PlatformCursorImage* standard = StandardCursors::getImage(UCursor::kBeam);
+    ASSERT_NE(standard, nullptr);
+    const struct
+    {
+        const char* name;
+        const PlatformCursorImage* beam;  // what the beam cursor shows then
+    } cases[] = {
+        {"beam", fromFile->getCursorData()}, {"Beam", standard},  // not a standard name
+    };
+    for (const auto& c : cases)
+    {
+        const std::string folder = scratch.at(std::string("skin-") + c.name);
+        fs::create_directories(folder);
+        fs::copy_file(cursorFile, folder + "/text.cur");
+        std::ofstream(folder + "/skin.xml") << "<?xml version=\"1.0\"?>\n<skin>\n\t<scheme>\n\t\t<cursor name=\""
+                                            << c.name << "\" path=\"text.cur\"/>\n\t</scheme>\n</skin>\n";
+        FNPath skin = FNPath::FNPathFromNative((folder + "/skin.xml").c_str(), FPath::kFile);
+        CmRef<FNPath> cachePath = CmRef<FNPath>::adopt(compiledSkinPath(skin));
+        ASSERT_TRUE(cachePath);
+        char cache[FNPath::kNativeSize];
+        cachePath->toNative(cache);
+        // Read from the skin file, then, after a new start, from the cache
+        // it left: the source has lost its cursor by then, the cache not.
+        for (const char* round : {"source", "cache"})
+        {
+            SCOPED_TRACE(std::string(c.name) + " " + round);
+            startPlugin();
+            ASSERT_TRUE(application->loadSkinFile(skin, false));
+            CmRef<UCursor> beam = CmRef<UCursor>::adopt(UCursor::getCursor(UCursor::kBeam));
+            ASSERT_TRUE(beam && beam->getCursorData());
+            EXPECT_EQ(std::memcmp(beam->getCursorData(), c.beam, sizeof(PlatformCursorImage)), 0);
+            CmRef<UCursor> arrow = CmRef<UCursor>::adopt(UCursor::getCursor(UCursor::kArrow));
+            EXPECT_EQ(std::memcmp(arrow->getCursorData(), StandardCursors::getImage(UCursor::kArrow),
+                                  sizeof(PlatformCursorImage)),
+                      0);
+            quit();
+            ASSERT_TRUE(fs::exists(cache));
+            std::ofstream(folder + "/skin.xml", std::ios::trunc) << "<skin><scheme/></skin>\n";
+            fs::last_write_time(cache, fs::file_time_type::clock::now() + std::chrono::seconds(100));
+        }
+    }
+}
+
+TEST_F(StartUpWiringTest, TheStandAloneStartReadsItsLanguageAndDictionaryBeforeTheStartUpHooks)
+{
+    // A bundle Contents folder with the fixture fonts and a dictionary.
+    const std::string contents = scratch.at("contents");
+    fs::create_directories(contents);
+    fs::create_directory_symlink(std::string(ORV_SOURCE_DIR) + "/gui/tests/data/fonts", contents + "/fonts");
+    std::ofstream(contents + "/translation.xml", std::ios::binary)
+        << "<LanguageTable><language key=\"us\">English</language>"
+           "<language key=\"jp\">\x93\xFA\x96\x7B\x8C\xEA</language></LanguageTable>\n"
+           "<StringTable><String Key=\"Wired start-up check\"><jp>\x83\x65\x83\x58\x83\x67</jp></String>"
+           "</StringTable>\n";
+    PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, contents.c_str());
+    std::ofstream(scratch.at("prefs/lang.cfg"), std::ios::binary) << "jp";
+    UTranslator& translator = UTranslator::get();
+    const UTranslator::Snapshot before = translator.takeSnapshot();
+    const int32_t languageBefore = ULanguageService::get().getLanguage();
+
+    application = new UApplication(0, nullptr, false);
+    ASSERT_TRUE(application->run());
+    EXPECT_EQ(ULanguageInfo::getService(), &ULanguageService::get());
+    EXPECT_EQ(ULanguageInfo::getLanguage(), ULanguageInfo::kJapanese);
+    EXPECT_STREQ(translator.getLanguageCode(), "jp");
+    EXPECT_STREQ(translator.lookup("Wired start-up check"), "\x83\x65\x83\x58\x83\x67");
+    ASSERT_NE(UIWizard::sharedWizard, nullptr);
+    EXPECT_TRUE(UIWizard::sharedWizard->hasCondition("Language:Asia"));
+
+    // The menu bar the stand-alone start made goes with the application.
+    UMenuBar* bar = dynamic_cast<UMenuBar*>(UController::get()->getMenuBar());
+    UController::get()->setMenuBar(nullptr);
+    if (bar)
+        bar->release();
+    quit();
+    translator.restoreSnapshot(before);
+    ULanguageService::get().setLanguage(languageBefore);
+    fs::remove(scratch.at("prefs/lang.cfg"));
+}
+
+}  // namespace

@@ -4,7 +4,11 @@
 // its constants (pan factors and shaper feedback gain in double precision)
 // and its slew (fixed step above a gap of 1.2857); the sample loop keeps
 // the one-channel forms: the four-point sum in double precision and the
-// level compared on the control ticks only.
+// level compared on the control ticks only. The four-point weights are the
+// two-channel kernel's, down to the one-third product formed from a and b
+// in double precision.
+
+#include <cstdint>
 
 #include "engine/kernels/compactkernelpolicy.h"
 #include "engine/kernels/stereotablekernelpolicy.h"
@@ -14,4 +18,21 @@ struct MonoMultiModeKernelPolicy : CompactKernelPolicy
     static double leftPan(float pan) { return StereoTableKernelPolicy::leftPan(pan); }
     static double rightPan(float pan) { return StereoTableKernelPolicy::rightPan(pan); }
     static float shaperFeedbackGain(float drive) { return StereoTableKernelPolicy::shaperFeedbackGain(drive); }
+
+    // As CompactKernelPolicy::interpolate, except that the four-point
+    // one-third weight r takes u x v in double precision, as the two-channel
+    // kernels form it. The weights and the products with p0, p2 and p3 stay
+    // single precision; the p1 product, the sum and a are double, rounded
+    // once.
+    static float interpolate(int32_t mode, float f, float p0, float p1, float p2, float p3, float a)
+    {
+        if (mode != 2)
+            return CompactKernelPolicy::interpolate(mode, f, p0, p1, p2, p3, a);
+        const float u = (f - 1.0f) * 0.5f;
+        const float v = f - 2.0f;
+        const float w = f - 3.0f;
+        const float r = float(double(u) * double(v) * (1.0 / 3.0));
+        const float e = f * w;
+        return float(double(e * v) * 0.5 * p1 - double(r * w * p0) - double(e * u * p2) + double(r * f * p3) + a);
+    }
 };

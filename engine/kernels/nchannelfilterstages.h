@@ -31,27 +31,25 @@ inline int32_t nchannelStartPrepared(int32_t channels)
 
 // Channels 0 and 1 use svfState (two floats per value) and filterTap /
 // filterTap2; channels 2..7 use svfUpperState (four floats per channel) and
-// svfUpperTap.
+// svfUpperTap. Every channel's tap follows the zone's "Filter Type".
 struct NChannelStateVariableStage : StateVariableStage
 {
     template<class Policy>
     static void firstControl(VstSamplerVoice& v)
     {
         const int32_t channels = NChannelLayout::channelCount(*v.zone);
-        const int32_t value = tapValue(v);
         for (int32_t k = nchannelStartPrepared(channels); k < channels; ++k)
+        {
             if (k == 1)
             {
                 for (int32_t i = 1; i < 8; i += 2)
                     v.svfState[i] = 0.0f;
-                v.filterTap2 = &v.svfState[value * 2 + 1];
+                continue;
             }
-            else
-            {
-                float* s = v.svfUpperState[k - 2];
-                s[0] = s[1] = s[2] = s[3] = 0.0f;
-                v.svfUpperTap[k - 2] = &s[value];
-            }
+            float* s = v.svfUpperState[k - 2];
+            s[0] = s[1] = s[2] = s[3] = 0.0f;
+        }
+        v.aimFilterTaps();
         StateVariableStage::firstControl<Policy>(v);
     }
 
@@ -61,18 +59,6 @@ struct NChannelStateVariableStage : StateVariableStage
             return k == 0 ? process<0>(v, x) : process<1>(v, x);
         step<1>(v, v.svfUpperState[k - 2], x);
         return *v.svfUpperTap[k - 2];
-    }
-
-private:
-    // Which of the four values (0 notch, 1 high, 2 band, 3 low) channel 0's
-    // tap plays; low when it points outside the state-variable values.
-    static int32_t tapValue(const VstSamplerVoice& v)
-    {
-        const auto tap = reinterpret_cast<uintptr_t>(v.filterTap);
-        const auto first = reinterpret_cast<uintptr_t>(&v.svfState[0]);
-        if (tap < first || tap >= first + sizeof(v.svfState))
-            return 3;
-        return int32_t((tap - first) / sizeof(float)) / 2;
     }
 };
 

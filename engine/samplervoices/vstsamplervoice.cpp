@@ -340,6 +340,18 @@ void VstSamplerVoice::updatePitch()
     basePitch = float(std::clamp(p, -10.0, 10.0));
 }
 
+void VstSamplerVoice::aimFilterTaps()
+{
+    // svfState and each svfUpperState row hold notch, high, band and low:
+    // the outputs of types 3, 1, 2 and 0.
+    const int32_t ft = zone->filterType;
+    const int32_t value = ft == 3 ? 0 : ft == 1 ? 1 : ft == 2 ? 2 : 3;
+    filterTap = &svfState[value * 2];
+    filterTap2 = &svfState[value * 2 + 1];
+    for (int32_t k = 0; k < 6; ++k)
+        svfUpperTap[k] = &svfUpperState[k][value];
+}
+
 void VstSamplerVoice::updateFilter()
 {
     if (zone == nullptr)
@@ -347,20 +359,9 @@ void VstSamplerVoice::updateFilter()
     const int32_t flags = voiceFlags.load();
     const int32_t ch = zone->getChannelCount();
     const int32_t ft = zone->filterType;
-    // Outputs of the state-variable filter in svfState: types 3, 1, 2, 0.
-    const int32_t output = ft == 3 ? 0 : ft == 1 ? 1 : ft == 2 ? 2 : 3;
-    if (ch <= 2)
-    {
-        if ((flags & kFilterOn) == 0)
-            return;
-        if (ch == 2 && (flags & (kLadder | kMultiMode)) == 0)
-        {
-            filterTap = &svfState[output * 2];
-            filterTap2 = &svfState[output * 2 + 1];
-        }
-        else if (ch == 1 && (flags & kMultiMode) == 0)
-            filterTap = (flags & kLadder) != 0 ? &ladderState[0][3] : &svfState[output * 2];
-    }
+    aimFilterTaps();
+    if (ch <= 2 && (flags & kFilterOn) == 0)
+        return;
     resonance = zone->resonance;
     resonanceGain = 1.0f;
     const double k = zone->cutoff;

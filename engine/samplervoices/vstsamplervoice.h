@@ -84,6 +84,11 @@ public:
     float mapModulation(float value, int32_t function, float offset, float range, const uint16_t* userCurve) const;
     void updatePitch();
     void updateFilter();
+    // Points the state-variable tap of every channel (filterTap, filterTap2,
+    // svfUpperTap) at the value the zone's "Filter Type" plays, whatever the
+    // filter kind, so that a state-variable kernel never plays another
+    // channel's or an earlier note's value. Needs the zone.
+    void aimFilterTaps();
     bool isStreamAtEnd() const;
     // Offline render, before a block of `frames`: records on the stream's
     // accessor the voice position up to which the voice can read in that

@@ -87,14 +87,14 @@ void VstSamplerVoice::start(int key, double startVelocity)
         flags |= kAmpEnvelope;
     if (rawPlay)
         flags |= kRawPlay;
-    // A NaN "Filter dB" is not 0.5 or more.
-    const bool fourPole = zone->filterSlope >= 0.5f;
+    // The same filter kind as the zone's kernel row.
+    const VstSample::FilterKind filterKind = zone->getFilterKind();
     if (zone->filterActive && !rawPlay)
     {
         flags |= kFilterOn;
-        if (zone->filterVendor == 1)
+        if (filterKind == VstSample::FilterKind::multiMode)
             flags |= kMultiMode;
-        else if (fourPole)
+        else if (filterKind == VstSample::FilterKind::ladder)
             flags |= kLadder;
     }
     voiceFlags.store(flags);
@@ -155,7 +155,8 @@ void VstSamplerVoice::start(int key, double startVelocity)
                 filter.setSampleRate(float(rate), float(1.0 / rate));
                 const double mode = double(zone->filterType) / 3.0;
                 filter.setMode(mode < 0.25 ? 0 : mode < 0.5 ? 1 : mode < 0.75 ? 2 : 3);
-                filter.setTwoStage(fourPole ? 1 : 0);
+                // A NaN "Filter dB" is not 0.5 or more.
+                filter.setTwoStage(zone->filterSlope >= 0.5f ? 1 : 0);
             }
             else if ((flags & kLadder) != 0)
             {

@@ -527,8 +527,9 @@ void VstSample::updateKernelRow()
     if (c < 1)
         return;
     const bool off = (zoneFlags & kFilterBypass) != 0;
-    const bool ladder = filterVendor == 0 && filterSlope >= 0.5f;
-    const bool multimode = filterVendor == 1;
+    const FilterKind kind = getFilterKind();
+    const bool ladder = kind == FilterKind::ladder;
+    const bool multimode = kind == FilterKind::multiMode;
     if (c == 2)
         kernelRow = off ? kStereoPlain : ladder ? kStereoLadder : multimode ? kStereoMultimode : kStereoTwoPole;
     else

@@ -175,6 +175,25 @@ public:
 
     int32_t getKernelRow() const { return kernelRow; }
 
+    // The filter a voice plays while the zone's filter is on: the multi-mode
+    // filter for "Filter Vendor" 1, the ladder for any other vendor at a
+    // "Filter dB" of 0.5 or more (a value that is not a number is not), else
+    // the state-variable filter. The kernel row and the voice start both
+    // follow it, so that a kernel never plays a filter whose state and taps
+    // the start did not prepare.
+    enum class FilterKind : int32_t
+    {
+        stateVariable,
+        ladder,
+        multiMode,
+    };
+    FilterKind getFilterKind() const
+    {
+        if (filterVendor == 1)
+            return FilterKind::multiMode;
+        return filterSlope >= 0.5f ? FilterKind::ladder : FilterKind::stateVariable;
+    }
+
     // Appends the zone's summary lines ("-T..." joined by '\n') to out,
     // which holds at least kInfoTextSize bytes; nothing for null.
     static constexpr int32_t kInfoTextSize = 1024;

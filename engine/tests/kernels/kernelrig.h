@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/filters/multimodefilter.h"
 #include "engine/samplervoices/ivoicehost.h"
 #include "engine/samplervoices/renderkernel.h"
 #include "engine/samplervoices/vstsamplervoice.h"
@@ -101,6 +102,19 @@ struct ReferenceStart
         }
         const float i = octaves * float(65536.0 / 12.0);
         return pool->pitchUpTable[i >= 65536.0f ? last : int(i)];
+    }
+
+    // The multi-mode filter's control: the cutoff 18000 x c^3 Hz of the
+    // control c and the resonance sum, handed over with the state cleared
+    // on the first control and the coefficients reset on every later one.
+    void driveMultiMode(MultiModeFilter& filter, float c, bool first) const
+    {
+        filter.setCutoff(((c * 18000.0f) * c) * c);
+        filter.setResonance(resonance + cell[41]);
+        if (first)
+            filter.reset();
+        else
+            filter.resetCoefficients();
     }
 
     // All destinations cleared, then every row added.

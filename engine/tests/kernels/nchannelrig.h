@@ -1,9 +1,10 @@
 #pragma once
-// The N-channel kernel tests' rig: a voice started on a one-channel zone and
-// then handed an AIFF zone of N channels, its stream and a read buffer of
-// (128 + 3) x N floats owned by the test, and the N-channel sample loop
-// written out plainly as the loop-form reference, with hooks for a filter
-// run on every channel at the control rate of the filtered kernels.
+// The N-channel kernel tests' rig: a voice started on a zone of one or two
+// channels and then handed an AIFF zone of N channels, its stream and a
+// read buffer of (128 + 3) x N floats owned by the test, and the N-channel
+// sample loop written out plainly as the loop-form reference, with hooks
+// for a filter run on every channel at the control rate of the filtered
+// kernels.
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,9 @@ inline float sampleOf(KernelRig::SampleOf sample, int64_t frame, int channel)
     return float(sample(frame, channel)) / 32768.0f;
 }
 
-// A voice of the rig's one-channel zone (rows, glide and flags come from its
-// start), then moved onto `zone`, an AIFF zone of `channels` channels:
+// A voice of the rig's zone of one channel, or of startChannels (rows,
+// glide, flags and filter preparation come from its start), then moved
+// onto `zone`, an AIFF zone of `channels` channels:
 // its stream, a fresh accessor and a read buffer of its own, filled as the
 // start fills the voice's own. The kernel reads the zone's block values
 // (Mod Values, shaper, gains) from `zone`.
@@ -60,8 +62,9 @@ struct NChannelRig
     AFileStream* startStream = nullptr;
     float* startBuffer = nullptr;
 
-    explicit NChannelRig(int channelCount, KernelRig::SampleOf values = ramp, int64_t frames = 4000)
-        : rig(frames), channels(channelCount), sample(values)
+    explicit NChannelRig(int channelCount, KernelRig::SampleOf values = ramp, int64_t frames = 4000,
+                         uint16_t startChannels = 1)
+        : rig(frames, startChannels), channels(channelCount), sample(values)
     {
         using namespace samplefiletest;
         const std::string path = rig.folder.at("zone.aif");

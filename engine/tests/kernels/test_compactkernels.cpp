@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/filters/multimodefilter.h"
 #include "engine/samplervoices/ivoicehost.h"
 #include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/kernels/monomultimodekernelpolicy.h"
@@ -159,9 +161,13 @@ TEST(CompactKernels, OneChannelPathsLeaveTheSecondChannelAloneAndFeedBothBusesAl
         voice->shaperState[1] = 0.25f;
         voice->svfState[1] = 0.5f;
         rig.render(voice, 128);
+        // The multi-mode filter's first block clears both of its channels.
+        std::fill(voice->filter.state[1], voice->filter.state[1] + MultiModeFilter::kStateSize, 0.75f);
         rig.render(voice, 128);
         EXPECT_EQ(voice->shaperState[1], 0.25f) << c.name;
         EXPECT_EQ(voice->svfState[1], 0.5f) << c.name;
+        for (float s : voice->filter.state[1])
+            ASSERT_EQ(s, 0.75f) << c.name;
         ASSERT_EQ(voice->panGainLeft, voice->panGainRight) << c.name;
         for (int j = 0; j < 128; ++j)
             ASSERT_EQ(rig.left[size_t(j)], rig.right[size_t(j)]) << c.name << " frame " << j;
@@ -340,11 +346,14 @@ TEST(CompactKernels, WithoutHistoryARefillWritesTheNewFramesFromTheFirstFloat)
 
 // The four-point sum as the one-channel kernels form it: single-precision
 // weights and x0, x2, x3 products; the x1 product, the subtractions, the x3
-// term and dc in double, rounded once.
-float fourPointReference(float t, float x0, float x1, float x2, float x3, float dc)
+// term and dc in double, rounded once. The one-third weight w takes a x b
+// rounded to single precision, or, as the two-channel kernels form it, in
+// double precision (doubleWeight).
+float fourPointReference(bool doubleWeight, float t, float x0, float x1, float x2, float x3, float dc)
 {
     const float a = (t - 1.0f) * 0.5f, b = t - 2.0f, g = t - 3.0f;
-    const float w = float(double(a * b) * 0.3333333333333333);
+    const float w =
+        doubleWeight ? float(double(a) * double(b) * 0.3333333333333333) : float(double(a * b) * 0.3333333333333333);
     const float d = t * g;
     const float e0 = d * a, e1 = (b * d) * 0.5f, e2 = w * g, e3 = t * w;
     return float(((double(e1) * double(x1) - double(e2 * x0)) - double(e0 * x2)) + double(e3 * x3) + double(dc));
@@ -366,11 +375,12 @@ TEST(CompactKernels, OneChannelFourPointSumRoundsOnceFromDouble)
     {
         const char* name;
         Interpolate interpolate;
+        bool doubleWeight;
     } policies[] = {
-        {"mono multi-mode", &MonoMultiModeKernelPolicy::interpolate},
-        {"compact", &CompactKernelPolicy::interpolate},
-        {"raw play", &RawPlayKernelPolicy::interpolate},
-        {"volume row", &VolumeRowKernelPolicy::interpolate},
+        {"mono multi-mode", &MonoMultiModeKernelPolicy::interpolate, true},
+        {"compact", &CompactKernelPolicy::interpolate, false},
+        {"raw play", &RawPlayKernelPolicy::interpolate, false},
+        {"volume row", &VolumeRowKernelPolicy::interpolate, false},
     };
     uint32_t seed = 12345;
     const auto next = [&seed]
@@ -378,18 +388,23 @@ TEST(CompactKernels, OneChannelFourPointSumRoundsOnceFromDouble)
         seed = seed * 1664525u + 1013904223u;
         return float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 23);
     };
-    int singleDiffers = 0;
+    int singleDiffers = 0, weightDiffers = 0;
     for (int n = 0; n < 2000; ++n)
     {
         const float t = 0.5f * (next() + 1.0f), x0 = next(), x1 = next(), x2 = next(), x3 = next();
         const float dc = n % 2 == 0 ? 1e-9f : -1e-9f;
-        const float expected = fourPointReference(t, x0, x1, x2, x3, dc);
+        const float expected = fourPointReference(false, t, x0, x1, x2, x3, dc);
         singleDiffers += fourPointSingle(t, x0, x1, x2, x3, dc) != expected ? 1 : 0;
+        weightDiffers += fourPointReference(true, t, x0, x1, x2, x3, dc) != expected ? 1 : 0;
         for (const auto& p : policies)
-            ASSERT_EQ(p.interpolate(2, t, x0, x1, x2, x3, dc), expected) << p.name << ", input " << n;
+            ASSERT_EQ(p.interpolate(2, t, x0, x1, x2, x3, dc),
+                      fourPointReference(p.doubleWeight, t, x0, x1, x2, x3, dc))
+                << p.name << ", input " << n;
     }
-    // The inputs include sums where single precision rounds otherwise.
+    // The inputs include sums where single precision rounds otherwise, and
+    // weights that differ with the precision of a x b.
     EXPECT_GT(singleDiffers, 0);
+    EXPECT_GT(weightDiffers, 0);
 }
 
 TEST(CompactKernels, SlewTakesTheFixedStepAboveAGapOf1_2857)

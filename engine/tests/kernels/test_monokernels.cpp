@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/filters/multimodefilter.h"
 #include "engine/kernels/ladderstage.h"
 #include "engine/kernels/monotablekernelpolicy.h"
 #include "engine/kernels/statevariablestage.h"
@@ -30,13 +31,16 @@ namespace
 constexpr int kBlock = VstSamplerVoice::kBlockFrames;
 
 // The kernels' per-sample loop written out plainly: rows in a loop over
-// their count, one cell array for sources and destinations.
+// their count, one cell array for sources and destinations. The multi-mode
+// kernels take the two-channel kernels' pan factors, shaper feedback gain,
+// slew threshold and four-point weights.
 struct Reference : voicetest::ReferenceStart
 {
-    int kind = 0;  // 0 plain, 1 state-variable (low output), 2 ladder
+    int kind = 0;  // 0 plain, 1 state-variable (low output), 2 ladder, 3 multi-mode
     float rate = 1, slewLeft = 0, slewRight = 0, scale = 1;
     float svf[4] = {}, freq = 0, damp = 0;
     float y[4] = {}, in = 0, prev[3] = {}, clip = 1.0f / 3.0f, p = 0, q = 0, k = 0, lastCut = -1, lastRes = -1;
+    MultiModeFilter multiMode;
     const float* shaper = nullptr;
     float drive = 0, shaperState = 0;
 
@@ -45,13 +49,41 @@ struct Reference : voicetest::ReferenceStart
         cell[42] += 1.0f;
         cell[45] += 1.0f;
         const float factor = cell[45] * cell[42];
+        if (kind == 3)
+        {
+            targetLeft = float(double(factor * baseLeft) * (1.0 - double(cell[43])));
+            targetRight = float(double(factor * baseRight) * (double(cell[43]) + 1.0));
+            return;
+        }
         targetLeft = float(double(factor * baseLeft) * (1.0f - cell[43]));
         targetRight = float(double(factor * baseRight) * (1.0f + cell[43]));
+    }
+
+    float slew(float target, float current) const
+    {
+        return kind == 3 ? Policy::slewAbove(1.2857, target, current, fadeStep)
+                         : Policy::slew(target, current, fadeStep);
+    }
+
+    // The four-point weights of the multi-mode kernels: w from a and b in
+    // double precision; the x1 product and the sum in double, rounded once.
+    float interpolate(float t, const float* x) const
+    {
+        if (kind != 3 || mode != 2)
+            return Policy::interpolate(mode, t, x[0], x[1], x[2], x[3], denormal);
+        const float a = (t - 1.0f) * 0.5f, b = t - 2.0f, g = t - 3.0f;
+        const float w = float(double(a) * double(b) * 0.3333333333333333);
+        const float d = t * g;
+        const float e0 = d * a, e1 = (b * d) * 0.5f, e2 = w * g, e3 = t * w;
+        return float(((double(e1) * double(x[1]) - double(e2 * x[0])) - double(e0 * x[2])) + double(e3 * x[3]) +
+                     double(denormal));
     }
 
     void control(bool first)
     {
         const float c = (cutoff + cell[40] + depth * cell[12]) * scale;
+        if (kind == 3)
+            driveMultiMode(multiMode, c, first);
         if (kind == 1)
         {
             freq = std::min(std::max(0.0f, c), 1.2f);
@@ -95,6 +127,8 @@ struct Reference : voicetest::ReferenceStart
             }
             return y[3];
         }
+        if (kind == 3)
+            multiMode.processMono(&x);
         return x;
     }
 
@@ -131,8 +165,8 @@ struct Reference : voicetest::ReferenceStart
             }
             float targetLeft, targetRight;
             gains(targetLeft, targetRight);
-            slewLeft = Policy::slew(targetLeft, slewLeft, fadeStep);
-            slewRight = Policy::slew(targetRight, slewRight, fadeStep);
+            slewLeft = slew(targetLeft, slewLeft);
+            slewRight = slew(targetRight, slewRight);
             const float gainLeft = slewLeft * cell[13];
             const float gainRight = slewRight * cell[13];
             if (kind != 0 && counter++ > 31)
@@ -142,12 +176,13 @@ struct Reference : voicetest::ReferenceStart
             }
             const float f = position - float(i);
             const float* b = buffer.data() + i;
-            float v = Policy::interpolate(mode, f, b[0], b[1], b[2], b[3], denormal);
+            float v = interpolate(f, b);
             if (shaper != nullptr)
             {
                 const float w = shaper[int(float((double(v) + 1.0) * 2046.0 + 1.0)) & 4095];
                 shaperState = float(w + shaperState * 0.996);
-                const float m = drive * 0.025f * shaperState + ((1.0f - drive) + 0.5f) * w;
+                const float feedback = kind == 3 ? float(double(drive) * 0.025) : drive * 0.025f;
+                const float m = feedback * shaperState + ((1.0f - drive) + 0.5f) * w;
                 v = (1.0f - drive) * v + 0.5f * drive * m;
             }
             v = filter(v);
@@ -167,24 +202,30 @@ Reference referenceOf(const VstSamplerVoice& v, const VstSample& zone, int kind,
     r.load(v, zone, rows);
     r.drive = zone.fatness;
     r.shaper = zone.fatness > 0.001f ? zone.getShaperTable() : nullptr;
+    r.multiMode = v.filter;
     return r;
 }
 
 TEST(MonoKernels, EveryMemberMatchesTheLoopFormReference)
 {
     const int blocks[] = {kBlock, 100, kBlock, 57, kBlock};
-    for (int kind = 0; kind < 3; ++kind)
+    for (int kind = 0; kind < 4; ++kind)
         for (int rows = 0; rows <= 12; ++rows)
             for (int mode : {0, 1, 2})
             {
                 SCOPED_TRACE(testing::Message() << "kind " << kind << ", rows " << rows << ", mode " << mode);
                 KernelRig rig;
-                rig.zone->filterSlope = kind == 2 ? 1.0f : 0.0f;
+                // The multi-mode filter as low-pass and band-reject (the
+                // other two leave little of the slow ramp), with one stage
+                // and with two.
+                rig.zone->filterVendor = kind == 3 ? 1 : 0;
+                rig.zone->filterSlope = kind == 2 || (kind == 3 && rows / 2 % 2 == 1) ? 1.0f : 0.0f;
+                rig.zone->filterType = kind == 3 && rows % 2 == 1 ? 3 : 0;
                 addRows(rig.zone, rows);
                 rig.zone->setFatness(rows % 2 == 1 ? 0.4f : 0.0f);
                 rig.open();
                 rig.voices->setInterpolation(mode);
-                VstSamplerVoice* v = rig.play(60, kind, rows);
+                VstSamplerVoice* v = rig.play(60, kind == 3 ? VstSample::kMonoMultimode : kind, rows);
                 ASSERT_NE(v, nullptr);
                 ASSERT_EQ(v->rowCount, rows);
                 Reference r = referenceOf(*v, *rig.zone, kind, rows);

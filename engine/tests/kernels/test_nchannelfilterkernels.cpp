@@ -65,21 +65,32 @@ int16_t saw(int64_t frame, int channel)
     return int16_t(((frame * (700 + 300 * channel)) & 0x7FFF) - 0x4000);
 }
 
+// The "Filter Type" whose output is the state-variable value `value` (0
+// notch, 1 high, 2 band, 3 low).
+int32_t filterTypeOf(int value)
+{
+    const int32_t types[4] = {3, 1, 2, 0};
+    return types[value];
+}
+
 // What the voice start does for the filter: channel 0 (and
-// channel 1 of a two-channel zone) cleared, the tap on value `value` (0
-// notch, 1 high, 2 band, 3 low), the multi-mode element 0 given rate, mode
-// `value` and stage count. Every other channel is left holding garbage that
-// the first block must replace.
+// channel 1 of a two-channel zone) cleared, the zone's "Filter Type" on
+// value `value`, the multi-mode element 0 given rate, mode `value` and stage
+// count. Every other channel is left holding garbage, and every
+// state-variable tap a value of the wrong channel or type, that the first
+// block must replace.
 void startFilter(VstSamplerVoice& v, int channels, int value, int twoStage, float rate = 44100.0f)
 {
     for (int i = 0; i < 8; ++i)
         v.svfState[i] = i % 2 == 0 || channels == 2 ? 0.0f : 0.7f;
     for (auto& s : v.svfUpperState)
         std::fill(s, s + 4, 0.7f);
+    const int wrong = (value + 1) % 4;
     for (int k = 0; k < 6; ++k)
-        v.svfUpperTap[k] = &v.svfUpperState[k][0];
-    v.filterTap = &v.svfState[value * 2];
-    v.filterTap2 = channels == 2 ? &v.svfState[value * 2 + 1] : &v.svfState[1];
+        v.svfUpperTap[k] = &v.svfUpperState[5 - k][wrong];
+    v.filterTap = &v.svfState[wrong * 2 + 1];
+    v.filterTap2 = &v.svfState[wrong * 2];
+    v.zone->filterType = filterTypeOf(value);
     for (int k = 0; k < 8; ++k)
     {
         const bool started = k == 0 || (k == 1 && channels == 2);
@@ -310,6 +321,39 @@ TEST(NChannelFilterKernels, FirstBlockPreparesTheChannelsTheStartLeftAlone)
             EXPECT_NE(n.busData[v->outputBus][39], 0.0f);
             EXPECT_EQ(n.busData[v->outputBus][39], n.busData[v->outputBus2][39]);
         }
+}
+
+// Every channel of a state-variable voice plays the value its zone's
+// "Filter Type" chooses, from the first sample on, whatever the voice start
+// left in the taps: started fresh (on a one-channel zone of type 0), or
+// started as a two-channel note through the notch. Nothing sets a tap by
+// hand; cutoff and resonance are those the start prepared.
+TEST(NChannelFilterKernels, EveryChannelPlaysTheFilterTypeOfItsZone)
+{
+    for (uint16_t startChannels : {uint16_t(1), uint16_t(2)})
+        for (int channels : {3, 8})
+            for (int32_t type = 0; type < 4; ++type)
+            {
+                SCOPED_TRACE(testing::Message() << (startChannels == 1 ? "fresh" : "after a notch") << ", channels "
+                                                << channels << ", type " << type);
+                NChannelRig n(channels, saw, 4000, startChannels);
+                n.rig.zone->filterType = startChannels == 1 ? 0 : 3;
+                n.zone->filterType = type;
+                VstSamplerVoice* v = n.play(0, false, kNChannelStateVariableKernels);
+                ASSERT_NE(v, nullptr);
+                ASSERT_EQ(v->voiceFlags.load() &
+                              (VstSamplerVoice::kFilterOn | VstSamplerVoice::kLadder | VstSamplerVoice::kMultiMode),
+                          int32_t(VstSamplerVoice::kFilterOn));
+                const int value = type == 3 ? 0 : type == 0 ? 3 : type;
+                Reference r;
+                r.start(n, 0);
+                FilterReference filter(r, Kind::stateVariable, value, 0, 44100.0f,
+                                       float(n.rig.voices->currentRateInverse));
+                const double energy = r.compare(n, {kBlock, 100, kBlock});
+                ASSERT_GE(energy, 0.0);
+                EXPECT_GT(energy, 0.5);
+                r.stream->closeAccessor(r.accessor);
+            }
 }
 
 // The state-variable controls: frequency f = the cutoff sum, at or below 0

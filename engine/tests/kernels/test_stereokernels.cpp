@@ -93,13 +93,7 @@ struct Reference : voicetest::ReferenceStart
         }
         else if (kind == 3)
         {
-            const float mc = ((cutoff + cell[40]) + depth * cell[12]) * scale;
-            multiMode.setCutoff(((mc * 18000.0f) * mc) * mc);
-            multiMode.setResonance(resonance + cell[41]);
-            if (first)
-                multiMode.reset();
-            else
-                multiMode.resetCoefficients();
+            driveMultiMode(multiMode, ((cutoff + cell[40]) + depth * cell[12]) * scale, first);
         }
     }
 

@@ -191,7 +191,8 @@ TEST_F(VstSampleTest, KernelRowByChannelsAndFilter)
         int32_t vendor;
         float slope;
         int32_t mono, stereo;
-    } cases[] = {{true, 0, 0, 0, 3}, {false, 0, 0, 1, 4}, {false, 0, 1.0f, 2, 5}, {false, 1, 0, 7, 6}};
+    } cases[] = {{true, 0, 0, 0, 3},     {false, 0, 0, 1, 4}, {false, 0, 1.0f, 2, 5}, {false, 1, 0, 7, 6},
+                 {false, 1, 1.0f, 7, 6}, {false, 2, 0, 1, 4}, {false, 2, 1.0f, 2, 5}};
     for (const auto& c : cases)
     {
         for (const std::string* path : {&mono, &stereo})

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/runprogram.h"
+#include "testsupport/scopedignoredsignal.h"
 #include "installer/tests/testfolder.h"
 
 using namespace installer_test;
@@ -188,6 +189,12 @@ TEST_F(ContentCopierCommand, MistakesAreSaidInOneLineAndWriteNothing)
          false,
          1,
          "contentcopier: <folder>/plain-file: not a folder; nothing installed\n"},
+        // The destination folder is made, its parent is not.
+        {"a destination whose parent is missing",
+         {"none/dest"},
+         false,
+         1,
+         "contentcopier: <folder>/none/dest: No such file or directory\n"},
         {"an empty content folder",
          {"dest"},
          true,
@@ -303,6 +310,63 @@ TEST_F(ContentCopierCommand, TermAndHangUpDuringTheCopyLeaveNoPartialFile)
         EXPECT_TRUE(snapshotOf(destination).empty());
         EXPECT_EQ(snapshotOf(volume), volumeBefore);
         EXPECT_FALSE(fs::exists(config / "com.morvalden.orvelune_content.plist"));
+        fs::remove_all(destination);
+    }
+}
+
+// A cancel signal that was ignored when the program started (nohup, a
+// background job of a script) stays ignored: the copy goes on. SIGTERM then
+// still cancels.
+TEST_F(ContentCopierCommand, ASignalIgnoredAtTheStartDoesNotCancel)
+{
+    const fs::path big = volume / "Content" / "Big.zov";
+    {
+        std::ofstream(big, std::ios::binary).flush();
+        fs::resize_file(big, std::uintmax_t(512) << 20);
+    }
+    const auto volumeBefore = snapshotOf(volume);
+    for (const int signal : {SIGHUP, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        const fs::path destination = work / "dest";
+        fs::create_directories(destination);
+        pid_t child = -1;
+        {
+            const orvtest::ScopedIgnoredSignal ignored(signal);
+            child = start({destination.string()});
+        }
+        ASSERT_GT(child, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto copied = [&]() -> std::uintmax_t
+        {
+            const std::vector<std::string> temporaries = temporariesIn(destination);
+            std::error_code failure;
+            const std::uintmax_t size =
+                temporaries.empty() ? 0 : fs::file_size(destination / temporaries.front(), failure);
+            return failure ? 0 : size;
+        };
+        while (copied() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(::kill(child, signal), 0);
+        // The copy grows on after the signal, or the program has ended.
+        const std::uintmax_t atSignal = copied();
+        siginfo_t ended{};
+        while (copied() < atSignal + (std::uintmax_t(16) << 20) && std::chrono::steady_clock::now() < deadline)
+        {
+            ended.si_pid = 0;
+            if (::waitid(P_PID, id_t(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == child)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(ended.si_pid, 0) << "the program ended on the ignored signal";
+        EXPECT_GE(copied(), atSignal + (std::uintmax_t(16) << 20));
+        ASSERT_EQ(::kill(child, SIGTERM), 0);
+        const Outcome outcome = finish(child);
+
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "contentcopier: cancelled; the copy is incomplete\n");
+        EXPECT_TRUE(snapshotOf(destination).empty());
+        EXPECT_EQ(snapshotOf(volume), volumeBefore);
         fs::remove_all(destination);
     }
 }

@@ -188,7 +188,8 @@ bool finishOutput(OutputFile& output, const std::string& path, const std::string
 
 // The bytes an engine save of the file named fileName writes. The engine
 // saves into a private temporary folder; the tool writes the bytes through
-// an OutputFile where the user asked. False when the save failed.
+// an OutputFile where the user asked (the file records that place, see
+// BankPlaceRecorder and saveProgramFileAs). False when the save failed.
 bool savedBytes(const std::string& fileName, const std::function<bool(const VstPath&)>& save, std::string& bytes)
 {
     const std::string folder = makeTemporaryFolder("orvelune-content");
@@ -286,10 +287,10 @@ std::string fontAsOutput(const std::string& font, const std::string& outDir)
 }
 
 // The piano without a host and without a bundle folder.
-class ContentPiano : public Vellor
+class ContentPiano : public BankPlaceRecorder<Vellor>
 {
 public:
-    ContentPiano() : Vellor(nullptr) {}
+    ContentPiano() : BankPlaceRecorder<Vellor>(nullptr) {}
     bool getPluginFolder(VstPath&) override { return false; }
 };
 
@@ -341,6 +342,7 @@ int writePianoBank(const std::string& bankFile, const std::string& programFile)
         else
         {
             std::string bytes;
+            piano->recordBankPlace(VstPath(bankFile.c_str()));
             if (!savedBytes(
                     std::filesystem::path(bankFile).filename().string(),
                     [&](const VstPath& at) { return piano->saveBankFile(at, nullptr); }, bytes))
@@ -501,6 +503,7 @@ int main(int argc, char** argv)
     if (!startOutput(bankOutput, bankFile) || (withProgram && !startOutput(programOutput, options.files[2])))
         return 1;
     std::string bankBytes, programBytes;
+    sampler.recordBankPlace(VstPath(bankFile.c_str()));
     if (!savedBytes(
             std::filesystem::path(bankFile).filename().string(),
             [&](const VstPath& at) { return sampler.saveBankFile(at, nullptr); }, bankBytes))

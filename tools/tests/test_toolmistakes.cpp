@@ -330,18 +330,37 @@ TEST(OrveluneContentOutputs, ALinkHasItsTargetWrittenAndAFileKeepsItsPermissions
         std::vector<std::string> arguments;
         // Each output given as a link, and the private file it leads to.
         std::vector<std::pair<std::string, std::string>> links;
+        // The files record the place they were given (banks and programs do).
+        bool recordPlace;
     };
     const Case cases[] = {
         {"a bank and its program",
          {"s.wav", "bank.fxb", "program.fxp"},
-         {{"bank.fxb", "private/bank.fxb"}, {"program.fxp", "private/program.fxp"}}},
-        {"a piano bank", {"--piano-bank", "piano.fxb"}, {{"piano.fxb", "private/piano.fxb"}}},
+         {{"bank.fxb", "private/bank.fxb"}, {"program.fxp", "private/program.fxp"}},
+         true},
+        {"a piano bank", {"--piano-bank", "piano.fxb"}, {{"piano.fxb", "private/piano.fxb"}}, true},
         {"a sound font's notice and archive",
          {"--soundfont", "font.sf2", "out"},
          {{"out/Sound Font License.txt", "private/notice.txt"},
-          {"out/Orvelune Content/Orvelune Grand.zov", "private/grand.zov"}}},
+          {"out/Orvelune Content/Orvelune Grand.zov", "private/grand.zov"}},
+         false},
     };
     const fs::perms privateFile = fs::perms::owner_read | fs::perms::owner_write;
+    // A file names a place as text, or in hexadecimal digits broken into
+    // lines inside a piano bank's state.
+    const auto namesPlace = [](const std::string& bytes, const std::string& place)
+    {
+        std::string hex, digitsOnly;
+        for (const unsigned char c : place)
+        {
+            const char digits[] = "0123456789ABCDEF";
+            hex += {digits[c >> 4], digits[c & 15]};
+        }
+        for (const char c : bytes)
+            if (c != '\r' && c != '\n' && c != '\t' && c != ' ')
+                digitsOnly += c;
+        return bytes.find(place) != std::string::npos || digitsOnly.find(hex) != std::string::npos;
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -360,7 +379,9 @@ TEST(OrveluneContentOutputs, ALinkHasItsTargetWrittenAndAFileKeepsItsPermissions
         {
             SCOPED_TRACE(link);
             EXPECT_TRUE(fs::is_symlink(folder.at(link)));
-            EXPECT_GT(bytesOf(folder.at(target)).size(), 3u);
+            const std::string written = bytesOf(folder.at(target));
+            EXPECT_GT(written.size(), 3u);
+            EXPECT_EQ(namesPlace(written, folder.at(link)), c.recordPlace);
             EXPECT_EQ(fs::status(folder.at(target)).permissions(), privateFile);
         }
     }
@@ -414,7 +435,10 @@ TEST(OrveluneContentOutputs, AMissingFolderOrAnOptionForAFileWritesNothing)
     const orvtest::ScopedEnv config("XDG_CONFIG_HOME", folder.at("config").c_str());
     for (const Call& call : calls)
     {
-        SCOPED_TRACE(call.arguments[0] + " " + call.arguments[1]);
+        std::string typed;
+        for (const std::string& argument : call.arguments)
+            typed += " " + argument;
+        SCOPED_TRACE(typed);
         const std::map<std::string, std::string> before = snapshot(folder.path());
         const hosttest::Outcome outcome = hosttest::run(kContentTool, call.arguments);
         EXPECT_EQ(outcome.status, call.status);

@@ -153,6 +153,49 @@ protected:
 
     Outcome run(const std::vector<std::string>& arguments) { return finish(start(arguments)); }
 
+    // A sparse file in the content folder: large enough that the copy is
+    // still running when a signal comes, without filling the disc on the
+    // reading side.
+    void addBigContent()
+    {
+        const fs::path big = volume / "Content" / "Big.zov";
+        std::ofstream(big, std::ios::binary).flush();
+        fs::resize_file(big, std::uintmax_t(512) << 20);
+    }
+
+    // The bytes the copy has written of the file it is copying into
+    // destination; 0 before it starts.
+    static std::uintmax_t copiedSoFar(const fs::path& destination)
+    {
+        const std::vector<std::string> temporaries = temporariesIn(destination);
+        std::error_code failure;
+        const std::uintmax_t size = temporaries.empty() ? 0 : fs::file_size(destination / temporaries.front(), failure);
+        return failure ? 0 : size;
+    }
+
+    // Waits, a minute at the most, until the copy writes into destination.
+    static bool copyStarted(const fs::path& destination)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (temporariesIn(destination).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !temporariesIn(destination).empty();
+    }
+
+    // The program ends cancelled: no file in destination, nothing recorded,
+    // the volume as it was. The destination goes afterwards.
+    void expectCancelled(pid_t child, const fs::path& destination,
+                         const std::map<std::string, std::string>& volumeBefore)
+    {
+        const Outcome outcome = finish(child);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "contentcopier: cancelled; the copy is incomplete\n");
+        EXPECT_TRUE(snapshotOf(destination).empty());
+        EXPECT_EQ(snapshotOf(volume), volumeBefore);
+        EXPECT_FALSE(fs::exists(config / "com.morvalden.orvelune_content.plist"));
+        fs::remove_all(destination);
+    }
+
     TempFolder scratch;
     fs::path volume, work, home, config;
     std::string program;
@@ -282,13 +325,7 @@ TEST_F(ContentCopierCommand, TildeTypedAtThePromptIsTheHomeFolder)
 // temporary file and all, and nothing of it is recorded.
 TEST_F(ContentCopierCommand, TermAndHangUpDuringTheCopyLeaveNoPartialFile)
 {
-    // A sparse file: large enough that the copy is still running when the
-    // signal comes, without filling the disc on the reading side.
-    const fs::path big = volume / "Content" / "Big.zov";
-    {
-        std::ofstream(big, std::ios::binary).flush();
-        fs::resize_file(big, std::uintmax_t(512) << 20);
-    }
+    addBigContent();
     const auto volumeBefore = snapshotOf(volume);
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
     {
@@ -298,19 +335,9 @@ TEST_F(ContentCopierCommand, TermAndHangUpDuringTheCopyLeaveNoPartialFile)
         const pid_t child = start({destination.string()});
         ASSERT_GT(child, 0);
         // The signal comes once the copy has started writing.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (temporariesIn(destination).empty() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_FALSE(temporariesIn(destination).empty());
+        ASSERT_TRUE(copyStarted(destination));
         ASSERT_EQ(::kill(child, signal), 0);
-        const Outcome outcome = finish(child);
-
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.err, "contentcopier: cancelled; the copy is incomplete\n");
-        EXPECT_TRUE(snapshotOf(destination).empty());
-        EXPECT_EQ(snapshotOf(volume), volumeBefore);
-        EXPECT_FALSE(fs::exists(config / "com.morvalden.orvelune_content.plist"));
-        fs::remove_all(destination);
+        expectCancelled(child, destination, volumeBefore);
     }
 }
 
@@ -319,11 +346,7 @@ TEST_F(ContentCopierCommand, TermAndHangUpDuringTheCopyLeaveNoPartialFile)
 // still cancels.
 TEST_F(ContentCopierCommand, ASignalIgnoredAtTheStartDoesNotCancel)
 {
-    const fs::path big = volume / "Content" / "Big.zov";
-    {
-        std::ofstream(big, std::ios::binary).flush();
-        fs::resize_file(big, std::uintmax_t(512) << 20);
-    }
+    addBigContent();
     const auto volumeBefore = snapshotOf(volume);
     for (const int signal : {SIGHUP, SIGINT})
     {
@@ -336,22 +359,14 @@ TEST_F(ContentCopierCommand, ASignalIgnoredAtTheStartDoesNotCancel)
             child = start({destination.string()});
         }
         ASSERT_GT(child, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        const auto copied = [&]() -> std::uintmax_t
-        {
-            const std::vector<std::string> temporaries = temporariesIn(destination);
-            std::error_code failure;
-            const std::uintmax_t size =
-                temporaries.empty() ? 0 : fs::file_size(destination / temporaries.front(), failure);
-            return failure ? 0 : size;
-        };
-        while (copied() == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(copyStarted(destination));
         ASSERT_EQ(::kill(child, signal), 0);
         // The copy grows on after the signal, or the program has ended.
-        const std::uintmax_t atSignal = copied();
+        const std::uintmax_t atSignal = copiedSoFar(destination);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         siginfo_t ended{};
-        while (copied() < atSignal + (std::uintmax_t(16) << 20) && std::chrono::steady_clock::now() < deadline)
+        while (copiedSoFar(destination) < atSignal + (std::uintmax_t(16) << 20) &&
+               std::chrono::steady_clock::now() < deadline)
         {
             ended.si_pid = 0;
             if (::waitid(P_PID, id_t(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == child)
@@ -359,15 +374,9 @@ TEST_F(ContentCopierCommand, ASignalIgnoredAtTheStartDoesNotCancel)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_EQ(ended.si_pid, 0) << "the program ended on the ignored signal";
-        EXPECT_GE(copied(), atSignal + (std::uintmax_t(16) << 20));
+        EXPECT_GE(copiedSoFar(destination), atSignal + (std::uintmax_t(16) << 20));
         ASSERT_EQ(::kill(child, SIGTERM), 0);
-        const Outcome outcome = finish(child);
-
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.err, "contentcopier: cancelled; the copy is incomplete\n");
-        EXPECT_TRUE(snapshotOf(destination).empty());
-        EXPECT_EQ(snapshotOf(volume), volumeBefore);
-        fs::remove_all(destination);
+        expectCancelled(child, destination, volumeBefore);
     }
 }
 

@@ -1,7 +1,8 @@
 // fuzz-links: orv_engine
-// The import formats a program is built from: region documents (XML), text
-// programs, REX slices (sliced AIFF-C) and Zero-X grooves, each read from a
-// file into a program slot of a sampler without an engine.
+// The import formats a program is built from: region documents (XML, each
+// zone then written back by the region writer), text programs, REX slices
+// (sliced AIFF-C) and Zero-X grooves, each read from a file into a program
+// slot of a sampler without an engine.
 
 #include <cstdint>
 #include <string>
@@ -27,8 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (input.choice)
     {
         case 0:
+        {
             importRegionXml(program, path.c_str());
+            // Each zone written back as region text, as the clipboard copies
+            // it: the writer takes whatever the reader left in a zone.
+            char text[16384];
+            for (int32_t k = 0; k < program->getSampleCount(); ++k)
+                program->getSample(k)->writeRegionXml(text, sizeof text, k + 1);
             break;
+        }
         case 1:
         {
             char scratch[kTextProgramScratchSize] = {};

@@ -6,8 +6,9 @@
 //   contentcopier --help
 //
 // Without an argument the folder is asked for when standard input is a
-// terminal. Ctrl-C, SIGTERM and SIGHUP cancel. Failures are listed on
-// standard error and give exit status 1; a usage error gives 2.
+// terminal. Ctrl-C, SIGTERM and SIGHUP cancel (unless ignored when the
+// program started). Failures are listed on standard error and give exit
+// status 1; a usage error gives 2.
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +28,9 @@ constexpr const char* kUsage = "usage: contentcopier [DESTINATION-FOLDER]\n"
                                "\n"
                                "Copies the folder \"Content\" at the root of the volume that holds this program's\n"
                                "bundle (ContentCopier.app) into DESTINATION-FOLDER, which is made when it does not\n"
-                               "exist, and records the copied content files in the preferences (under\n"
-                               "$XDG_CONFIG_HOME, by default ~/.config). Without a folder named, it is asked for\n"
-                               "at the terminal (\"~\" stands for your home folder there).\n"
+                               "exist (in a folder that does), and records the copied content files in the\n"
+                               "preferences (under $XDG_CONFIG_HOME, by default ~/.config). Without a folder named,\n"
+                               "it is asked for at the terminal (\"~\" stands for your home folder there).\n"
                                "Ctrl-C cancels; a file being copied is then left out.\n"
                                "\n"
                                "  --help   this text\n"

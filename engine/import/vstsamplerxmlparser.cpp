@@ -37,6 +37,8 @@ constexpr int32_t kBreathCondition = 2;
 // Largest region XML file importRegionXml reads.
 constexpr int64_t kMaxDocumentSize = 64LL * 1024 * 1024;
 
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 struct ElementCode
 {
     const char* name;
@@ -474,10 +476,10 @@ bool VstSamplerXMLParser::onText(const char* text)
             if (loopIndex >= 0)
             {
                 // The text names the last looped frame; the loop keeps the
-                // frame after it.
+                // frame after it, which must be a frame number too.
                 int32_t frame = int32_t(loops[loopIndex].end) - 1;
                 readInteger("loop end", text, frame);
-                loops[loopIndex].end = double(frame) + 1.0;
+                loops[loopIndex].end = double(std::min(frame, INT32_MAX - 1)) + 1.0;
             }
             else if (current)
             {
@@ -600,6 +602,7 @@ void VstSamplerXMLParser::fitLoops(int64_t frames)
     for (int32_t k = 0; k < 2; ++k)
     {
         Loop& loop = loops[k];
+        const std::string which = regionLabel() + (k == 0 ? ": sustain loop " : ": release loop ");
         // The loop's end as the text wrote it: its last frame.
         const double last = loop.end - 1.0;
         std::string problem;
@@ -607,11 +610,19 @@ void VstSamplerXMLParser::fitLoops(int64_t frames)
             problem = "start " + frameText(loop.start) + " lies after its end " + frameText(last);
         else if (frames > 0 && loop.start > -1.0 && loop.start >= double(frames))
             problem = "start " + frameText(loop.start) + " lies past the sample's last frame " + frameText(frames - 1);
-        else if (frames > 0 && loop.end > -1.0 && loop.end > double(frames))
-            problem = "end " + frameText(last) + " lies past the sample's last frame " + frameText(frames - 1);
+        else if (frames > 0 && loop.end > double(frames))
+        {
+            // The zone holds a later end to the frame after the sample's
+            // last (VstSample::setLoopEnd): the loop still plays, up to the
+            // last frame.
+            note(which + "end " + frameText(last) + " lies past the sample's last frame " + frameText(frames - 1) +
+                 ": held to it");
+            loop.end = double(frames);
+            continue;
+        }
         if (problem.empty())
             continue;
-        note(regionLabel() + (k == 0 ? ": sustain loop " : ": release loop ") + problem + ": the loop is left out");
+        note(which + problem + ": the loop is left out");
         loop = Loop();
     }
 }
@@ -760,7 +771,9 @@ void VstSamplerXMLParser::applySettings(VstSample* zone)
     if (startKey == -1)
         note(regionLabel() + (endKey == -1 ? ": gives no keys (startKey, endKey)" : ": gives no startKey") +
              ": it plays on " + keys);
-    else if (startKey != -1 && endKey != -1 && startKey > endKey)
+    else if (endKey == -1)
+        note(regionLabel() + ": gives no endKey: it plays on " + keys);
+    else if (startKey > endKey)
         note(regionLabel() + ": startKey " + std::to_string(startKey) + " lies above endKey " + std::to_string(endKey) +
              ": it plays on " + keys);
     if (startVelocity != -1 && endVelocity != -1 && startVelocity > endVelocity)
@@ -875,9 +888,20 @@ bool importRegionXml(VstSamplerPatch* patch, const char* path)
         read = stream.readExact(text.data(), size);
     }
     stream.close();
-    if (!read || std::strncmp(text.data(), "<?xml", 5) != 0)
+    if (!read)
         return false;
-    VstSamplerXMLParser reader(patch, text.data(), int32_t(size), nullptr, true);
+    // A UTF-8 byte-order mark, which some editors write before the
+    // declaration, is no part of the text. Region text is taken only when it
+    // begins with the declaration, as the patch takes it from the clipboard.
+    const char* start = text.data();
+    if (size >= 3 && std::memcmp(start, kUtf8ByteOrderMark, 3) == 0)
+        start += 3;
+    if (std::strncmp(start, "<?xml", 5) != 0)
+    {
+        std::fprintf(stderr, "%s: it does not begin with an XML declaration \"<?xml\"\n", path);
+        return false;
+    }
+    VstSamplerXMLParser reader(patch, start, int32_t(size - (start - text.data())), nullptr, true);
     const std::string document = path;
     const size_t slash = document.rfind('/');
     if (slash != std::string::npos)

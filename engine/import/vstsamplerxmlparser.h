@@ -27,9 +27,10 @@
 // Every value the zone cannot take as written is noted (getNotices), one
 // line naming the region: tune values, keys, velocities and the root key
 // outside their ranges are held to them; keys and velocities whose start
-// lies above their end, a region that gives no keys, a sample start at or
-// after its end or past the sample say where the zone plays; a loop that is
-// inverted or reaches outside the sample is left out; a loop type that is
+// lies above their end, a region that gives no keys or only one of its two,
+// a sample start at or after its end or past the sample say where the zone
+// plays; a loop end past the sample is held to its last frame; a loop that
+// is inverted or starts past the sample is left out; a loop type that is
 // neither "sustain" nor "release" is taken as the sustain loop; a region
 // that names no file plays nothing. A `file://` name of this machine is
 // read as the path it names.
@@ -192,8 +193,9 @@ private:
     // Notes a start and end the zone cannot play as written, for a sample of
     // frames frames (-1: not known).
     void checkRange(int64_t frames);
-    // Leaves out a loop that is inverted or reaches outside frames frames
-    // (-1: not known), and notes it.
+    // Leaves out a loop that is inverted or starts past a sample of frames
+    // frames (-1: not known) and holds an end past it to the frame after its
+    // last; notes each.
     void fitLoops(int64_t frames);
 
     VstSamplerPatch* rootPatch;
@@ -248,8 +250,9 @@ private:
 // Builds program 1 of a command-line run from a document of region elements:
 // reads the file at path and imports its regions into patch, each region
 // keeping the keys its file or its elements give; relative file names are
-// taken below the document's folder. False when the file cannot be read, is no region XML,
-// is damaged (the regions read before the damage stay) or has nothing to play: no region
-// that names a sample file. Its notices go to standard error as
+// taken below the document's folder. The text must begin with an XML declaration ("<?xml"),
+// after a UTF-8 byte-order mark when there is one. False when the file cannot be read, does
+// not begin so, is damaged (the regions read before the damage stay) or has nothing to play:
+// no region that names a sample file. Its notices go to standard error as
 // "<path>: warning: <notice>", before the reason of a refusal, "<path>: <reason>".
 bool importRegionXml(VstSamplerPatch* patch, const char* path);

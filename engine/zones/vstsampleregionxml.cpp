@@ -8,6 +8,7 @@
 
 #include "engine/zones/regiontextwriter.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zonestreamvalues.h"
 #include "io/console/consolelocale.h"
 #include "plugin/streams/vstpath.h"
 
@@ -68,8 +69,9 @@ void writeLoop(RegionTextWriter& out, const char* type, const char* mode, const 
 {
     out.line("<loop type=\"%s\" mode=\"%s\">\r", type, mode);
     // The stored end is the frame after the loop; the element's is inclusive.
-    out.line("\t<start>%d</start>\r", int32_t(loop.start));
-    out.line("\t<end>%d</end>\r", int32_t(loop.end) - 1);
+    // Both are written as frame numbers, whatever the record holds.
+    out.line("\t<start>%d</start>\r", int32_t(zonestream::fittedPosition(loop.start)));
+    out.line("\t<end>%d</end>\r", int32_t(zonestream::fittedPosition(loop.end)) - 1);
     out.line("\t<fade>%d</fade>\r", loop.fade);
     out.append("</loop>\r");
 }

@@ -228,7 +228,13 @@ void ProgressDisplay::catchInterrupt()
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     for (std::size_t i = 0; i < kCancelSignalCount; ++i)
-        ::sigaction(kCancelSignals[i], &action, &previousActions[i]);
+    {
+        // A signal ignored when the program started stays ignored, as the
+        // one who started it asked (nohup, a background job of a script).
+        ::sigaction(kCancelSignals[i], nullptr, &previousActions[i]);
+        if (previousActions[i].sa_handler != SIG_IGN)
+            ::sigaction(kCancelSignals[i], &action, nullptr);
+    }
     interruptCaught = true;
 }
 

@@ -105,7 +105,8 @@ public:
     // Cancel by signal for the whole process: SIGINT (Ctrl-C), SIGTERM and
     // SIGHUP. catchInterrupt installs a handler for each that sets the flag
     // (system calls it interrupts are not restarted, so a prompt waiting for
-    // input ends); releaseInterrupt puts the previous handlers back.
+    // input ends), except for a signal the process ignores, which stays
+    // ignored (nohup); releaseInterrupt puts the previous handlers back.
     static void catchInterrupt();
     static bool interruptRequested();
     static void releaseInterrupt();

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/runprogram.h"
+#include "testsupport/scopedignoredsignal.h"
 #include "installer/tests/testfolder.h"
 
 using namespace installer_test;
@@ -152,6 +153,49 @@ protected:
 
     Outcome run(const std::vector<std::string>& arguments) { return finish(start(arguments)); }
 
+    // A sparse file in the content folder: large enough that the copy is
+    // still running when a signal comes, without filling the disc on the
+    // reading side.
+    void addBigContent()
+    {
+        const fs::path big = volume / "Content" / "Big.zov";
+        std::ofstream(big, std::ios::binary).flush();
+        fs::resize_file(big, std::uintmax_t(512) << 20);
+    }
+
+    // The bytes the copy has written of the file it is copying into
+    // destination; 0 before it starts.
+    static std::uintmax_t copiedSoFar(const fs::path& destination)
+    {
+        const std::vector<std::string> temporaries = temporariesIn(destination);
+        std::error_code failure;
+        const std::uintmax_t size = temporaries.empty() ? 0 : fs::file_size(destination / temporaries.front(), failure);
+        return failure ? 0 : size;
+    }
+
+    // Waits, a minute at the most, until the copy writes into destination.
+    static bool copyStarted(const fs::path& destination)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (temporariesIn(destination).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !temporariesIn(destination).empty();
+    }
+
+    // The program ends cancelled: no file in destination, nothing recorded,
+    // the volume as it was. The destination goes afterwards.
+    void expectCancelled(pid_t child, const fs::path& destination,
+                         const std::map<std::string, std::string>& volumeBefore)
+    {
+        const Outcome outcome = finish(child);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "contentcopier: cancelled; the copy is incomplete\n");
+        EXPECT_TRUE(snapshotOf(destination).empty());
+        EXPECT_EQ(snapshotOf(volume), volumeBefore);
+        EXPECT_FALSE(fs::exists(config / "com.morvalden.orvelune_content.plist"));
+        fs::remove_all(destination);
+    }
+
     TempFolder scratch;
     fs::path volume, work, home, config;
     std::string program;
@@ -188,6 +232,12 @@ TEST_F(ContentCopierCommand, MistakesAreSaidInOneLineAndWriteNothing)
          false,
          1,
          "contentcopier: <folder>/plain-file: not a folder; nothing installed\n"},
+        // The destination folder is made, its parent is not.
+        {"a destination whose parent is missing",
+         {"none/dest"},
+         false,
+         1,
+         "contentcopier: <folder>/none/dest: No such file or directory\n"},
         {"an empty content folder",
          {"dest"},
          true,
@@ -275,13 +325,7 @@ TEST_F(ContentCopierCommand, TildeTypedAtThePromptIsTheHomeFolder)
 // temporary file and all, and nothing of it is recorded.
 TEST_F(ContentCopierCommand, TermAndHangUpDuringTheCopyLeaveNoPartialFile)
 {
-    // A sparse file: large enough that the copy is still running when the
-    // signal comes, without filling the disc on the reading side.
-    const fs::path big = volume / "Content" / "Big.zov";
-    {
-        std::ofstream(big, std::ios::binary).flush();
-        fs::resize_file(big, std::uintmax_t(512) << 20);
-    }
+    addBigContent();
     const auto volumeBefore = snapshotOf(volume);
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
     {
@@ -291,19 +335,48 @@ TEST_F(ContentCopierCommand, TermAndHangUpDuringTheCopyLeaveNoPartialFile)
         const pid_t child = start({destination.string()});
         ASSERT_GT(child, 0);
         // The signal comes once the copy has started writing.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (temporariesIn(destination).empty() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_FALSE(temporariesIn(destination).empty());
+        ASSERT_TRUE(copyStarted(destination));
         ASSERT_EQ(::kill(child, signal), 0);
-        const Outcome outcome = finish(child);
+        expectCancelled(child, destination, volumeBefore);
+    }
+}
 
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.err, "contentcopier: cancelled; the copy is incomplete\n");
-        EXPECT_TRUE(snapshotOf(destination).empty());
-        EXPECT_EQ(snapshotOf(volume), volumeBefore);
-        EXPECT_FALSE(fs::exists(config / "com.morvalden.orvelune_content.plist"));
-        fs::remove_all(destination);
+// A cancel signal that was ignored when the program started (nohup, a
+// background job of a script) stays ignored: the copy goes on. SIGTERM then
+// still cancels.
+TEST_F(ContentCopierCommand, ASignalIgnoredAtTheStartDoesNotCancel)
+{
+    addBigContent();
+    const auto volumeBefore = snapshotOf(volume);
+    for (const int signal : {SIGHUP, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        const fs::path destination = work / "dest";
+        fs::create_directories(destination);
+        pid_t child = -1;
+        {
+            const orvtest::ScopedIgnoredSignal ignored(signal);
+            child = start({destination.string()});
+        }
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(copyStarted(destination));
+        ASSERT_EQ(::kill(child, signal), 0);
+        // The copy grows on after the signal, or the program has ended.
+        const std::uintmax_t atSignal = copiedSoFar(destination);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        siginfo_t ended{};
+        while (copiedSoFar(destination) < atSignal + (std::uintmax_t(16) << 20) &&
+               std::chrono::steady_clock::now() < deadline)
+        {
+            ended.si_pid = 0;
+            if (::waitid(P_PID, id_t(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == child)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(ended.si_pid, 0) << "the program ended on the ignored signal";
+        EXPECT_GE(copiedSoFar(destination), atSignal + (std::uintmax_t(16) << 20));
+        ASSERT_EQ(::kill(child, SIGTERM), 0);
+        expectCancelled(child, destination, volumeBefore);
     }
 }
 

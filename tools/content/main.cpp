@@ -29,10 +29,15 @@
 // is made from, the content records and archives, the sound font), over one
 // file given as both outputs, or over a write-protected file; the sample is
 // opened as the engine plays it, and what cannot play is said before
-// anything is written.
+// anything is written. Every file is written as orvelune-host writes its
+// output (outputfile.h): a symbolic link has its target written, an
+// existing file keeps its permissions, a missing folder is an error (only
+// --soundfont makes OUTDIR), and a form with two outputs writes neither when
+// one of them cannot be written.
 //
-// --help shows the three forms. Exit status 0 when every file was written,
-// 1 otherwise, 2 for a usage error.
+// --help anywhere shows the three forms; a file name that starts with "-"
+// is taken for an option. Exit status 0 when every file was written, 1
+// otherwise, 2 for a usage error.
 
 #include <sys/stat.h>
 
@@ -42,6 +47,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +69,7 @@
 #include "tools/host/hostcontent.h"
 #include "tools/host/hostmessages.h"
 #include "tools/host/outputchecks.h"
+#include "tools/host/outputfile.h"
 #include "product/piano/pianomodels.h"
 #include "product/piano/vellor.h"
 
@@ -145,6 +154,60 @@ std::string unplayableReason(const std::string& path)
     return unopenedSampleReason(path);
 }
 
+// "-x", "--x": an option, never a file name ("-" alone is a name).
+bool isOption(const std::string& argument)
+{
+    return argument.size() > 1 && argument[0] == '-';
+}
+
+// Starts the output at path; says why not.
+bool startOutput(OutputFile& output, const std::string& path)
+{
+    std::string why;
+    if (output.begin(path, why))
+        return true;
+    std::fprintf(stderr, "orvelune-content: %s: %s\n", path.c_str(), why.c_str());
+    return false;
+}
+
+// Writes bytes into the started output at path and puts it in place; says
+// why not.
+bool finishOutput(OutputFile& output, const std::string& path, const std::string& bytes)
+{
+    std::string why;
+    if (!output.put(bytes.data(), bytes.size()))
+    {
+        why = output.failure();
+        output.abort();
+    }
+    else if (output.commit(why))
+        return true;
+    std::fprintf(stderr, "orvelune-content: %s: %s\n", path.c_str(), why.c_str());
+    return false;
+}
+
+// The bytes an engine save of the file named fileName writes. The engine
+// saves into a private temporary folder; the tool writes the bytes through
+// an OutputFile where the user asked (the file records that place, see
+// BankPlaceRecorder and saveProgramFileAs). False when the save failed.
+bool savedBytes(const std::string& fileName, const std::function<bool(const VstPath&)>& save, std::string& bytes)
+{
+    const std::string folder = makeTemporaryFolder("orvelune-content");
+    if (folder.empty())
+        return false;
+    const std::string path = folder + "/" + fileName;
+    bool saved = save(VstPath(path.c_str()));
+    if (saved)
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        saved = !in.bad();
+    }
+    std::error_code failure;
+    std::filesystem::remove_all(folder, failure);
+    return saved;
+}
+
 struct ContentOptions
 {
     long rootKey = -1;
@@ -184,7 +247,7 @@ bool parseOptions(int argc, char** argv, ContentOptions& options, std::string& e
         }
         else if (argument == "--soundfont" || argument == "--piano-bank")
             return error = "option " + argument + " comes first, alone with its files", false;
-        else if (argument.rfind("--", 0) == 0)
+        else if (isOption(argument))
             return error = "unknown option " + argument, false;
         else if (argument.empty())
             return error = "a file name is empty", false;
@@ -224,10 +287,10 @@ std::string fontAsOutput(const std::string& font, const std::string& outDir)
 }
 
 // The piano without a host and without a bundle folder.
-class ContentPiano : public Vellor
+class ContentPiano : public BankPlaceRecorder<Vellor>
 {
 public:
-    ContentPiano() : Vellor(nullptr) {}
+    ContentPiano() : BankPlaceRecorder<Vellor>(nullptr) {}
     bool getPluginFolder(VstPath&) override { return false; }
 };
 
@@ -254,6 +317,9 @@ int writePianoBank(const std::string& bankFile, const std::string& programFile)
         std::fprintf(stderr, "orvelune-content: %s\n", missing.c_str());
         return 1;
     }
+    OutputFile output;
+    if (!startOutput(output, bankFile))
+        return 1;
     FVstFileSystem fileSystem;
     fileSystem.setFlags(FVstFileSystem::kReadInfoOnMount);
     FVstFileSystem::setGlobal(&fileSystem);
@@ -273,10 +339,19 @@ int writePianoBank(const std::string& bankFile, const std::string& programFile)
             std::fputs("orvelune-content: the piano has no sound to save\n", stderr);
             status = 1;
         }
-        else if (!piano->saveBankFile(VstPath(bankFile.c_str()), nullptr))
+        else
         {
-            std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", bankFile.c_str());
-            status = 1;
+            std::string bytes;
+            piano->recordBankPlace(VstPath(bankFile.c_str()));
+            if (!savedBytes(
+                    std::filesystem::path(bankFile).filename().string(),
+                    [&](const VstPath& at) { return piano->saveBankFile(at, nullptr); }, bytes))
+            {
+                std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", bankFile.c_str());
+                status = 1;
+            }
+            else if (!finishOutput(output, bankFile, bytes))
+                status = 1;
         }
     }
     setActiveFileSystem(nullptr);
@@ -288,11 +363,24 @@ int writePianoBank(const std::string& bankFile, const std::string& programFile)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
-    {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    for (int index = 1; index < argc; ++index)
+        if (std::strcmp(argv[index], "--help") == 0 || std::strcmp(argv[index], "-h") == 0)
+        {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    // The files of the first two forms: an option among them is a mistake,
+    // not a file to write.
+    for (int index = 2;
+         index < argc && (std::strcmp(argv[1], "--piano-bank") == 0 || std::strcmp(argv[1], "--soundfont") == 0);
+         ++index)
+        if (isOption(argv[index]))
+        {
+            std::fprintf(stderr, "orvelune-content: unknown option %s\nusage: orvelune-content %s\n", argv[index],
+                         std::strcmp(argv[1], "--soundfont") == 0 ? "--soundfont FILE OUTDIR"
+                                                                  : "--piano-bank BANK.fxb [PROGRAM.fxp]");
+            return 2;
+        }
     if (argc >= 2 && std::string(argv[1]) == "--piano-bank")
     {
         if (argc != 3 && argc != 4)
@@ -380,7 +468,6 @@ int main(int argc, char** argv)
                      sampleFile.c_str(), options.loopEnd, static_cast<long long>(frames - 1));
         return 1;
     }
-    const VstPath bank(options.files[1].c_str());
     ContentSampler sampler;
     VstSamplerPatch* program = sampler.getProgramPatch(0);
     VstSamplesPool* pool = sampler.getSamplesPool();
@@ -408,15 +495,36 @@ int main(int argc, char** argv)
         zone->setLoopEnd(0, double(options.loopEnd) + 1.0);
     }
     program->addSample(zone);
-    if (!sampler.saveBankFile(bank, nullptr))
+    // Both outputs are started before either is written: one that cannot
+    // be written leaves the other as it was too.
+    const std::string& bankFile = options.files[1];
+    const bool withProgram = options.files.size() == 3;
+    OutputFile bankOutput, programOutput;
+    if (!startOutput(bankOutput, bankFile) || (withProgram && !startOutput(programOutput, options.files[2])))
+        return 1;
+    std::string bankBytes, programBytes;
+    sampler.recordBankPlace(VstPath(bankFile.c_str()));
+    if (!savedBytes(
+            std::filesystem::path(bankFile).filename().string(),
+            [&](const VstPath& at) { return sampler.saveBankFile(at, nullptr); }, bankBytes))
     {
-        std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", options.files[1].c_str());
+        std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", bankFile.c_str());
         return 1;
     }
-    if (options.files.size() == 3 && !sampler.saveProgramFile(VstPath(options.files[2].c_str()), program))
+    // The program records where it lies: the path given, not the
+    // temporary one.
+    if (withProgram && !savedBytes(
+                           std::filesystem::path(options.files[2]).filename().string(),
+                           [&](const VstPath& at)
+                           { return sampler.saveProgramFileAs(at, VstPath(options.files[2].c_str()), program); },
+                           programBytes))
     {
         std::fprintf(stderr, "orvelune-content: %s: cannot write the program\n", options.files[2].c_str());
         return 1;
     }
+    if (!finishOutput(bankOutput, bankFile, bankBytes))
+        return 1;
+    if (withProgram && !finishOutput(programOutput, options.files[2], programBytes))
+        return 1;
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "product/piano/pianomodels.h"
 #include "tools/content/contentsampler.h"
 #include "tools/content/soundfontreader.h"
+#include "tools/host/outputfile.h"
 
 namespace fs = std::filesystem;
 
@@ -87,6 +89,8 @@ bool isFluidR3(const SoundFontReader& font)
 
 constexpr const char* kLicenseEntry = "License.txt";
 constexpr const char* kSamplesFolder = "Samples";
+// Below the staging folder: the archives before they take their places.
+constexpr const char* kArchivesFolder = "archives";
 
 // The tone and touch of one character: the filter's cutoff in octaves
 // above the fundamental of the zone's keys at velocity 1 and at 127 (a
@@ -490,8 +494,15 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
         std::snprintf(text.data(), text.size(), kLicenseText, font.getPresetName().c_str());
         return std::string(text.data());
     }();
-    if (ok && !writeText(fs::path(outDir) / kLicenseFileName, license))
+    if (ok && !writeText(staging / kLicenseFileName, license))
         failWith(outDir + ": the licence notice cannot be written");
+    // The outputs, each made in the staging folder first: the notice and
+    // one archive per model.
+    std::vector<std::pair<std::string, std::string>> outputs = {
+        {(staging / kLicenseFileName).string(), (fs::path(outDir) / kLicenseFileName).string()}};
+    fs::create_directories(staging / kArchivesFolder, code);
+    if (code)
+        failWith(outDir + ": the folders cannot be made");
 
     ContentSampler sampler;
     VstSamplesPool* pool = sampler.getSamplesPool();
@@ -600,9 +611,11 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
         if (!ok)
             break;
 
-        // The archive: the staged files, then its description.
-        const fs::path target = root / (std::string(piano::kModelArchiveNames[model]) + piano::kArchiveExtension);
-        fs::remove(target, code);
+        // The archive: the staged files, then its description. It is made
+        // under its own name in the staging folder and holds no path of it.
+        const std::string archiveName = std::string(piano::kModelArchiveNames[model]) + piano::kArchiveExtension;
+        const fs::path target = staging / kArchivesFolder / archiveName;
+        outputs.emplace_back(target.string(), (root / archiveName).string());
         FNPath stagedFolder = nativePath(folder, FPath::kFolder);
         FNPath archivePath = nativePath(target, FPath::kFile);
         FNPath cache = nativePath(staging / ("cache" + std::to_string(model)), FPath::kFolder);
@@ -620,16 +633,47 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
         if (!archive->buildFromFolder(stagedFolder, FResourceArchive::kIncludeSubfolders, nullptr, nullptr) ||
             !archive->close() || !archive->open() || !info->saveToArchive(archive.get()) ||
             !archive->save(0, nullptr, nullptr))
-            failWith(target.string() + ": the content archive cannot be written");
+            failWith((root / archiveName).string() + ": the content archive cannot be written");
         archive->close();
     }
+    if (ok)
+        ok = placeOutputs(outputs);
     fs::remove_all(staging, code);
+    // The content folder this run made stays only when it holds something.
     if (!ok)
-    {
-        fs::remove_all(root, code);
-        fs::remove(fs::path(outDir) / kLicenseFileName, code);
-    }
+        fs::remove(root, code);
     return ok;
+}
+
+bool PianoContentWriter::placeOutputs(const std::vector<std::pair<std::string, std::string>>& outputs)
+{
+    // Every output is started before any is written: one that may not be
+    // written refuses them all, and the files there stay as they were.
+    std::vector<std::unique_ptr<OutputFile>> files;
+    std::string why;
+    for (const auto& [staged, target] : outputs)
+    {
+        files.push_back(std::make_unique<OutputFile>());
+        if (!files.back()->begin(target, why))
+            return error = target + ": " + why, false;
+    }
+    std::vector<char> chunk(OutputFile::kChunkBytes);
+    for (size_t k = 0; k < outputs.size(); ++k)
+    {
+        OutputFile& file = *files[k];
+        std::ifstream in(outputs[k].first, std::ios::binary);
+        while (in)
+        {
+            in.read(chunk.data(), std::streamsize(chunk.size()));
+            if (in.gcount() > 0 && !file.put(chunk.data(), size_t(in.gcount())))
+                return error = outputs[k].second + ": " + file.failure(), false;
+        }
+        if (!in.eof())
+            return error = outputs[k].first + ": the staged file cannot be read", false;
+        if (!file.commit(why))
+            return error = outputs[k].second + ": " + why, false;
+    }
+    return true;
 }
 
 int PianoContentWriter::convert(const char* file, const char* outDir)

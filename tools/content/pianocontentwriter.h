@@ -7,9 +7,15 @@
 // character programs, whose zones point at the samples by archive URL (the
 // layout of the current content version, pianomodels.h).
 // The notice is also written as "<OUTDIR>/Sound Font License.txt" for the
-// bundle's resources. The same input gives the same bytes.
+// bundle's resources. The same input gives the same bytes. OUTDIR and its
+// content folder are made when missing; the notice and the archives are
+// made in a staging folder inside OUTDIR and then written as every output
+// of the command-line tools (outputfile.h): a link has its target written,
+// an existing file keeps its permissions, one the user protected is refused.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class SoundFontReader;
 
@@ -18,7 +24,8 @@ class PianoContentWriter
 public:
     static constexpr const char* kLicenseFileName = "Sound Font License.txt";
 
-    // False with the message in getError; what was half made is removed.
+    // False with the message in getError; what was half made is removed,
+    // and an output is either written whole or left as it was.
     bool write(const SoundFontReader& font, const std::string& outDir);
     const std::string& getError() const { return error; }
 
@@ -28,5 +35,9 @@ public:
     static int convert(const char* file, const char* outDir);
 
 private:
+    // Writes each staged file (first) to its output (second); false with
+    // the error set when one of them cannot be written.
+    bool placeOutputs(const std::vector<std::pair<std::string, std::string>>& outputs);
+
     std::string error;
 };

@@ -53,14 +53,14 @@ std::vector<std::string> builtArchives(const std::string& bundleFolder)
     return archives;
 }
 
-std::string temporaryFolder()
+}  // namespace
+
+std::string makeTemporaryFolder(const std::string& name)
 {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/orvelune-host.XXXXXX";
+    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/" + name + ".XXXXXX";
     return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
-
-}  // namespace
 
 bool HostContent::find(const std::string& bundleFolder, std::string& error)
 {
@@ -83,7 +83,7 @@ bool HostContent::find(const std::string& bundleFolder, std::string& error)
         hadConfig = true;
         savedConfig = config;
     }
-    privateFolder = temporaryFolder();
+    privateFolder = makeTemporaryFolder("orvelune-host");
     if (privateFolder.empty())
     {
         error = "cannot make a configuration folder for the built piano content";

@@ -43,3 +43,7 @@ private:
     std::string savedConfig;
     bool hadConfig = false;
 };
+
+// A new folder below $TMPDIR (else /tmp) that only the user may enter,
+// named "<name>.XXXXXX"; "" when none can be made. Its maker removes it.
+std::string makeTemporaryFolder(const std::string& name);

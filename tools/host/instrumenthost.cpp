@@ -445,19 +445,23 @@ private:
 // the MIDI file, a bank, program or region document, the files of the bundle
 // (its Info.plist, shared object and resources, read while it loads) and the
 // user's content records, read to find the piano's content. Writing it would
-// destroy what is being read. The content archives and sample files the
-// engine holds open are checked once it has them.
+// destroy what is being read. For "-" that is the regular file the shell
+// opened as standard output (`cat f >> f` is refused so too). The content
+// archives and sample files the engine holds open are checked once it has
+// them.
 bool sameFileAsOutput(const HostOptions& options, const std::string& output, const std::string& bundleFolder)
 {
+    const bool toStandardOutput = output == kStandardOutputName;
     struct stat outputInfo;
-    if (output == kStandardOutputName || ::stat(output.c_str(), &outputInfo) != 0 || !S_ISREG(outputInfo.st_mode))
+    const int found = toStandardOutput ? ::fstat(STDOUT_FILENO, &outputInfo) : ::stat(output.c_str(), &outputInfo);
+    if (found != 0 || !S_ISREG(outputInfo.st_mode))
         return false;
     std::vector<std::string> inputs = filesBelow(bundleFolder);
     for (const std::string* file : {&options.input, &options.bank, &options.program, &options.regions})
         if (!file->empty())
             inputs.push_back(absolutePath(*file));
     inputs.push_back(orv::PreferenceStore().pathForDomain(HostContent::kDomain));
-    return isSameFileAsAny(output, inputs);
+    return toStandardOutput ? isDescriptorFileAmong(STDOUT_FILENO, inputs) : isSameFileAsAny(output, inputs);
 }
 
 // The piano's sound when the command line names none but sets its voices:
@@ -549,33 +553,48 @@ std::string archiveProblem(const std::vector<std::string>& archives, int32_t mod
            "): install the content with contentcopier or build it with scripts/demo.sh";
 }
 
-// The regular files this process holds open, descriptors 3 and up: the
-// engine keeps the content archives and the sample files it plays open.
+// The descriptors 3 and up this process holds open.
+std::vector<int> openDescriptors()
+{
+    std::vector<int> descriptors;
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return descriptors;
+    const int own = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder))
+    {
+        const int descriptor = std::atoi(entry->d_name);
+        if (descriptor >= 3 && descriptor != own)
+            descriptors.push_back(descriptor);
+    }
+    ::closedir(folder);
+    return descriptors;
+}
+
+// The regular files this process holds open on descriptors 3 and up, but
+// those it had before it loaded the instrument (inherited ones, the
+// standard output kept for the WAVE data): the engine keeps the content
+// archives and the sample files it plays open.
 struct OpenFile
 {
     std::string path;
     dev_t device;
     ino_t inode;
 };
-std::vector<OpenFile> openFiles()
+std::vector<OpenFile> openFiles(const std::vector<int>& before)
 {
     std::vector<OpenFile> files;
-    DIR* folder = ::opendir("/proc/self/fd");
-    if (!folder)
-        return files;
-    const int own = ::dirfd(folder);
-    while (const dirent* entry = ::readdir(folder))
+    for (const int descriptor : openDescriptors())
     {
-        const int descriptor = std::atoi(entry->d_name);
         struct stat info;
-        if (descriptor < 3 || descriptor == own || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+        if (std::find(before.begin(), before.end(), descriptor) != before.end() || ::fstat(descriptor, &info) != 0 ||
+            !S_ISREG(info.st_mode))
             continue;
         char target[4096];
         const ssize_t length =
-            ::readlink((std::string("/proc/self/fd/") + entry->d_name).c_str(), target, sizeof target - 1);
+            ::readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), target, sizeof target - 1);
         files.push_back({length > 0 ? std::string(target, size_t(length)) : std::string(), info.st_dev, info.st_ino});
     }
-    ::closedir(folder);
     return files;
 }
 
@@ -664,15 +683,20 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     }
     const bool toStandardOutput = options.output == kStandardOutputName;
     const std::string output = toStandardOutput ? options.output : absolutePath(options.output);
+    // The output as messages name it.
+    const std::string outputName = toStandardOutput ? std::string("standard output") : options.output;
     const std::string bundleFolder = options.bundle.empty() ? defaultBundle : options.bundle;
     if (sameFileAsOutput(options, output, absolutePath(bundleFolder)))
     {
-        error = options.output + ": " + kInputAsOutputWords;
+        error = outputName + ": " + kInputAsOutputWords;
         return HostResult::kFailed;
     }
     // The WAVE file alone goes to standard output: whatever else the bundle
     // would print there goes to standard error while the host runs.
     StandardOutputKept standardOutput(toStandardOutput);
+    // What the process holds open before the instrument comes: no input of
+    // the engine's.
+    const std::vector<int> descriptorsBefore = openDescriptors();
     MidiFile midi;
     std::string what;
     if (!midi.load(input.c_str(), what))
@@ -892,14 +916,15 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     // sample files the engine holds open are inputs too. A sample file cut
     // short is said.
     struct stat outputInfo;
-    const bool outputExists =
-        !toStandardOutput && ::stat(output.c_str(), &outputInfo) == 0 && S_ISREG(outputInfo.st_mode);
+    const int outputFound =
+        toStandardOutput ? ::fstat(standardOutput.descriptor(), &outputInfo) : ::stat(output.c_str(), &outputInfo);
+    const bool outputExists = outputFound == 0 && S_ISREG(outputInfo.st_mode);
     std::vector<std::string> checked;
-    for (const OpenFile& file : openFiles())
+    for (const OpenFile& file : openFiles(descriptorsBefore))
     {
         if (outputExists && file.device == outputInfo.st_dev && file.inode == outputInfo.st_ino)
         {
-            error = options.output + ": " + kInputAsOutputWords;
+            error = outputName + ": " + kInputAsOutputWords;
             return HostResult::kFailed;
         }
         if (std::find(checked.begin(), checked.end(), file.path) != checked.end())
@@ -935,7 +960,7 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
                                             uint64_t(totalFrames), maxFrames, what);
     if (!started)
     {
-        error = (toStandardOutput ? std::string("standard output") : options.output) + ": " + what;
+        error = outputName + ": " + what;
         return HostResult::kFailed;
     }
 
@@ -1018,7 +1043,7 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         }
         if (!writer.write(channels, frames))
         {
-            error = (toStandardOutput ? std::string("standard output") : options.output) + ": " + writer.failure();
+            error = outputName + ": " + writer.failure();
             writer.abort();
             return HostResult::kFailed;
         }
@@ -1033,7 +1058,7 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     }
     if (!writer.commit(what))
     {
-        error = (toStandardOutput ? std::string("standard output") : options.output) + ": " + what;
+        error = outputName + ": " + what;
         return HostResult::kFailed;
     }
     if (options.stats)

@@ -19,9 +19,10 @@
 //
 // The WAVE file appears only when the whole render succeeded; an error, an
 // error status from the instrument or a stop request leaves no new file and
-// an existing one unchanged (see WaveWriter for devices and FIFOs). The
+// an existing one unchanged (see OutputFile for devices and FIFOs). The
 // output "-" is standard output (whatever else would go there goes to
-// standard error); an output that is one of the input files is refused.
+// standard error); an output that is one of the input files is refused, and
+// so is "-" when standard output is one of them.
 // Without a bank, program or region document the piano's content must be
 // found (HostContent). Every message names the problem in words.
 

@@ -2,7 +2,7 @@
 // a WAVE file. Exit status: 0 done, 1 failure, 2 usage error (one line, and
 // --help shows the usage), 128 + the signal when stopped by Ctrl-C (130),
 // SIGTERM, SIGHUP or SIGQUIT (no output file then; on standard output the
-// data ends short).
+// data ends short), unless that signal was ignored when the host started.
 
 #include <unistd.h>
 
@@ -32,9 +32,16 @@ void installStopHandlers()
     action.sa_handler = &onStopSignal;
     sigemptyset(&action.sa_mask);
     // Each signal that ends a program by default and that a user or a
-    // session sends: the render stops and leaves no partial file.
+    // session sends: the render stops and leaves no partial file. One that
+    // was ignored when the host started stays ignored (nohup, a background
+    // job of a script).
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    {
+        struct sigaction current = {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
+    }
     // A FIFO or pipe whose reader went away is a write error, not the end.
     std::signal(SIGPIPE, SIG_IGN);
 }

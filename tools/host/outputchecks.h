@@ -19,6 +19,10 @@ bool isSameFile(const std::string& a, const std::string& b);
 // True when path is the same file as one of files; empty names are skipped.
 bool isSameFileAsAny(const std::string& path, const std::vector<std::string>& files);
 
+// True when the open descriptor writes into a regular file that is one of
+// files: standard output redirected by the shell into an input.
+bool isDescriptorFileAmong(int descriptor, const std::vector<std::string>& files);
+
 // The regular files below folder, links to files and folders followed, from
 // the first limit entries of the walk; none when folder is no folder.
 std::vector<std::string> filesBelow(const std::string& folder, size_t limit = 4096);

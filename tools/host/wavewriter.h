@@ -1,33 +1,20 @@
 #pragma once
-// WaveWriter: writes rendered audio as a WAVE file, as command-line audio
-// tools do:
-// - a new file or an existing regular file goes through the safe save: the
-//   file is built beside the target and replaces it only when every byte is
-//   written (commit); abort, a failed write or the writer going away leave
-//   an existing file byte-identical and no new one. The new file keeps the
-//   old one's permissions; a file the user may not write, and one without
-//   any write permission even for the superuser, is refused;
-// - a symbolic link is followed: its target is written, the link stays;
-// - any other existing item that is no folder (a device, a FIFO) is opened
-//   and written straight through; a failed write is an error naming the
-//   system's reason.
-// A missing folder is an error that names it; no folder is created.
+// WaveWriter: writes rendered audio as a WAVE file, through an OutputFile
+// (outputfile.h: the safe save for a new or regular file, which keeps an
+// existing one byte-identical until every byte is written and keeps its
+// permissions; a symbolic link's target written; a device or FIFO written
+// straight through; a missing folder an error).
 //
 // Samples arrive as non-interleaved floats, one block at a time; PCM is
 // rounded to the nearest step and clipped to the format's range. The
 // conversion buffer is made by begin, so writing a block allocates nothing.
-// A file built by the safe save takes the bytes in chunks of
-// kOutputChunkBytes (one system call each, not one per few kilobytes); a
-// device or FIFO takes each block as it comes.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "io/filesystem/fsafesave.h"
-
-class FStream;
+#include "tools/host/outputfile.h"
 
 enum class WaveSampleFormat
 {
@@ -66,7 +53,7 @@ public:
     void abort();
 
     static uint32_t bytesPerSample(WaveSampleFormat format);
-    static constexpr size_t kOutputChunkBytes = 256 * 1024;
+    static constexpr size_t kOutputChunkBytes = OutputFile::kChunkBytes;
 
     // The samples written so far that an integer format clipped (a float
     // file clips none), and the largest sample size seen (1.0 full scale).
@@ -74,29 +61,11 @@ public:
     float getPeak() const { return peak; }
 
 private:
-    // Opens the sink for the resolved target; false with error set.
-    bool open(const std::string& target, std::string& error);
-    // Writes count bytes to the sink (to the file through the chunk);
-    // false (the reason kept) when not all were written.
-    bool put(const uint8_t* data, size_t count);
-    // Writes the chunk's bytes to the file stream; false (the reason kept)
-    // when not all were written.
-    bool putChunk();
-    // True when the stream recorded a failure; its system error number is
-    // kept as the reason when none is yet.
-    bool recordStreamError();
+    // begin on path, or on the descriptor given when it is 0 or more.
+    bool start(const char* path, int given, WaveSampleFormat format, uint32_t rate, uint16_t channels, uint64_t frames,
+               uint32_t maxBlockFrames, std::string& error);
 
-    FSafeSave save;
-    FStream* stream = nullptr;
-    // The item written straight through (a device or a FIFO), else -1.
-    int descriptor = -1;
-    // The descriptor beginOnDescriptor was given, while it starts.
-    int givenDescriptor = -1;
-    // The replaced file's permissions, given back after the rename; -1 for
-    // a new file.
-    int keptMode = -1;
-    std::string targetPath;
-    int writeError = 0;
+    OutputFile output;
     WaveSampleFormat format = WaveSampleFormat::kPcm24;
     uint16_t channelCount = 0;
     uint32_t maxBlock = 0;
@@ -106,8 +75,4 @@ private:
     uint64_t clipped = 0;
     float peak = 0.0f;
     std::vector<uint8_t> bytes;
-    // The bytes for the file stream not yet written to it: the first
-    // chunkUsed of kOutputChunkBytes.
-    std::vector<uint8_t> chunk;
-    size_t chunkUsed = 0;
 };

@@ -70,13 +70,16 @@ TEST(RegionDocuments, EveryMistakeIsSaidAndAnErrorWritesNothing)
         // What the host says, one line each, each after "orvelune-host: ";
         // "$doc" stands for the document's path.
         std::vector<std::string> lines;
+        // What comes before the vst-xml element.
+        std::string head = "<?xml version=\"1.0\"?>\n";
     };
     const Case cases[] = {
         // An unknown element's text goes to no other element.
         {"misspelt endKey",
          "<region name=\"r\">" + tone + "<startKey>0</startKey><endkey>63</endkey></region>",
          0,
-         {"warning: $doc: region \"r\": unknown element \"endkey\": ignored"}},
+         {"warning: $doc: region \"r\": unknown element \"endkey\": ignored",
+          "warning: $doc: region \"r\": gives no endKey: it plays on key 0 only"}},
         {"unknown element after rootKey",
          "<region name=\"r\">" + tone + keys + "<rootKey>60</rootKey><wobble>3</wobble></region>",
          0,
@@ -111,7 +114,12 @@ TEST(RegionDocuments, EveryMistakeIsSaidAndAnErrorWritesNothing)
         {"loop past the sample",
          "<region name=\"r\">" + tone + keys + "<loop><start>0</start><end>99999999</end></loop></region>",
          0,
-         {"warning: $doc: region \"r\": sustain loop end 99999999 lies past the sample's last frame 44099: the loop "
+         {"warning: $doc: region \"r\": sustain loop end 99999999 lies past the sample's last frame 44099: held to "
+          "it"}},
+        {"loop starting past the sample",
+         "<region name=\"r\">" + tone + keys + "<loop><start>44100</start><end>50000</end></loop></region>",
+         0,
+         {"warning: $doc: region \"r\": sustain loop start 44100 lies past the sample's last frame 44099: the loop "
           "is left out"}},
         {"inverted loop",
          "<region name=\"r\">" + tone + keys + "<loop><start>500</start><end>100</end></loop></region>",
@@ -126,6 +134,18 @@ TEST(RegionDocuments, EveryMistakeIsSaidAndAnErrorWritesNothing)
          0,
          {"warning: $doc: region \"r\": loop type \"bogus\" is neither \"sustain\" nor \"release\": taken as the "
           "sustain loop"}},
+        // A region document begins with its XML declaration, after a UTF-8
+        // byte-order mark as some editors save it.
+        {"byte-order mark before the declaration",
+         "<region name=\"r\">" + tone + keys + "</region>",
+         0,
+         {},
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"},
+        {"no XML declaration",
+         "<region name=\"r\">" + tone + keys + "</region>",
+         1,
+         {"$doc: it does not begin with an XML declaration \"<?xml\""},
+         ""},
         // A file URL of this machine is read.
         {"file URL",
          "<region name=\"r\"><filename>file://" + folder.at("tone.wav") + "</filename>" + keys + "</region>",
@@ -158,7 +178,7 @@ TEST(RegionDocuments, EveryMistakeIsSaidAndAnErrorWritesNothing)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        testsupport::writeFileBytes(document, "<?xml version=\"1.0\"?>\n<vst-xml>\n" + c.regions + "\n</vst-xml>\n");
+        testsupport::writeFileBytes(document, c.head + "<vst-xml>\n" + c.regions + "\n</vst-xml>\n");
         fs::remove(output);
         const std::map<std::string, std::string> inputs = regionInputsBelow(folder.path());
         const hosttest::Outcome outcome =
@@ -177,4 +197,55 @@ TEST(RegionDocuments, EveryMistakeIsSaidAndAnErrorWritesNothing)
         fs::remove(output);
         EXPECT_TRUE(regionInputsBelow(folder.path()) == inputs);
     }
+}
+
+// A sustain loop whose end is written as the frame after the sample's last
+// one plays as the loop that ends on the last frame: the same WAVE file,
+// with a warning that it was held to the sample. Without its loop the note
+// would fall silent when the one-second sample ends.
+TEST(RegionDocuments, ALoopEndingOnePastTheSampleIsHeldToItAndPlays)
+{
+    orvtest::TempFolder folder;
+    fs::create_directories(folder.at("config"));
+    const orvtest::ScopedEnv config("XDG_CONFIG_HOME", folder.at("config").c_str());
+    makeRegionSample(folder.at("tone.wav"), "signed-integer");
+    const std::string midi = folder.at("held.mid");
+    const std::string makeMidi =
+        "python3 " + std::string(ORV_SOURCE_DIR) + "/tools/tests/data/makemidi.py held '" + midi + "'";
+    ASSERT_EQ(std::system(makeMidi.c_str()), 0) << makeMidi;
+
+    struct Case
+    {
+        const char* name;
+        std::string loop;
+        std::string warning;  // "" for none
+    };
+    const Case cases[] = {
+        {"past", "<loop mode=\"continuous\"><start>0</start><end>44100</end></loop>",
+         "region \"r\": sustain loop end 44100 lies past the sample's last frame 44099: held to it"},
+        {"last", "<loop mode=\"continuous\"><start>0</start><end>44099</end></loop>", ""},
+        {"none", "", ""},
+    };
+    std::map<std::string, std::string> rendered;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string document = folder.at(std::string(c.name) + ".xml");
+        testsupport::writeFileBytes(document, "<?xml version=\"1.0\"?>\n<vst-xml><region name=\"r\"><filename>tone.wav"
+                                              "</filename><startKey>0</startKey><endKey>127</endKey>" +
+                                                  c.loop + "</region></vst-xml>\n");
+        const std::string output = folder.at(std::string(c.name) + ".wav");
+        const std::map<std::string, std::string> inputs = regionInputsBelow(folder.path());
+        const hosttest::Outcome outcome =
+            hosttest::run(kRegionHost, {"--bundle", kRegionBundle, "--tail", "0", "--regions", document, midi, output});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err,
+                  c.warning.empty() ? "" : "orvelune-host: warning: " + document + ": " + c.warning + "\n");
+        EXPECT_EQ(outcome.out, "");
+        rendered[c.name] = testsupport::readFileBytes(output);
+        fs::remove(output);
+        EXPECT_TRUE(regionInputsBelow(folder.path()) == inputs);
+    }
+    EXPECT_TRUE(rendered["past"] == rendered["last"]);
+    EXPECT_FALSE(rendered["past"] == rendered["none"]);
 }

@@ -22,6 +22,7 @@
 #include "product/piano/pianomodels.h"
 #include "testsupport/scopedcurrentfolder.h"
 #include "testsupport/scopedenv.h"
+#include "testsupport/scopedignoredsignal.h"
 #include "testsupport/tempfolder.h"
 #include "tools/tests/hostprocess.h"
 
@@ -33,6 +34,8 @@ namespace toolmistakes
 const std::string kHostTool = ORV_HOST_PROGRAM;
 const std::string kContentTool = ORV_CONTENT_PROGRAM;
 const std::string kViewsTool = ORV_VIEWS_PROGRAM;
+// A tool run by the shell, whose redirections give its standard output.
+const std::string kShell = "/bin/sh";
 constexpr const char* kContentDomain = "com.morvalden.orvelune_content";
 
 std::string bytesOf(const fs::path& path)
@@ -303,6 +306,149 @@ TEST(OrveluneContentOutputs, WhatCannotPlayIsSaidAndNothingWritten)
     EXPECT_TRUE(fs::exists(folder.at("x.fxb")));
 }
 
+// Every file the content tool writes is written as the host writes its
+// output: a symbolic link has its target written and stays a link, and an
+// existing file keeps its permissions (a private one stays private), in
+// each of the three forms.
+TEST(OrveluneContentOutputs, ALinkHasItsTargetWrittenAndAFileKeepsItsPermissions)
+{
+    orvtest::TempFolder folder;
+    makeSine(folder, "s.wav", "-b 16");
+    const std::string makeFont = "python3 " + std::string(ORV_SOURCE_DIR) + "/tools/tests/data/make_soundfont.py '" +
+                                 folder.at("font.sf2") + "'";
+    ASSERT_EQ(std::system(makeFont.c_str()), 0) << makeFont;
+    fs::create_directories(folder.at("private"));
+    fs::create_directories(folder.at("out/Orvelune Content"));
+    // No content recorded: --piano-bank plays the content built beside the
+    // bundle.
+    fs::create_directories(folder.at("config"));
+    const orvtest::ScopedEnv config("XDG_CONFIG_HOME", folder.at("config").c_str());
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        // Each output given as a link, and the private file it leads to.
+        std::vector<std::pair<std::string, std::string>> links;
+        // The files record the place they were given (banks and programs do).
+        bool recordPlace;
+    };
+    const Case cases[] = {
+        {"a bank and its program",
+         {"s.wav", "bank.fxb", "program.fxp"},
+         {{"bank.fxb", "private/bank.fxb"}, {"program.fxp", "private/program.fxp"}},
+         true},
+        {"a piano bank", {"--piano-bank", "piano.fxb"}, {{"piano.fxb", "private/piano.fxb"}}, true},
+        {"a sound font's notice and archive",
+         {"--soundfont", "font.sf2", "out"},
+         {{"out/Sound Font License.txt", "private/notice.txt"},
+          {"out/Orvelune Content/Orvelune Grand.zov", "private/grand.zov"}},
+         false},
+    };
+    const fs::perms privateFile = fs::perms::owner_read | fs::perms::owner_write;
+    // A file names a place as text, or in hexadecimal digits broken into
+    // lines inside a piano bank's state.
+    const auto namesPlace = [](const std::string& bytes, const std::string& place)
+    {
+        std::string hex, digitsOnly;
+        for (const unsigned char c : place)
+        {
+            const char digits[] = "0123456789ABCDEF";
+            hex += {digits[c >> 4], digits[c & 15]};
+        }
+        for (const char c : bytes)
+            if (c != '\r' && c != '\n' && c != '\t' && c != ' ')
+                digitsOnly += c;
+        return bytes.find(place) != std::string::npos || digitsOnly.find(hex) != std::string::npos;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const auto& [link, target] : c.links)
+        {
+            writeFile(folder.at(target), "old");
+            fs::permissions(folder.at(target), privateFile);
+            fs::create_symlink(folder.at(target), folder.at(link));
+        }
+        const orvtest::ScopedCurrentFolder here(folder.path());
+        const hosttest::Outcome outcome = hosttest::run(kContentTool, c.arguments);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.out, "");
+        for (const auto& [link, target] : c.links)
+        {
+            SCOPED_TRACE(link);
+            EXPECT_TRUE(fs::is_symlink(folder.at(link)));
+            const std::string written = bytesOf(folder.at(target));
+            EXPECT_GT(written.size(), 3u);
+            EXPECT_EQ(namesPlace(written, folder.at(link)), c.recordPlace);
+            EXPECT_EQ(fs::status(folder.at(target)).permissions(), privateFile);
+        }
+    }
+}
+
+// A file the content tool cannot write as the host would (its folder is
+// missing) writes nothing, neither the other output of the form. --help
+// anywhere shows the usage; a file name that is an option is a usage error.
+// Nothing in the folder is new, changed or gone.
+TEST(OrveluneContentOutputs, AMissingFolderOrAnOptionForAFileWritesNothing)
+{
+    orvtest::TempFolder folder;
+    makeSine(folder, "s.wav", "-b 16");
+    fs::create_directories(folder.at("config"));
+    const auto noFolder = [&](const std::string& file, const std::string& missing)
+    { return "orvelune-content: " + folder.at(file) + ": no such folder: " + folder.at(missing) + "\n"; };
+    const Mistake mistakes[] = {
+        {"a bank in a missing folder", &kContentTool, {"s.wav", "gone/x.fxb"}, 1, noFolder("gone/x.fxb", "gone")},
+        {"a program in a missing folder",
+         &kContentTool,
+         {"s.wav", "x.fxb", "gone/x.fxp"},
+         1,
+         noFolder("gone/x.fxp", "gone")},
+        {"a piano bank in a missing folder",
+         &kContentTool,
+         {"--piano-bank", "gone/deeper/p.fxb"},
+         1,
+         noFolder("gone/deeper/p.fxb", "gone/deeper"),
+         false,
+         folder.at("config")},
+    };
+    for (const Mistake& mistake : mistakes)
+        expectOneLineAndNothingWritten(folder, mistake);
+
+    struct Call
+    {
+        std::vector<std::string> arguments;
+        int status;
+        std::string start;  // of standard output for the usage, else of standard error
+    };
+    const Call calls[] = {
+        {{"--piano-bank", "--help"}, 0, "usage: orvelune-content "},
+        {{"--help", "x"}, 0, "usage: orvelune-content "},
+        {{"s.wav", "x.fxb", "-h"}, 0, "usage: orvelune-content "},
+        {{"--piano-bank", "--bank.fxb"}, 2, "orvelune-content: unknown option --bank.fxb\nusage: "},
+        {{"--piano-bank", "p.fxb", "-p.fxp"}, 2, "orvelune-content: unknown option -p.fxp\nusage: "},
+        {{"--soundfont", "font.sf2", "--out"}, 2, "orvelune-content: unknown option --out\nusage: "},
+        {{"s.wav", "-x.fxb"}, 2, "orvelune-content: unknown option -x.fxb\nusage: "},
+    };
+    const orvtest::ScopedCurrentFolder here(folder.path());
+    const orvtest::ScopedEnv config("XDG_CONFIG_HOME", folder.at("config").c_str());
+    for (const Call& call : calls)
+    {
+        std::string typed;
+        for (const std::string& argument : call.arguments)
+            typed += " " + argument;
+        SCOPED_TRACE(typed);
+        const std::map<std::string, std::string> before = snapshot(folder.path());
+        const hosttest::Outcome outcome = hosttest::run(kContentTool, call.arguments);
+        EXPECT_EQ(outcome.status, call.status);
+        const std::string& said = call.status == 0 ? outcome.out : outcome.err;
+        EXPECT_EQ(said.rfind(call.start, 0), 0u) << said;
+        EXPECT_EQ(call.status == 0 ? outcome.err : outcome.out, "");
+        EXPECT_EQ(changes(before, snapshot(folder.path())), "");
+    }
+}
+
 // A copy of the built bundle under folder: its Info.plist and resources
 // copied, its shared object reached through a link to the built one.
 void copyBundle(const orvtest::TempFolder& folder, const std::string& name)
@@ -328,7 +474,7 @@ TEST(OrveluneHostOutputs, EveryFileTheRenderReadsIsRefusedAndADamagedArchiveName
     for (const char* name : {"A", "B", "C", "D"})
         copyBundle(folder, std::string(name) + ".component");
     const std::vector<std::string> built = {builtArchive("Orvelune Grand"), builtArchive("Orvelune Grand Bright")};
-    for (const char* config : {"rec1", "rec2", "rec3"})
+    for (const char* config : {"rec1", "rec2", "rec3", "rec4"})
         recordArchives(folder.at(config), built);
     const std::string records = std::string(kContentDomain) + ".plist";
     fs::create_hard_link(folder.at("C.component/Contents/Info.plist"), folder.at("plist.wav"));
@@ -367,6 +513,22 @@ TEST(OrveluneHostOutputs, EveryFileTheRenderReadsIsRefusedAndADamagedArchiveName
         {"an archive damaged inside its sample data", &kHostTool, render("D", "out.wav"), 1,
          "orvelune-host: " + folder.at("damaged/Orvelune Grand Bright.zov") + ": damaged, or not a content archive",
          true, folder.at("damagedconfig")},
+        // "-" with standard output sent into an input by the shell, as
+        // `cat f >> f` is refused.
+        {"standard output appended to the MIDI file",
+         &kShell,
+         {"-c", "exec \"$0\" --quiet --bundle D.component a4.mid - >> a4.mid", kHostTool},
+         1,
+         "orvelune-host: standard output: is also an input file: choose another output\n",
+         false,
+         folder.at("rec4")},
+        {"standard output appended to the content records",
+         &kShell,
+         {"-c", "exec \"$0\" --quiet --bundle D.component a4.mid - >> rec4/" + records, kHostTool},
+         1,
+         "orvelune-host: standard output: is also an input file: choose another output\n",
+         false,
+         folder.at("rec4")},
     };
     for (const Mistake& mistake : mistakes)
         expectOneLineAndNothingWritten(folder, mistake);
@@ -492,9 +654,39 @@ TEST(OrveluneHostWords, OneVoiceAndAStopOnStandardOutput)
                           stopped = true;
                           return false;
                       });
-    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(stopped) << piped.status << " " << piped.err;
     EXPECT_EQ(piped.status, 128 + SIGTERM);
     EXPECT_GE(piped.out.size(), 1024u * 1024u);
+    EXPECT_EQ(piped.err, "orvelune-host: stopped: the WAVE data written to standard output is incomplete\n");
+}
+
+// A stop signal that was ignored when the host started (nohup) stays
+// ignored: the render to standard output goes on, and SIGTERM still stops
+// it.
+TEST(OrveluneHostWords, ASignalIgnoredAtTheStartDoesNotStopTheRender)
+{
+    orvtest::TempFolder folder;
+    makeMidi(folder, "a4", "a4.mid");
+    constexpr size_t kMegabyte = 1024 * 1024;
+    size_t atHangUp = 0;
+    const orvtest::ScopedIgnoredSignal ignored(SIGHUP);
+    const hosttest::Outcome piped =
+        hosttest::run(kHostTool, {"--quiet", "--tail", "600", "--format", "pcm16", folder.at("a4.mid"), "-"},
+                      [&](int pid, size_t outBytes)
+                      {
+                          if (atHangUp == 0 && outBytes >= kMegabyte)
+                          {
+                              ::kill(pid, SIGHUP);
+                              atHangUp = outBytes;
+                          }
+                          if (atHangUp == 0 || outBytes < atHangUp + kMegabyte)
+                              return true;
+                          ::kill(pid, SIGTERM);
+                          return false;
+                      });
+    ASSERT_GT(atHangUp, 0u);
+    EXPECT_EQ(piped.status, 128 + SIGTERM);
+    EXPECT_GE(piped.out.size(), atHangUp + kMegabyte);
     EXPECT_EQ(piped.err, "orvelune-host: stopped: the WAVE data written to standard output is incomplete\n");
 }
 

@@ -49,6 +49,14 @@ std::string region(const std::string& wave, const std::string& inside, const std
     return "<region" + attributes + ">\r<filename>" + wave + "</filename>\r" + inside + "</region>\r";
 }
 
+// The last line of what was said, without its newline.
+std::string lastLineOf(std::string said)
+{
+    while (!said.empty() && said.back() == '\n')
+        said.pop_back();
+    return said.substr(said.rfind('\n') == std::string::npos ? 0 : said.rfind('\n') + 1);
+}
+
 std::string pathOf(const VstSample* zone)
 {
     return zone->getSamplePath() && zone->getSamplePath()->getString() ? zone->getSamplePath()->getString() : "";
@@ -472,6 +480,9 @@ TEST(VstSamplerXMLParser, TuneValuesHeldToTheirRangesAreNoted)
     }
 }
 
+// A document file is read when it begins with an XML declaration, after a
+// UTF-8 byte-order mark as some editors write it; one that does not begin
+// so says what it lacks.
 TEST(ImportRegionXml, ReadsADocumentFileAndRefusesDamagedOnes)
 {
     struct Case
@@ -480,14 +491,21 @@ TEST(ImportRegionXml, ReadsADocumentFileAndRefusesDamagedOnes)
         std::string text;
         bool result;
         int32_t zones;
+        std::string lastLine;  // what is said last, after the file's name
     };
     ImportRig paths;
+    const std::string keys = "<startKey>0</startKey><endKey>127</endKey>";
     const Case cases[] = {
-        {"two regions", document(region(paths.wave, "<startKey>60</startKey>") + region(paths.wave, "")), true, 2},
-        {"no xml declaration", "<vst-xml>" + region(paths.wave, "") + "</vst-xml>", false, 0},
-        {"unclosed region", "<?xml version=\"1.0\"?><vst-xml>" + region(paths.wave, "") + "<region><filename>", false,
-         1},
-        {"empty file", "", false, 0},
+        {"two regions", document(region(paths.wave, keys) + region(paths.wave, keys)), true, 2, ""},
+        {"a byte-order mark before the declaration", "\xEF\xBB\xBF" + document(region(paths.wave, keys)), true, 1, ""},
+        {"no xml declaration", "<vst-xml>" + region(paths.wave, keys) + "</vst-xml>", false, 0,
+         "it does not begin with an XML declaration \"<?xml\""},
+        {"a byte-order mark alone before the regions",
+         "\xEF\xBB\xBF<vst-xml>" + region(paths.wave, keys) + "</vst-xml>", false, 0,
+         "it does not begin with an XML declaration \"<?xml\""},
+        {"unclosed region", "<?xml version=\"1.0\"?><vst-xml>" + region(paths.wave, keys) + "<region><filename>", false,
+         1, ""},
+        {"empty file", "", false, 0, ""},
     };
     for (const Case& c : cases)
     {
@@ -498,8 +516,11 @@ TEST(ImportRegionXml, ReadsADocumentFileAndRefusesDamagedOnes)
         ASSERT_NE(out, nullptr);
         std::fwrite(c.text.data(), 1, c.text.size(), out);
         std::fclose(out);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(importRegionXml(rig.program, file.c_str()), c.result);
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(rig.program->getTotalSampleCount(), c.zones);
+        EXPECT_EQ(lastLineOf(said), c.lastLine.empty() ? "" : file + ": " + c.lastLine);
     }
     ImportRig rig;
     EXPECT_FALSE(importRegionXml(rig.program, rig.folder.at("none.xml").c_str()));
@@ -549,6 +570,57 @@ TEST(VstSamplerXMLParser, ReadsBackWhatTheRegionWriterWrote)
         EXPECT_EQ(zone.getLoop(k)->fade, source->getLoop(k)->fade);
     }
     rig.sampler.pool->destroySample(source);
+}
+
+// Loop frames too large for a frame number, of a sample whose length is not
+// known: the reader holds them to the largest, and the region writer writes
+// what a zone holds as frame numbers, whatever its loop record says.
+TEST(VstSamplerXMLParser, LoopFramesAreHeldToWhatAFrameNumberHolds)
+{
+    struct Case
+    {
+        const char* name;
+        std::string loop;
+        double start;
+        double end;
+        std::string written;  // the loop's frames as the region writer writes them
+    };
+    const Case cases[] = {
+        {"an end past 32 bits", "<loop><start>5</start><end>99999999999</end></loop>", 5.0, 2147483647.0,
+         "\t<start>5</start>\r\t<end>2147483646</end>"},
+        {"the largest end", "<loop><start>5</start><end>2147483647</end></loop>", 5.0, 2147483647.0,
+         "\t<start>5</start>\r\t<end>2147483646</end>"},
+        {"a second end after the largest", "<loop><start>5</start><end>2147483647</end><end>9</end></loop>", 5.0, 10.0,
+         "\t<start>5</start>\r\t<end>9</end>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ImportRig rig;
+        const Import run = runReader(rig, document(region(rig.folder.at("gone.wav"), c.loop)));
+        ASSERT_TRUE(run.parsed);
+        ASSERT_EQ(rig.program->getSampleCount(), 1);
+        const VstSample& zone = *rig.program->getSample(0);
+        EXPECT_EQ(zone.getLoop(0)->start, c.start);
+        EXPECT_EQ(zone.getLoop(0)->end, c.end);
+        char text[8192] = {};
+        ASSERT_TRUE(zone.writeRegionXml(text, sizeof text, 1));
+        EXPECT_NE(std::string(text).find(c.written), std::string::npos) << text;
+    }
+
+    // A loop record beyond a frame number, as no reader leaves it.
+    ImportRig rig;
+    VstSample* zone = rig.sampler.pool->createSample(nullptr);
+    const VstPath file(rig.wave.c_str());
+    zone->setSampleFile(&file);
+    zone->setLoopMode(0, 1);
+    zone->setLoopStart(0, 5e9);
+    zone->setLoopEnd(0, 6e9);
+    char text[8192] = {};
+    ASSERT_TRUE(zone->writeRegionXml(text, sizeof text, 1));
+    EXPECT_NE(std::string(text).find("\t<start>2147483647</start>\r\t<end>2147483646</end>"), std::string::npos)
+        << text;
+    rig.sampler.pool->destroySample(zone);
 }
 
 TEST(ImportRegionXml, RelativeFileNamesResolveAgainstTheDocumentsFolder)
@@ -617,7 +689,8 @@ TEST(VstSamplerXMLParser, AnUnknownElementsTextIsIgnoredAndTheElementNoted)
              EXPECT_EQ(z.lowKey, 0);
              EXPECT_EQ(z.highKey, 0);
          },
-         {"region \"r\": unknown element \"endkey\": ignored"}},
+         {"region \"r\": unknown element \"endkey\": ignored",
+          "region \"r\": gives no endKey: it plays on key 0 only"}},
         {"unknown element after rootKey",
          "<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey><wobble>3</wobble>",
          [](const VstSample& z, const std::string&) { EXPECT_EQ(z.rootKey, 60); },
@@ -685,6 +758,10 @@ TEST(VstSamplerXMLParser, ValuesTheZoneCannotTakeAreNotedNamingTheRegion)
              EXPECT_EQ(z.highKey, 127);
              EXPECT_EQ(z.rootKey, 127);
          }},
+        {"a start key without an end key",
+         "<startKey>60</startKey>",
+         {"region \"r\": gives no endKey: it plays on key 60 only"},
+         nullptr},
         {"start key above end key",
          "<startKey>70</startKey><endKey>60</endKey>",
          {"region \"r\": startKey 70 lies above endKey 60: it plays on keys 60 to 70"},
@@ -713,10 +790,24 @@ TEST(VstSamplerXMLParser, ValuesTheZoneCannotTakeAreNotedNamingTheRegion)
          keys + "<loop><start>500</start><end>100</end></loop>",
          {"region \"r\": sustain loop start 500 lies after its end 100: the loop is left out"},
          [](const VstSample& z) { EXPECT_EQ(z.getLoop(0)->mode, 0); }},
+        // The zone holds a loop's end to the sample: the loop plays.
         {"loop end past the sample",
          keys + "<loop type=\"release\" mode=\"single\"><start>100</start><end>99999999</end></loop>",
-         {"region \"r\": release loop end 99999999 lies past the sample's last frame 999: the loop is left out"},
-         [](const VstSample& z) { EXPECT_EQ(z.getLoop(1)->mode, 0); }},
+         {"region \"r\": release loop end 99999999 lies past the sample's last frame 999: held to it"},
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getLoop(1)->mode, 2);
+             EXPECT_EQ(z.getLoop(1)->start, 100.0);
+             EXPECT_EQ(z.getLoop(1)->end, 1000.0);
+         }},
+        {"loop that ends one frame past the sample",
+         keys + "<loop><start>0</start><end>1000</end></loop>",
+         {"region \"r\": sustain loop end 1000 lies past the sample's last frame 999: held to it"},
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getLoop(0)->mode, 1);
+             EXPECT_EQ(z.getLoop(0)->end, 1000.0);
+         }},
         {"loop start past the sample",
          keys + "<loop><start>1000</start><end>1200</end></loop>",
          {"region \"r\": sustain loop start 1000 lies past the sample's last frame 999: the loop is left out"},
@@ -815,12 +906,9 @@ TEST(ImportRegionXml, ADocumentWithNothingToPlayIsRefusedAndAFileUrlIsRead)
         std::fclose(out);
         testing::internal::CaptureStderr();
         const bool result = importRegionXml(rig.program, file.c_str());
-        std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, c.result);
-        while (!said.empty() && said.back() == '\n')
-            said.pop_back();
-        const std::string last = said.substr(said.rfind('\n') == std::string::npos ? 0 : said.rfind('\n') + 1);
-        EXPECT_EQ(last, c.lastLine.empty() ? "" : file + ": " + c.lastLine);
+        EXPECT_EQ(lastLineOf(said), c.lastLine.empty() ? "" : file + ": " + c.lastLine);
     }
     // file:///a%20b/c.wav names "/a b/c.wav"; a URL of another machine, or
     // of another scheme, stays as it is.

@@ -138,6 +138,11 @@ int32_t KeyZonesView::velocityAtY(int32_t y) const
     return zoneMapTruncate((viewHeight() - y) * velocitiesPerPixel + firstVelocity);
 }
 
+bool KeyZonesView::isOnVelocityScale(int32_t x) const
+{
+    return !isMacro() && x >= viewWidth() - kVelocityScaleWidth;
+}
+
 void KeyZonesView::resetScrollTracker()
 {
     scrollTracker = CRect(-1, -1, viewWidth() + 1, viewHeight() + 1);
@@ -277,7 +282,8 @@ bool KeyZonesView::onMouseMove(const FTypes::Point& where)
         setCursorId(kArrowCursor);
         return true;
     }
-    VstSample* zone = findSampleAt(program, stripeKeyAtX(where.x), velocityAtY(where.y));
+    VstSample* zone =
+        isOnVelocityScale(where.x) ? nullptr : findSampleAt(program, stripeKeyAtX(where.x), velocityAtY(where.y));
     if (!zone)
     {
         setCursorId(kArrowCursor);

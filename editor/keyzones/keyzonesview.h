@@ -96,6 +96,12 @@ public:
     void getCellRect(CRect& out, const KeyVelocityRange& range) const;
     // The velocity shown at y (fraction dropped, not limited).
     int32_t velocityAtY(int32_t y) const;
+    // Pixels of the velocity scale's strip along the right edge, drawn
+    // over the zones there (not in the macro view).
+    static constexpr int32_t kVelocityScaleWidth = 21;
+    // x (view coordinates) lies on the velocity scale's strip, where no zone
+    // shows.
+    bool isOnVelocityScale(int32_t x) const;
     // Scrolls when point lies beyond an edge and has not moved back towards
     // the view since the last call; true when any edge scrolled.
     bool autoScroll(const UPoint& point);

@@ -59,7 +59,6 @@ constexpr CRgbaColor kMacroBackground{0, 0, 0, 255};
 
 constexpr int32_t kNameFont = 11;
 constexpr int32_t kMacroNameFont = 12;
-constexpr int32_t kScaleWidth = 21;
 constexpr int32_t kNameCellWidth = 10;
 constexpr int32_t kNameCellHeight = 9;
 constexpr uint8_t kKeyFadeOff = 3;
@@ -483,7 +482,7 @@ void KeyZonesView::drawSampleFrame(const VstSample* zone, CDrawContext* context,
         // The name goes in the part of the zone that shows: inside the view
         // and left of the velocity scale's strip, so it is never cut or
         // covered when the zone runs past an edge.
-        const int32_t right = isMacro() ? viewWidth() : viewWidth() - kScaleWidth - 1;
+        const int32_t right = isMacro() ? viewWidth() : viewWidth() - kVelocityScaleWidth - 1;
         const CRect shown(std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, right),
                           std::min(box.bottom, viewHeight()));
         if (shown.width() > 15 && shown.height() > 10)
@@ -555,11 +554,11 @@ void KeyZonesView::drawVelocityScale(CDrawContext* context)
     // The scale has a strip of its own along the right edge: zones end at
     // its left edge as at the view's, and no label lies on a zone.
     context->setFillColor(kScalePlate);
-    context->fillRect(toParent(CRect(width - kScaleWidth, 0, width, height)));
+    context->fillRect(toParent(CRect(width - kVelocityScaleWidth, 0, width, height)));
     auto tick = [&](int32_t y, int32_t velocity, const CRgbaColor& colour, bool label)
     {
         context->setFrameColor(colour);
-        context->moveTo(toParent(width - kScaleWidth, y));
+        context->moveTo(toParent(width - kVelocityScaleWidth, y));
         context->lineTo(toParent(width - 1, y));
         if (!label)
             return;
@@ -570,7 +569,7 @@ void KeyZonesView::drawVelocityScale(CDrawContext* context)
         int32_t top = y - 13;
         top = std::clamp(top, 0, std::max(0, height - 20));
         context->setFontColor(kScaleText);
-        context->drawString(text, toParent(CRect(width - kScaleWidth, top, width - 1, top + 20)), 0, 0);
+        context->drawString(text, toParent(CRect(width - kVelocityScaleWidth, top, width - 1, top + 20)), 0, 0);
     };
     if (pixelsPerVelocity >= 6.0)
     {

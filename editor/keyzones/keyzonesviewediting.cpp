@@ -170,6 +170,16 @@ void KeyZonesView::handleMouseDown(CDrawContext* context, UPoint& where)
             editor->showProgramMenu(program);
         return;
     }
+    // The velocity scale is drawn over the zones under its strip: a click
+    // there selects, moves and renames nothing; the right button opens the
+    // program's menu, as on an empty spot.
+    if (isOnVelocityScale(point.x))
+    {
+        if ((buttons & kRightOrControl) != 0)
+            if (VexoraEditor* editor = mainEditor())
+                editor->showProgramMenu(program);
+        return;
+    }
     VstSamplerPatch* patch = program;
     VstSample* zone = findSampleAt(patch, stripeKeyAtX(point.x), std::min(velocityAtY(point.y), 127));
     if (zone)

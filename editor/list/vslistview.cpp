@@ -520,6 +520,11 @@ void VsListView::handleMouseDown(CDrawContext*, UPoint& where)
     if (!sampler || (buttons & (kListLeft | kListMiddle | kListRight)) == 0)
         return;
     const UPoint local(where.x - rect.left, where.y - rect.top);
+    // Only whole rows are drawn: the strip below the last of them shows no
+    // row, and a press there reaches none.
+    const int32_t rowHeight = getRowHeight();
+    if (local.y >= 0 && (local.y / rowHeight + 1) * rowHeight > rect.height())
+        return;
     // A point past the last row answers an empty row.
     const Row row = rowToItem(rowAtPoint(local));
     VstSamplerPatch* patch = row.patch;

@@ -89,9 +89,13 @@ constexpr CRgbaColor kWaveLoopMarkerColor{153, 193, 255, 255};
 constexpr CRgbaColor kWaveLoopLabelColor{0, 0, 0, 255};
 constexpr CRgbaColor kWaveLoopMessageColor{127, 127, 127, 255};
 // The range marker's box at the bottom holds its label "Range", descender
-// included, whole.
+// included, whole; where that box would cover a grab zone of the selected
+// loop it keeps to the marker's own 25 x 10 pixels, so that a press on what
+// shows of the zone reaches the zone.
 constexpr int32_t kWaveLoopRangeBoxWidth = 32;
 constexpr int32_t kWaveLoopRangeBoxHeight = 13;
+constexpr int32_t kWaveLoopRangeMarkWidth = 25;
+constexpr int32_t kWaveLoopRangeMarkHeight = 10;
 constexpr int32_t kWaveLoopModShift = 1;
 constexpr int32_t kWaveLoopModOption = 2;
 constexpr int32_t kWaveLoopModCommand = 4;
@@ -368,10 +372,20 @@ bool VsWaveLoopView::markerRect(int32_t frame, CRect& box, CDrawContext* context
             box = lineLeft ? CRect(lx, rect.top, lx + 20, rect.top + 10) : CRect(lx - 20, rect.top, lx, rect.top + 10);
             break;
         default:
+        {
             lineLeft = lx + kWaveLoopRangeBoxWidth < rect.right - 1;
-            box = lineLeft ? CRect(lx, rect.bottom - kWaveLoopRangeBoxHeight, lx + kWaveLoopRangeBoxWidth, rect.bottom)
-                           : CRect(lx - kWaveLoopRangeBoxWidth, rect.bottom - kWaveLoopRangeBoxHeight, lx, rect.bottom);
+            auto rangeBox = [&](int32_t width, int32_t height)
+            {
+                return lineLeft ? CRect(lx, rect.bottom - height, lx + width, rect.bottom)
+                                : CRect(lx - width, rect.bottom - height, lx, rect.bottom);
+            };
+            box = rangeBox(kWaveLoopRangeBoxWidth, kWaveLoopRangeBoxHeight);
+            CRect zone;
+            for (int32_t which = 0; which < 2; which++)
+                if (CRect covered = filledMarkerBox(box); grabZone(which, zone) && covered.intersect(zone))
+                    box = rangeBox(kWaveLoopRangeMarkWidth, kWaveLoopRangeMarkHeight);
             break;
+        }
     }
     if (context)
     {
@@ -381,13 +395,38 @@ bool VsWaveLoopView::markerRect(int32_t frame, CRect& box, CDrawContext* context
         context->moveTo(UPoint(lineX, rect.top));
         context->lineTo(UPoint(lineX, rect.bottom));
         context->setLineStyle(0);
-        CRect filled = box;
-        filled.right = std::min(filled.right + 1, rect.right - 1);
+        const CRect filled = filledMarkerBox(box);
         context->setFillColor(kWaveLoopMarkerColor);
         context->fillRect(filled);
         context->frameRect(filled);
     }
     return true;
+}
+
+CRect VsWaveLoopView::filledMarkerBox(const CRect& box) const
+{
+    CRect filled = box;
+    filled.right = std::min(filled.right + 1, rect.right - 1);
+    return filled;
+}
+
+bool VsWaveLoopView::grabZone(int32_t which, CRect& zone) const
+{
+    const int32_t s = loops[selectedLoop][0], e = loops[selectedLoop][1];
+    if (e <= firstVisible || s >= endVisible)
+        return false;
+    const int32_t middle = rect.top + rect.height() / 2;
+    const int32_t left = xOf(s), right = xOf(e + 1);
+    const int32_t q = (e - s) / 4;
+    if (which == 0)
+    {
+        const int32_t edge = xOf(s + q);
+        zone = CRect(left, middle, edge, rect.bottom);
+        return edge > rect.left && edge > left;
+    }
+    const int32_t edge = xOf(e - q + 1);
+    zone = CRect(edge, middle, right, rect.bottom);
+    return edge < rect.right && edge < right;
 }
 
 void VsWaveLoopView::drawChannelAxes(CDrawContext* context, int32_t channels)
@@ -422,7 +461,6 @@ void VsWaveLoopView::drawLoops(CDrawContext* context)
     const int32_t other = 1 - selectedLoop;
     const int32_t s = loopStart(selectedLoop), e = loopEnd(selectedLoop), fade = loopFade(selectedLoop);
     const int32_t s2 = loopStart(other), e2 = loopEnd(other);
-    const int32_t middle = rect.top + rect.height() / 2;
     if (e2 > firstVisible && s2 < endVisible)
     {
         context->setFillColor(colors[3]);
@@ -430,17 +468,13 @@ void VsWaveLoopView::drawLoops(CDrawContext* context)
     }
     if (e > firstVisible && s < endVisible)
     {
-        const CRect band(xOf(s), rect.top, xOf(e + 1), rect.bottom);
         context->setFillColor(colors[2]);
-        context->fillRect(band);
-        const int32_t q = (e - s) / 4;
+        context->fillRect(CRect(xOf(s), rect.top, xOf(e + 1), rect.bottom));
         context->setFillColor(kWaveLoopGrabColor);
-        const int32_t startGrab = xOf(s + q);
-        if (startGrab > rect.left && startGrab > band.left)
-            context->fillRect(CRect(band.left, middle, startGrab, rect.bottom));
-        const int32_t endGrab = xOf(e - q + 1);
-        if (endGrab < rect.right && endGrab < band.right)
-            context->fillRect(CRect(endGrab, middle, band.right, rect.bottom));
+        CRect zone;
+        for (int32_t which = 0; which < 2; which++)
+            if (grabZone(which, zone))
+                context->fillRect(zone);
     }
     if (fade == 0)
         return;

@@ -161,6 +161,12 @@ private:
     void readChannelInto(int32_t channel, float* buffer, int32_t at, int32_t frame, int32_t count);
     void drawChannelAxes(CDrawContext* context, int32_t channels);
     void drawLoops(CDrawContext* context);
+    // The selected loop's grab zone (0 at its start, 1 at its end) in
+    // parent coordinates: the lower half of its first or last quarter;
+    // false when the zone does not show.
+    bool grabZone(int32_t which, CRect& zone) const;
+    // A marker's box as it is filled: one pixel wider, not past right - 1.
+    CRect filledMarkerBox(const CRect& box) const;
     void drawWaveform(CDrawContext* context, int32_t channels);
     void autoScroll(UPoint& point);
     // The kind of marker whose box holds the point (parent coordinates), or -1.

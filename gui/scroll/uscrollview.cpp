@@ -155,15 +155,6 @@ void UScrollView::getClientArea(URect& out)
         out.bottom -= s;
     if (options & kVerticalBar)
         out.right -= s;
-    inBounds(out);
-}
-
-void UScrollView::inBounds(URect& rect) const
-{
-    // The geometry counts from the local bounds' corner, which a border
-    // moves in from the frame's.
-    const URect& bounds = getSize();
-    rect.offset(bounds.left, bounds.top);
 }
 
 void UScrollView::computeCorner()
@@ -193,7 +184,6 @@ URect UScrollView::getHorizontalBarRect()
         rect.left += margins.left;
     if (margins.right > 0)
         rect.right -= margins.right;
-    inBounds(rect);
     return rect;
 }
 
@@ -212,7 +202,6 @@ URect UScrollView::getVerticalBarRect()
         rect.top += margins.top;
     if (margins.bottom > 0)
         rect.bottom -= margins.bottom;
-    inBounds(rect);
     return rect;
 }
 
@@ -508,13 +497,7 @@ bool UScrollView::setHeaderView(UView* view)
     }
     header = view;
     if (header)
-    {
-        // Made at the geometry's corner, like the client and the bars.
-        URect frame(header->getRect());
-        inBounds(frame);
-        header->setRect(frame, false);
         addChild(header);
-    }
     return true;
 }
 

@@ -114,9 +114,10 @@ public:
     bool removeOptions(uint32_t bits);
     void updateLayout();
     void updateRanges();
+    // The client's rectangle. Like the bars' and the header's, it is local:
+    // local coordinates start at the local bounds' corner, inside a border,
+    // so (0, 0) is the first pixel inside it.
     void getClientArea(URect& out);
-    // Moves a rectangle of the local geometry to the local bounds' corner.
-    void inBounds(URect& rect) const;
     // The bars' rectangles (local), as the geometry reserves them.
     URect getHorizontalBarRect();
     URect getVerticalBarRect();

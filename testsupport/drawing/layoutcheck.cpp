@@ -68,12 +68,19 @@ LayoutBox toWindow(UView* view, const FTypes::Rect& local)
 }
 
 // Where a control draws its symbols, in its local coordinates; the edges
-// of a face (frame and bevel) left out.
+// of a face (frame and bevel) left out. Drop-down menus and value boxes
+// place their arrows in frame coordinates, from the frame's corner.
 std::vector<FTypes::Rect> symbolAreas(UView* view)
 {
     constexpr int32_t kFaceEdge = 2;
     std::vector<FTypes::Rect> areas;
     const int32_t width = view->getWidth(), height = view->getHeight();
+    const URect& bounds = view->getSize();
+    auto fromFrame = [&](FTypes::Rect area)
+    {
+        area.offset(-bounds.left, -bounds.top);
+        return area;
+    };
     if (auto* stepper = dynamic_cast<UUpDownBox*>(view))
     {
         const int32_t options = stepper->getOptions();
@@ -89,7 +96,7 @@ std::vector<FTypes::Rect> symbolAreas(UView* view)
     else if (auto* menu = dynamic_cast<UOptionMenu*>(view))
     {
         if (UOptionMenu::arrowWidth(menu->getOptions()) > 0)
-            areas.push_back(menu->getArrowRect());
+            areas.push_back(fromFrame(menu->getArrowRect()));
     }
     else if (auto* box = dynamic_cast<UValueBox*>(view))
     {
@@ -97,12 +104,12 @@ std::vector<FTypes::Rect> symbolAreas(UView* view)
         const uint32_t options = box->getOptions();
         if (!(options & UValueBox::kNoUpDown))
         {
-            const URect& field = view->getSize();
+            const URect& field = bounds;
             const bool led = (options & UValueBox::kLed) != 0;
             const int32_t left = led ? field.right : field.right + 3;
             const int32_t right = field.right + (led ? UValueBox::kLedArrowWidth : UValueBox::kArrowWidth);
             const int32_t middle = (field.top + field.bottom) / 2;
-            areas = {{left, field.top, right, middle}, {left, middle, right, field.bottom}};
+            areas = {fromFrame({left, field.top, right, middle}), fromFrame({left, middle, right, field.bottom})};
         }
     }
     else if (auto* check = dynamic_cast<UCheckBoxBase*>(view))
@@ -119,10 +126,13 @@ std::vector<FTypes::Rect> symbolAreas(UView* view)
 // The controls below parent; visible is what shows of parent's client area
 // in the window (its ancestors' client areas clip it). A control that lies
 // wholly outside it (a list's row scrolled out of sight) is not seen, and
-// only the part of a symbol that shows is looked at.
+// only the part of a symbol that shows is looked at. A child's frame counts
+// from its parent's local origin, the corner of the parent's local bounds
+// (inside a border), so it is compared with those bounds counted from there
+// too: (0, 0, width, height).
 void collectBelow(UView* parent, const LayoutBox& visible, std::vector<LaidOutControl>& controls)
 {
-    const URect& client = parent->getSize();
+    const URect client = parent->getClientRect();
     for (UView* child = parent->getFirstChild(); child; child = parent->getNextSibling(child))
     {
         if (!child->isShown())
@@ -148,7 +158,7 @@ void collectBelow(UView* parent, const LayoutBox& visible, std::vector<LaidOutCo
             }
             controls.push_back(std::move(control));
         }
-        collectBelow(child, intersection(shown, toWindow(child, child->getSize())), controls);
+        collectBelow(child, intersection(shown, toWindow(child, child->getClientRect())), controls);
     }
 }
 
@@ -269,7 +279,7 @@ std::vector<LaidOutControl> collectControls(UView* window)
 {
     std::vector<LaidOutControl> controls;
     if (window)
-        collectBelow(window, toWindow(window, window->getSize()), controls);
+        collectBelow(window, toWindow(window, window->getClientRect()), controls);
     return controls;
 }
 

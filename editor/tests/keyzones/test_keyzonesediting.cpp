@@ -267,6 +267,38 @@ TEST_F(KeyZonesEditingTest, MenusAndRenamesGoToTheMainEditor)
     }
 }
 
+// The velocity scale's strip is drawn over the zones along the right edge:
+// a click there reaches none of them, and the right button opens the
+// program's menu as on an empty spot.
+TEST_F(KeyZonesEditingTest, ClicksOnTheVelocityScaleReachNoZone)
+{
+    VstSample* wide = addZone(0, 127, 0, 127, "wide");
+    const int32_t scale = kEditMapWidth - KeyZonesView::kVelocityScaleWidth;
+    const int32_t y = cell(60, 64).y;
+    const struct
+    {
+        int32_t x;
+        uint32_t buttons, clicks;
+        bool selected;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {scale - 1, 1, 1, true, {}},  // the zone's last column that shows
+        {scale, 1, 1, false, {}},
+        {kEditMapWidth - 1, 1, 1, false, {}},
+        {scale, 1, 2, false, {}},
+        {scale + 2, 4, 1, false, {"program menu"}},
+        {scale - 1, 4, 1, false, {"zone menu wide"}},
+    };
+    for (const auto& c : cases)
+    {
+        rig.sampler.deselectAllPrograms();
+        rig.editor->calls.clear();
+        click({c.x, y}, 0, {}, c.buttons, c.clicks);
+        EXPECT_EQ(selected(wide), c.selected) << c.x << " buttons " << c.buttons << " clicks " << c.clicks;
+        EXPECT_EQ(rig.editor->calls, c.calls) << c.x << " buttons " << c.buttons << " clicks " << c.clicks;
+    }
+}
+
 // ----- moves and resizes --------------------------------------------------------------------
 
 TEST_F(KeyZonesEditingTest, MovesKeepRootKeysWithOptionAndStayInsideTheRange)
@@ -321,6 +353,8 @@ TEST_F(KeyZonesEditingTest, ShiftDuringAMoveSlowsItToAQuarterAndASixth)
 
 TEST_F(KeyZonesEditingTest, EdgesStopAtTheOppositeBoundAndOneSnapshotUndoesTheGesture)
 {
+    // From key 50 on, the zone's right edge lies clear of the velocity scale.
+    show(50);
     VstSample* zone = addZone(60, 64, 20, 100);
     CRect box;
     map->getSampleRect(box, zone);

@@ -208,7 +208,9 @@ TEST_F(KeyZonesViewTest, AutoScrollAtTopAndBottomEndsEvenWhenNothingMoves)
 
 TEST_F(KeyZonesViewTest, HoverCursorsShowWhatAPressWouldDo)
 {
-    show(48, 1.0, 1.0, 0.0);
+    // From key 52 on, the zone and the space right of it lie clear of the
+    // velocity scale.
+    show(52, 1.0, 1.0, 0.0);
     VstSample* zone = addZone(60, 64, 2, 5);
     CRect box;
     map->getSampleRect(box, zone);
@@ -253,8 +255,17 @@ TEST_F(KeyZonesViewTest, HoverCursorsShowWhatAPressWouldDo)
     EXPECT_EQ(cursorAfterMove({(box.left + box.right) / 2, (box.top + box.bottom) / 2}), 0);
     rig.page->setKeyzoneLocked(false);
     EXPECT_EQ(cursorAfterMove({(box.left + box.right) / 2, (box.top + box.bottom) / 2}), 9);
+
     map->onMouseLeave({0, 0});
     EXPECT_EQ(cursorAfterMove({-100, -100}), 0);
+
+    // A zone under the velocity scale does not show there: the arrow, as
+    // over an empty spot; left of the scale the zone takes the move.
+    addZone(0, 127, 0, 127);
+    const int32_t scale = kZoneMapWidth - KeyZonesView::kVelocityScaleWidth;
+    EXPECT_EQ(cursorAfterMove({scale - 1, (box.top + box.bottom) / 2}), 9);
+    EXPECT_EQ(cursorAfterMove({scale, (box.top + box.bottom) / 2}), 0);
+    EXPECT_EQ(cursorAfterMove({kZoneMapWidth - 1, (box.top + box.bottom) / 2}), 0);
 }
 
 TEST_F(KeyZonesViewTest, TheReadOutNamesThePointAndWhatIsGoingOn)

@@ -465,6 +465,43 @@ TEST_F(VsListViewTest, ClicksSelectZonesWithAnchorOptionAndShift)
     EXPECT_FALSE(editor->isBusy());
 }
 
+// The blank strip below the last whole row shows no row: a click, a
+// control click or a double click there reaches none, not the row cut off.
+TEST_F(VsListViewTest, APressBelowTheLastWholeRowReachesNoRow)
+{
+    // 79 pixels of 12-pixel rows: rows 0..5 whole, the strip from 72 down.
+    VsListView* view = makeView(79);
+    VstSamplerPatch* sixth = sampler.getProgramPatch(5);
+    VstSamplerPatch* seventh = sampler.getProgramPatch(6);
+    const struct
+    {
+        int32_t row;
+        uint32_t modifiers;
+        bool twice;
+        VstSamplerPatch* current;
+        std::vector<std::string> log;
+    } cases[] = {
+        {5, 0, false, sixth, {}},
+        {6, 0, false, program, {}},
+        {6, kListScriptControl, false, program, {}},
+        {6, 0, true, program, {}},
+        {5, kListScriptControl, false, program, {"program menu Program 6 busy"}},
+    };
+    for (const auto& c : cases)
+    {
+        sampler.setCurrentProgramPatch(program);
+        sampler.deselectAllPrograms();
+        editor->log.clear();
+        if (c.twice)
+            doubleClick(view, c.row, 60);
+        else
+            click(view, c.row, 60, kListScriptLeft, c.modifiers);
+        EXPECT_EQ(sampler.getCurrentPatch(), c.current) << "row " << c.row;
+        EXPECT_FALSE(seventh->isFolderSelected()) << "row " << c.row;
+        EXPECT_EQ(editor->log, c.log) << "row " << c.row;
+    }
+}
+
 TEST_F(VsListViewTest, ExpanderZoneOptionFlipsTheTreeAndZonesTakeItAsAClick)
 {
     program->setExpanded(true, false);

@@ -390,6 +390,60 @@ TEST_F(WaveLoopMouseTest, LoopDragsMoveTheLoopOrSetItsCrossfade)
     }
 }
 
+// A press acts on what is drawn where it lands: the range marker's box, or
+// the selected loop's grab zone where the box, kept to the marker's own
+// 25 x 10 pixels there, leaves the zone showing.
+TEST_F(WaveLoopMouseTest, APressTakesTheRangeBoxOrTheGrabZoneThatShowsThere)
+{
+    constexpr int32_t kMarker = 0x99C1FF;
+    constexpr int32_t kGrab = 0x2681A5;
+    view->setSnap(false);
+    // Loop 1 at 150..249: the grab zone of its start spans frame x 160..184
+    // in the lower half, y 110..210. The range 120 after the start offset
+    // puts the marker's line at x 150, the range 40 at x 70, clear of it.
+    const struct
+    {
+        const char* what;
+        int32_t range, x, y;
+        int32_t drawn;
+    } cases[] = {
+        {"the marker's box over the grab zone", 120, 170, 205, kMarker},
+        {"the grab zone right of the box", 120, 178, 205, kGrab},
+        {"the grab zone above the box", 120, 165, 198, kGrab},
+        {"a box clear of the grab zones, wide for its label", 40, 98, 198, kMarker},
+    };
+    for (const auto& c : cases)
+    {
+        page.set("startLoop1", 150);
+        page.set("endLoop1", 249);
+        page.set("rangeStart", c.range);
+        RecordingDrawDevice recorder;
+        WaveLoopRecordingContext context(&recorder);
+        view->drawWithContext(&context);
+        // The colour of the last fill over the point.
+        int32_t brush = -1, drawn = -1;
+        for (const RecordingDrawDevice::Call& call : recorder.getCalls())
+            if (call.name == "setBrush")
+                brush = call.arguments[1];
+            else if (call.name == "fillRect" && c.x >= call.arguments[0] && c.x < call.arguments[2] &&
+                     c.y >= call.arguments[1] && c.y < call.arguments[3])
+                drawn = brush;
+        EXPECT_EQ(drawn, c.drawn) << c.what;
+
+        drag(c.x, c.y, 1, 0, {c.x + 6});
+        if (c.drawn == kMarker)
+        {
+            EXPECT_NE(page.get("rangeStart"), c.range) << c.what;
+            EXPECT_EQ(page.get("startLoop1"), 150) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ(page.get("rangeStart"), c.range) << c.what;
+            EXPECT_NE(page.get("startLoop1"), 150) << c.what;
+        }
+    }
+}
+
 TEST_F(WaveLoopMouseTest, HoveringShowsWhatAPressWouldDo)
 {
     // Points relative to the view; loop 150..249, start box at x 20..40.

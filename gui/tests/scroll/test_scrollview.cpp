@@ -1,13 +1,15 @@
 // The scroll view: client and bar geometry, ranges with and without units,
 // the target following the values, automatic bars with their hysteresis, the
 // wheel, hiding a bar, the size box corner, message routing, the drag
-// scroller, a shown window scrolled by wheel, bar and hand scroll, and rows
-// of the content scrolled into view or paging the view with the page keys.
+// scroller, a shown window scrolled by wheel, bar and hand scroll, a
+// bordered view's client and bars inside its border, and rows of the content
+// scrolled into view or paging the view with the page keys.
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -356,6 +358,88 @@ TEST_F(ScrollViewTest, ShownViewScrollsByWheelBarAndHandScroll)
     window->redraw();
     // At 200 pixels down the top of the client shows band 4, not band 0.
     EXPECT_NE(pixel(native, origin.x + 50, origin.y + 30), firstBand);
+}
+
+// A view of one colour.
+class SolidView : public UView
+{
+public:
+    SolidView(const FTypes::Rect& frame, uint32_t rgb) : UView(frame), rgb(rgb) {}
+    bool draw(const FTypes::Rect& update) override
+    {
+        UDrawPort port(this);
+        port.setBrush(UBrush::UBrushFromColor(UColor::UColorFromRGB24(rgb)));
+        port.fillRect(URect(0, 0, getWidth(), getHeight()));
+        return UView::draw(update);
+    }
+    uint32_t rgb;
+};
+
+// A bordered scroll view that paints its border, the ring between its frame
+// and its local bounds, in a colour of its own.
+class RedBorderedScrollView : public UScrollView
+{
+public:
+    static constexpr uint32_t kBorderColour = 0xFF0000;
+    using UScrollView::UScrollView;
+    bool drawBackground(const FTypes::Rect&) override
+    {
+        UDrawPort port(this);
+        port.enterClientArea();
+        port.setBrush(UBrush::UBrushFromColor(UColor::UColorFromRGB24(kBorderColour)));
+        const URect frame = getFrameBounds();
+        const URect& inner = getSize();
+        port.fillRect(URect(frame.left, frame.top, frame.right, inner.top));
+        port.fillRect(URect(frame.left, inner.bottom, frame.right, frame.bottom));
+        port.fillRect(URect(frame.left, inner.top, inner.left, inner.bottom));
+        port.fillRect(URect(inner.right, inner.top, frame.right, inner.bottom));
+        return true;
+    }
+};
+
+TEST_F(ScrollViewTest, ABorderedViewsClientAndBarsMeetTheBordersInnerEdge)
+{
+    constexpr uint32_t kContent = 0x0000FF;
+    constexpr uint32_t border = RedBorderedScrollView::kBorderColour;
+    // 200 x 160 at (20, 20) with a 2-pixel border: local bounds 196 x 156,
+    // bars 15 wide, client 181 x 141.
+    UScrollView* view = new RedBorderedScrollView(
+        FTypes::Rect(20, 20, 220, 180), UScrollView::kBorder | UScrollView::kHorizontalBar | UScrollView::kVerticalBar,
+        new SolidView(FTypes::Rect(0, 0, 1000, 1000), kContent), 0);
+    window->addChild(view);
+    window->invalidate();
+    window->redraw();
+    PlatformWindow* native = window->getNativeWindow();
+    FTypes::Point frame(0, 0);
+    window->localToWindow(frame);
+    const int32_t left = frame.x + 20, top = frame.y + 20, right = frame.x + 220, bottom = frame.y + 180;
+    // The window's pixels carry a colour to within a step of rounding.
+    auto shows = [&](int32_t x, int32_t y, uint32_t colour)
+    {
+        const uint32_t drawn = pixel(native, x, y);
+        for (int32_t shift : {0, 8, 16})
+            if (std::abs(int32_t((drawn >> shift) & 0xFF) - int32_t((colour >> shift) & 0xFF)) > 2)
+                return false;
+        return true;
+    };
+    auto isBar = [&](int32_t x, int32_t y) { return !shows(x, y, border) && !shows(x, y, kContent); };
+    // Across the middle row: border, the client from its first column to
+    // its last, the vertical bar up to the border's inner edge, border.
+    const int32_t row = top + 60;
+    EXPECT_TRUE(shows(left + 1, row, border));
+    EXPECT_TRUE(shows(left + 2, row, kContent));
+    EXPECT_TRUE(shows(right - 2 - 15 - 1, row, kContent));
+    EXPECT_TRUE(isBar(right - 2 - 15, row));
+    EXPECT_TRUE(isBar(right - 3, row));
+    EXPECT_TRUE(shows(right - 2, row, border));
+    // Down the middle column: the same with the horizontal bar.
+    const int32_t column = left + 60;
+    EXPECT_TRUE(shows(column, top + 1, border));
+    EXPECT_TRUE(shows(column, top + 2, kContent));
+    EXPECT_TRUE(shows(column, bottom - 2 - 15 - 1, kContent));
+    EXPECT_TRUE(isBar(column, bottom - 2 - 15));
+    EXPECT_TRUE(isBar(column, bottom - 3));
+    EXPECT_TRUE(shows(column, bottom - 2, border));
 }
 
 }  // namespace

@@ -354,6 +354,19 @@ public:
     bool draw(const FTypes::Rect&) override { return true; }
 };
 
+// A container with a 2-pixel border, as a bordered list has: its local
+// bounds, where its children's frames start, lie 2 pixels inside its frame.
+class BorderedContainer : public UView
+{
+public:
+    explicit BorderedContainer(const FTypes::Rect& frame) : UView(frame, "container") { updateSize(); }
+    void updateSize() override
+    {
+        const FTypes::Rect& frame = getRect();
+        setSizeRect(FTypes::Rect(2, 2, frame.right - frame.left - 2, frame.bottom - frame.top - 2));
+    }
+};
+
 }  // namespace
 
 TEST_F(ViewPicturesTest, TheLayoutCheckFindsControlsOutsideTheirParentOrWithoutTheirSymbol)
@@ -366,6 +379,7 @@ TEST_F(ViewPicturesTest, TheLayoutCheckFindsControlsOutsideTheirParentOrWithoutT
         int32_t kind;        // 0 a plain control, 1 a stepper, 2 a stepper without arrows
         const char* finding;
         int32_t findings;
+        bool bordered = false;  // the container's local bounds 96 x 36, 2 pixels in
     };
     const Case cases[] = {
         {"inside", {10, 10, 60, 30}, 0, "", 0},
@@ -375,13 +389,19 @@ TEST_F(ViewPicturesTest, TheLayoutCheckFindsControlsOutsideTheirParentOrWithoutT
         // Below the container's bottom, as a list's row scrolled out of
         // sight: not seen, so neither outside nor without its arrows.
         {"stepper out of sight", {10, 44, 24, 76}, 2, "", 0},
+        // A bordered container: frames count from the corner inside the
+        // border, and the area they must keep to is its local bounds.
+        {"filling a bordered container", {0, 0, 96, 36}, 0, "", 0, true},
+        {"partly outside a bordered container", {50, 10, 98, 30}, 0, "outside", 1, true},
+        {"out of sight below a bordered container", {10, 36, 24, 68}, 2, "", 0, true},
     };
     for (const Case& c : cases)
     {
         auto* window = new UDocWindow(FTypes::Rect(40, 60, 200, 120), 0, "layout");
         window->show();
         window->setDeferDrawing(false);
-        auto* container = new UView(FTypes::Rect(10, 10, 110, 50), "container");
+        const FTypes::Rect containerFrame(10, 10, 110, 50);
+        UView* container = c.bordered ? new BorderedContainer(containerFrame) : new UView(containerFrame, "container");
         window->addChild(container);
         UView* control = nullptr;
         if (c.kind == 0)
@@ -400,8 +420,9 @@ TEST_F(ViewPicturesTest, TheLayoutCheckFindsControlsOutsideTheirParentOrWithoutT
             cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
             cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface));
         const std::vector<testsupport::LaidOutControl> controls = testsupport::collectControls(window);
+        const int32_t containerHeight = container->getHeight();
         window->dispose();
-        if (c.frame.top >= 40)
+        if (c.frame.top >= containerHeight)
         {
             EXPECT_TRUE(controls.empty()) << c.what;
             continue;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,20 @@ public:
             for (int32_t k = 0; k < frames; ++k)
                 channels[c][k] += 1.0f;
     }
+};
+
+// Runs a block of the rack it goes into while the slot change is under way
+// (the rack hands a new effect its rate in the middle of the change).
+class BlockDuringChangeEffect : public AddOneEffect
+{
+public:
+    void setSampleRate(float rate, int32_t maximumBlockSize) override
+    {
+        AddOneEffect::setSampleRate(rate, maximumBlockSize);
+        if (block)
+            block();
+    }
+    std::function<void()> block;
 };
 
 VsEffect* createAddOne(const VsEffectRegistry::Entry*)
@@ -376,6 +391,40 @@ TEST_F(RackTest, ProcessAddsThePairIntoTheOutputs)
             EXPECT_EQ(left[k], c.channel) << at;
             EXPECT_EQ(right[k], c.channel) << at;
             EXPECT_EQ(outputs == separate ? outLeft[k] : 10.0f, c.output) << at;
+        }
+    }
+}
+
+TEST_F(RackTest, ABlockDuringASlotChangeAddsThePairUntouched)
+{
+    for (const bool singleSlot : {false, true})
+    {
+        SCOPED_TRACE(singleSlot ? "processSlot" : "process");
+        VsEffectSlots rack(4, 0, registry);
+        auto* playing = new AddOneEffect;
+        playing->setActive(true);
+        rack.setSlot(1, playing);
+        float left[3] = {1, 1, 1};
+        float right[3] = {1, 1, 1};
+        float outLeft[3] = {10, 10, 10};
+        float outRight[3] = {10, 10, 10};
+        float* channels[2] = {left, right};
+        float* outputs[2] = {outLeft, outRight};
+        auto* next = new BlockDuringChangeEffect;
+        next->block = [&]
+        {
+            if (singleSlot)
+                rack.processSlot(1, channels, outputs, 3, 120.0, 0.0);
+            else
+                rack.process(channels, outputs, 3, 120.0, 0.0);
+        };
+        rack.setSlot(1, next);
+        next->block = nullptr;
+        for (int32_t k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(left[k], 1.0f) << "no effect runs during the change";
+            EXPECT_EQ(outLeft[k], 11.0f);
+            EXPECT_EQ(outRight[k], 11.0f);
         }
     }
 }

@@ -218,14 +218,19 @@ TEST(SamplerEngine, NoteThroughThePlugInSoundsFromItsOffsetAndEndsAfterRelease)
     playThroughThePlugIn(2);
 }
 
+// Gives program 0 a zone (no file) over every key; the voice pool.
+VstSamplerVoices* withZoneOnEveryKey(EngineSampler& sampler)
+{
+    sampler.addZone(sampler.getProgramPatch(0), 0, 127);
+    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    return sampler.getVoices();
+}
+
 TEST(SamplerEngine, QueuedEditorEventsPlayInOrderClampedAndAtMost128)
 {
     EngineSampler sampler;
     sampler.createEngine();
-    VstSample* zone = sampler.addZone(sampler.getProgramPatch(0), 0, 127);
-    (void)zone;
-    sampler.patchChanged(sampler.getProgramPatch(0), true);
-    VstSamplerVoices* voices = sampler.getVoices();
+    VstSamplerVoices* voices = withZoneOnEveryKey(sampler);
 
     // Key 200 plays as 127 and velocity 0 as 1.
     sampler.queueNote(0, 200, 0, true);
@@ -285,9 +290,7 @@ TEST(SamplerEngine, EditorNotesAndPedalsReachTheVoicesAsPlayed)
     EngineSampler sampler;
     sampler.editorInterface = &editor;
     sampler.createEngine();
-    sampler.addZone(sampler.getProgramPatch(0), 0, 127);
-    sampler.patchChanged(sampler.getProgramPatch(0), true);
-    VstSamplerVoices* voices = sampler.getVoices();
+    VstSamplerVoices* voices = withZoneOnEveryKey(sampler);
     // A square velocity curve and a soft pedal shape the velocities of
     // MIDI input only; MIDI learn listens to controllers only.
     voices->setChannelVelocityCurve(0, 2, nullptr);
@@ -640,9 +643,7 @@ TEST(SamplerEngine, SuspendAndResumeStopEverythingAndTellTheEditor)
     RecordingEditor editor;
     sampler.editorInterface = &editor;
     sampler.createEngine();
-    sampler.addZone(sampler.getProgramPatch(0), 0, 127);
-    sampler.patchChanged(sampler.getProgramPatch(0), true);
-    VstSamplerVoices* voices = sampler.getVoices();
+    VstSamplerVoices* voices = withZoneOnEveryKey(sampler);
     voices->noteOn(0, 60, 100, 0);
     editor.updates.clear();
 

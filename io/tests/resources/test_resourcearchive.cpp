@@ -69,6 +69,25 @@ std::string readEntry(FFileSystem& archive, const char* path)
     return content;
 }
 
+// Gives the entry at path a local copy and deletes that file, so that the
+// entry cannot be read until it comes back; the local file's native path
+// ("" when the entry got none).
+std::string takeLocalCopyAway(FResourceArchive& archive, const char* path)
+{
+    FPath entry = innerPath(path);
+    FStream* stream = archive.openFile(entry, FNFileSystem::kReadWrite, nullptr);
+    if (!stream)
+        return "";
+    archive.closeStream(stream);
+    FNPath* local = archive.getLocalFile(&entry, archive.findNode(entry));
+    if (!local)
+        return "";
+    const std::string file = nativetest::nativeText(*local);
+    local->release();
+    fs::remove(file);
+    return file;
+}
+
 std::string skinText()
 {
     std::string text;
@@ -393,14 +412,7 @@ TEST_F(ResourceArchiveTest, FailedSaveInPlaceKeepsTheOriginal)
     const std::string original = readFile(file);
     ArchivePtr archive = openArchive(file);
     ASSERT_TRUE(archive);
-    FPath c = innerPath("/c");
-    FStream* stream = archive->openFile(c, FNFileSystem::kReadWrite, nullptr);
-    ASSERT_NE(stream, nullptr);
-    archive->closeStream(stream);
-    FNPath* local = archive->getLocalFile(&c, archive->findNode(c));
-    ASSERT_NE(local, nullptr);
-    fs::remove(nativetest::nativeText(*local));
-    local->release();
+    ASSERT_NE(takeLocalCopyAway(*archive, "/c"), "");
 
     EXPECT_FALSE(archive->save(0, nullptr, nullptr));
     EXPECT_EQ(readFile(file), original);
@@ -421,19 +433,11 @@ TEST_F(ResourceArchiveTest, FailedSaveKeepsUnsavedChangesForAnotherTry)
     archive->closeStream(stream);
 
     // An entry whose local copy has gone cannot be written, so the save fails.
-    FPath c = innerPath("/c");
-    stream = archive->openFile(c, FNFileSystem::kReadWrite, nullptr);
-    ASSERT_NE(stream, nullptr);
-    archive->closeStream(stream);
-    FNPath* local = archive->getLocalFile(&c, archive->findNode(c));
-    ASSERT_NE(local, nullptr);
-    const std::string localFile = nativetest::nativeText(*local);
-    local->release();
-    const std::string content = readFile(localFile);
-    fs::remove(localFile);
+    const std::string localFile = takeLocalCopyAway(*archive, "/c");
+    ASSERT_NE(localFile, "");
     EXPECT_FALSE(archive->save(0, nullptr, nullptr));
 
-    writeFile(localFile, content);
+    writeFile(localFile, "hello, resource");
     EXPECT_EQ(readEntry(*archive, "/added.txt"), "written later") << "the unsaved entry is still there";
     ASSERT_TRUE(archive->save(0, nullptr, nullptr));
     EXPECT_EQ(readEntry(*archive, "/added.txt"), "written later");
@@ -489,15 +493,8 @@ TEST_F(ResourceArchiveTest, FailedSaveLeavesEveryEntryReadingItsOwnBytes)
             ASSERT_TRUE(archive->removeFile(x));
         }
         // z's local copy goes before the save reaches it, after y is copied.
-        FPath z = innerPath("/z");
-        FStream* stream = archive->openFile(z, FNFileSystem::kReadWrite, nullptr);
-        ASSERT_NE(stream, nullptr);
-        archive->closeStream(stream);
-        FNPath* local = archive->getLocalFile(&z, archive->findNode(z));
-        ASSERT_NE(local, nullptr);
-        const std::string localFile = nativetest::nativeText(*local);
-        local->release();
-        fs::remove(localFile);
+        const std::string localFile = takeLocalCopyAway(*archive, "/z");
+        ASSERT_NE(localFile, "");
         EXPECT_FALSE(archive->save(c.options, nullptr, nullptr));
         for (const auto& [path, bytes] : entries)
         {

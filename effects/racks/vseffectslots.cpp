@@ -182,8 +182,14 @@ void VsEffectSlots::addInto(float** channels, float** outputs, int32_t frames)
 
 void VsEffectSlots::process(float** channels, float** outputs, int32_t frames, double tempo, double position)
 {
+    // While a slot change is under way no effect is touched, but the pair
+    // still reaches the outputs: the block passes dry instead of going
+    // missing.
     if (!enterProcessing())
+    {
+        addInto(channels, outputs, frames);
         return;
+    }
     for (int32_t i = 0; i < slotCount; ++i)
         if (slots[i] && slots[i]->isActive())
             slots[i]->process(channels, frames, tempo, position);
@@ -194,8 +200,13 @@ void VsEffectSlots::process(float** channels, float** outputs, int32_t frames, d
 void VsEffectSlots::processSlot(int32_t index, float** channels, float** outputs, int32_t frames, double tempo,
                                 double position)
 {
-    if (index < 0 || index >= kMaxSlots || !enterProcessing())
+    if (index < 0 || index >= kMaxSlots)
         return;
+    if (!enterProcessing())
+    {
+        addInto(channels, outputs, frames);
+        return;
+    }
     if (VsEffect* effect = slots[index])
     {
         if (!effect->isActive())

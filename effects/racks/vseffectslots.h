@@ -7,13 +7,13 @@
 //
 // Threads: process and processSlot run on the audio thread and never wait.
 // They set `processing`, then look at `changing`: when a slot change is under
-// way they clear `processing` and return without touching the audio. Slot
-// changes (setSlot, clear, readState, the destructor) set `changing`, wait
-// until `processing` is clear, change the slots and clear `changing`, so no
-// effect is released while it is processed. Parameters are plain stores;
-// send levels, output assignments and the two rack flags are relaxed atomics
-// behind their accessors, so the audio side never reads a torn value while
-// the editor writes one.
+// way they clear `processing`, leave the effects alone and only add the pair
+// into the outputs. Slot changes (setSlot, clear, readState, the destructor)
+// set `changing`, wait until `processing` is clear, change the slots and
+// clear `changing`, so no effect is released while it is processed.
+// Parameters are plain stores; send levels, output assignments and the two
+// rack flags are relaxed atomics behind their accessors, so the audio side
+// never reads a torn value while the editor writes one.
 
 #include <atomic>
 #include <cstdint>

@@ -415,6 +415,11 @@ public:
     void splitSamples(int32_t key, int32_t velocity, int32_t mode, bool notify);
     // One setting for every (selected) zone of the subtree.
     void setSampleParameterRecursive(int32_t id, float value, bool selectedOnly);
+    // The trigger mode is the zone's legato setting (0 off, 1 legato, 2
+    // legato from the range start), the voice limit its voices per key; both
+    // are stored as given.
+    void setTriggerModeRecursive(int32_t mode, bool selectedOnly);
+    void setVoiceLimitRecursive(int32_t limit, bool selectedOnly);
     void copyLoopToReleaseLoopRecursive(bool selectedOnly);
     void copyReleaseLoopToLoopRecursive(bool selectedOnly);
 

@@ -773,6 +773,16 @@ void VstSamplerPatch::setSampleParameterRecursive(int32_t id, float value, bool 
     forEachZone(this, selectedOnly, [id, value](VstSample* zone) { zone->setParameter(uint32_t(id), value); });
 }
 
+void VstSamplerPatch::setTriggerModeRecursive(int32_t mode, bool selectedOnly)
+{
+    forEachZone(this, selectedOnly, [mode](VstSample* zone) { zone->legato = mode; });
+}
+
+void VstSamplerPatch::setVoiceLimitRecursive(int32_t limit, bool selectedOnly)
+{
+    forEachZone(this, selectedOnly, [limit](VstSample* zone) { zone->voicesPerKey = limit; });
+}
+
 void VstSamplerPatch::copyLoopToReleaseLoopRecursive(bool selectedOnly)
 {
     forEachZone(this, selectedOnly, [](VstSample* zone) { zone->copyLoopToReleaseLoop(); });

@@ -676,11 +676,8 @@ private:
     EditorEventQueue editorEvents;
     // Raised by resume: the next block drops the queued editor events.
     std::atomic<bool> dropEditorEvents{false};
-    // The editor's events of one block as MIDI events for the voice pool,
-    // so they take the same gated road as the host's.
-    MidiEvent editorMidi[EditorEventQueue::kCapacity + 1];
-    MidiEvent* editorMidiPointers[EditorEventQueue::kCapacity + 1] = {};
-    int32_t editorMidiCount = 0;
+    // An editor controller or bend as the MIDI event the voice pool parses.
+    MidiEvent editorMidi;
     int32_t channelProgram[1] = {0};
     int32_t channelOutput[1] = {-1};
     double tuning[128] = {};

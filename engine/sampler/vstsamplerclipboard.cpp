@@ -198,7 +198,9 @@ void VstSamplerClipboard::copyZones(VstSamplerPatch* source, VstSamplerPatch* ta
         if (text && text->size() <= kTextLimit)
             text->appendRegion(clone, k);
         clone->zoneFlags &= ~uint32_t(VstSampleParameters::kSelected);
-        clone->sortIndex = target->getSampleCount();
+        // The clone keeps sort index 0 and goes in front, so the clipboard
+        // patch holds the zones reversed; Paste puts each zone it takes in
+        // front in turn, which gives them back in their order.
         target->addSample(clone);
         if (target->indexOfSample(clone) < 0)
             destroyZone(clone);

@@ -34,9 +34,6 @@ constexpr const char* kVolumeCurveKey = "Midi Volume Curve";
 constexpr const char* kIgnoreProgramChangeKey = "Ignore Midi Program Change";
 constexpr int32_t kDefaultVolumeCurve = 3;
 
-// The controllers that carry the three pedals.
-constexpr uint8_t kPedalControllers[3] = {64, 66, 67};
-
 int32_t clampTo(int32_t value, int32_t low, int32_t high)
 {
     return std::min(std::max(value, low), high);
@@ -197,12 +194,7 @@ void VstSampler::createEngine()
     previewLoopEnd.store(0);
     previewLooping.store(0);
     previewChannels.store(0);
-    for (int32_t i = 0; i <= EditorEventQueue::kCapacity; ++i)
-    {
-        editorMidi[i] = MidiEvent();
-        editorMidiPointers[i] = &editorMidi[i];
-    }
-    editorMidiCount = 0;
+    editorMidi = MidiEvent();
     channelProgram[0] = 0;
     channelVolume[0] = 1.0f;
     channelPan[0] = 0.5f;
@@ -331,22 +323,20 @@ void VstSampler::process(float** inputs, float** outputs, int32_t frames)
     const bool raiseBusy = level != kOfflineLevel && streamer != nullptr;
     if (raiseBusy)
         streamer->setBusy(true);
-    // 2. and 5.: the pedal and the editor's events go to the voices as one
-    // MIDI list, through the same edit gate as the host's events.
-    editorMidiCount = 0;
-    playPendingPedal();
-    // 3.
-    activeChannelMask.store(0, std::memory_order_relaxed);
-    renderedVoiceCount = 0;
-    // 4.
-    mixPreview(outputs, frames);
-    playEditorEvents();
-    if (editorMidiCount > 0)
     {
-        MidiEventList list;
-        list.numEvents = editorMidiCount;
-        list.events = editorMidiPointers;
-        voices->processEvents(&list);
+        // 2. and 5. go to the voices behind the same edit gate as the host's
+        // events; while an edit holds it, the pedal and the queue wait for a
+        // later block.
+        const ZoneEditGuard gate(*voices, std::try_to_lock);
+        if (gate.holds())
+            playPendingPedal();
+        // 3.
+        activeChannelMask.store(0, std::memory_order_relaxed);
+        renderedVoiceCount = 0;
+        // 4.
+        mixPreview(outputs, frames);
+        if (gate.holds())
+            playEditorEvents();
     }
     // 6. The instrument has no inputs.
     (void)inputs;
@@ -407,21 +397,35 @@ int32_t VstSampler::processEvents(MidiEventList* events)
     return 1;
 }
 
+// The pedal goes straight to its slot: a pedal button is no controller, so
+// MIDI learn and the controller map never see it.
 void VstSampler::playPendingPedal()
 {
     const uint32_t word = pendingPedal.exchange(0, std::memory_order_acq_rel);
     if ((word & kPedalPending) == 0)
         return;
-    const uint32_t kind = word & 0xFF;
-    if (kind > kSoftPedal)
-        return;
-    MidiEvent& event = editorMidi[editorMidiCount++];
-    event = MidiEvent();
-    event.midiData[0] = uint8_t(0xB0 | ((word >> 16) & 0x0F));
-    event.midiData[1] = kPedalControllers[kind];
-    event.midiData[2] = (word & (1u << 8)) ? 127 : 0;
+    const int16_t channel = int16_t((word >> 16) & 0x0F);
+    const int16_t value = (word & (1u << 8)) ? 127 : 0;
+    switch (word & 0xFF)
+    {
+        case kSustainPedal:
+            voices->sustainPedal(channel, value, 0);
+            break;
+        case kSostenutoPedal:
+            voices->sostenutoPedal(channel, value, 0);
+            break;
+        case kSoftPedal:
+            voices->softPedal(channel, value, 0);
+            break;
+        default:
+            break;
+    }
 }
 
+// Notes go straight to the note slots with the velocity the editor played:
+// the velocity curve and the soft pedal shape only MIDI input. Controllers
+// and bends are parsed as MIDI, so that the editor's wheel and bend reach
+// their slots as the host's do.
 void VstSampler::playEditorEvents()
 {
     if (dropEditorEvents.exchange(false, std::memory_order_acq_rel))
@@ -432,29 +436,27 @@ void VstSampler::playEditorEvents()
     editorEvents.drain(
         [this](const EditorEvent& queued)
         {
-            if (editorMidiCount > EditorEventQueue::kCapacity)
-                return;
-            MidiEvent& event = editorMidi[editorMidiCount++];
-            event = MidiEvent();
-            const uint8_t channel = uint8_t(queued.channel & 0x0F);
+            const int16_t channel = int16_t(queued.channel & 0x0F);
             switch (queued.kind)
             {
                 case EditorEvent::kNoteOn:
-                    event.midiData[0] = uint8_t(0x90 | channel);
-                    break;
+                    voices->noteOnDetune = 0.0;
+                    voices->noteOn(channel, queued.data1, queued.data2, 0);
+                    return;
                 case EditorEvent::kNoteOff:
-                    // The release velocity is the note-off's velocity / 127.
-                    event.midiData[0] = uint8_t(0x80 | channel);
-                    break;
+                    voices->setReleaseVelocity(double(queued.data2) / 127.0);
+                    voices->noteOff(channel, queued.data1, 0, false);
+                    return;
                 case EditorEvent::kPitchBend:
-                    event.midiData[0] = uint8_t(0xE0 | channel);
+                    editorMidi.midiData[0] = uint8_t(0xE0 | channel);
                     break;
                 default:
-                    event.midiData[0] = uint8_t(0xB0 | channel);
+                    editorMidi.midiData[0] = uint8_t(0xB0 | channel);
                     break;
             }
-            event.midiData[1] = uint8_t(queued.data1);
-            event.midiData[2] = uint8_t(queued.data2);
+            editorMidi.midiData[1] = uint8_t(queued.data1);
+            editorMidi.midiData[2] = uint8_t(queued.data2);
+            voices->handleEvent(&editorMidi, editorMidi.midiData[0] & 0xF0);
         });
 }
 

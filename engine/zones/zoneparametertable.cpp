@@ -24,6 +24,7 @@ const char* const kSyncNoteTexts[] = {"1/32",  "1/16 T", "1/16",  "1/8 T", "1/16
 const char* const kOnOffTexts[] = {"OFF", "ON"};
 const char* const kSlopeTexts[] = {"12 dB", "24 dB"};
 const char* const kMuteTexts[] = {"Unmuted", "Muted"};
+const char* const kFilterVendorTexts[] = {"Vexora", "Waldorf", "Off"};
 
 // The bit number of a flag of the zone's flag words.
 constexpr uint8_t bitOf(uint32_t flag)
@@ -45,6 +46,7 @@ constexpr NameList kSyncNoteNames = nameList(kSyncNoteTexts);
 constexpr NameList kOnOffNames = nameList(kOnOffTexts);
 constexpr NameList kSlopeNames = nameList(kSlopeTexts);
 constexpr NameList kMuteNames = nameList(kMuteTexts);
+constexpr NameList kFilterVendorNames = nameList(kFilterVendorTexts);
 
 // ----- the columns ------------------------------------------------------------------------
 
@@ -1160,7 +1162,7 @@ constexpr Row kRows[kCount] = {
     none(210),
     at(kFilterVendor, "Filter Vendor", "")
         .stores(integer(Field::kFilterVendor, 0, 0, 2, After::kFeatureFlags))
-        .shows(stored(0)),
+        .shows(names(kFilterVendorNames)),
     at(kFirstTriggerLow + 0, "Trig Lo 1", "TrigCont Lo")
         .edits(EditClass::kAdditive)
         .stores(real(Field::kConditionLow, 0).atMost(kFirstTriggerHigh + 0))

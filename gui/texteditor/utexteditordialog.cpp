@@ -75,11 +75,14 @@ void UTextEditorDialog::update(CmObject* subject, int32_t)
     close();
 }
 
-bool UTextEditorDialog::runModal()
+bool UTextEditorDialog::onAttached(UView* parent)
 {
+    // The children first: attaching makes the editor's engine, which loads
+    // the editor's own (empty) value.
+    const bool attached = UModalDialog::onAttached(parent);
     editor->setFont(font);
     editor->setText(text.text() ? text.text() : "");
     if (UController* controller = UController::get())
         controller->setFocusView(editor);
-    return UModalDialog::runModal();
+    return attached;
 }

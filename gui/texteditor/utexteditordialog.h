@@ -34,9 +34,9 @@ public:
 
     // OK and Cancel: the editor loses the focus and the dialog closes.
     void update(CmObject* subject, int32_t message) override;
-    // The editor gets the font, the text and the keyboard focus, then the
-    // modal loop runs.
-    bool runModal() override;
+    // Once shown, the editor (whose text engine exists only while it is
+    // attached) gets the font, the text and the keyboard focus.
+    bool onAttached(UView* parent) override;
 
 private:
     UTextEditorView* editor = nullptr;

@@ -7,8 +7,10 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/filetypes/ffiletype.h"
+#include "base/object/cmcast.h"
 #include "base/streams/fmemorystream.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/alerts/falerthook.h"
@@ -96,6 +98,40 @@ std::string nativeText(const FNPath& path)
     char native[FNPath::kNativeSize];
     path.toNative(native);
     return native;
+}
+
+// Where a file entry's bytes lie in the archive file: what a rebuild
+// overwrites with their place in the new file.
+struct StoredPlace
+{
+    FResourceEntry* entry;
+    int32_t flags;
+    int64_t offset;
+    int64_t size;
+    int64_t unpackedSize;
+};
+
+void collectPlaces(FFileArchiveNode* folder, std::vector<StoredPlace>& places)
+{
+    for (FFileArchiveNode* child = folder->getFirstChild(); child; child = child->getNextSibling())
+    {
+        if (child->isFolder())
+            collectPlaces(child, places);
+        else if (auto* entry = cmCast<FResourceEntry>(child))
+            places.push_back(
+                {entry, entry->getRecordFlags(), entry->getOffset(), entry->getSize(), entry->getUnpackedSize()});
+    }
+}
+
+void restorePlaces(const std::vector<StoredPlace>& places)
+{
+    for (const StoredPlace& place : places)
+    {
+        place.entry->setRecordFlags(place.flags);
+        place.entry->setOffset(place.offset);
+        place.entry->setSize(place.size);
+        place.entry->setUnpackedSize(place.unpackedSize);
+    }
 }
 
 }  // namespace
@@ -612,6 +648,12 @@ bool FResourceArchive::save(int32_t options, FPath* target, UProgressHook* hook)
         return false;
     if (target && !target->isKindOf("FNPath"))
         return false;
+    // The copy stores each entry's place in the new file in the entry itself;
+    // a failed save puts the old places (and the engine) back, since the
+    // archive goes on reading its old file.
+    std::vector<StoredPlace> places;
+    collectPlaces(tree, places);
+    const bool hadEngine = engine != nullptr;
     if ((options & kPackEntries) && !engine)
         selectEngine(nullptr);
 
@@ -675,7 +717,15 @@ bool FResourceArchive::save(int32_t options, FPath* target, UProgressHook* hook)
     // still in its tree, so that the caller can try again; only a written
     // file is read afresh.
     if (!ok)
+    {
+        restorePlaces(places);
+        if (!hadEngine && engine)
+        {
+            engine->release();
+            engine = nullptr;
+        }
         return false;
+    }
     close();
     return open();
 }

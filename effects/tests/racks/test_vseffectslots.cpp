@@ -7,6 +7,7 @@
 #include <cmath>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,42 @@ public:
             for (int32_t k = 0; k < frames; ++k)
                 channels[c][k] += 1.0f;
     }
+};
+
+// Three frames of a channel pair at 1 and of a separate output pair at 10,
+// processed by a whole rack or by one slot.
+struct PairBlock
+{
+    PairBlock() = default;
+    PairBlock(const PairBlock&) = delete;
+    PairBlock& operator=(const PairBlock&) = delete;
+    void run(VsEffectSlots& rack, bool singleSlot, int32_t slot, float** outputs)
+    {
+        if (singleSlot)
+            rack.processSlot(slot, channels, outputs, 3, 120.0, 0.0);
+        else
+            rack.process(channels, outputs, 3, 120.0, 0.0);
+    }
+    float left[3] = {1, 1, 1};
+    float right[3] = {1, 1, 1};
+    float outLeft[3] = {10, 10, 10};
+    float outRight[3] = {10, 10, 10};
+    float* channels[2] = {left, right};
+    float* separate[2] = {outLeft, outRight};
+};
+
+// Runs a block of the rack it goes into while the slot change is under way
+// (the rack hands a new effect its rate in the middle of the change).
+class BlockDuringChangeEffect : public AddOneEffect
+{
+public:
+    void setSampleRate(float rate, int32_t maximumBlockSize) override
+    {
+        AddOneEffect::setSampleRate(rate, maximumBlockSize);
+        if (block)
+            block();
+    }
+    std::function<void()> block;
 };
 
 VsEffect* createAddOne(const VsEffectRegistry::Entry*)
@@ -359,23 +396,38 @@ TEST_F(RackTest, ProcessAddsThePairIntoTheOutputs)
             rack.setSlot(2, effect);
             effect->setActive(c.effectOn);
         }
-        float left[3] = {1, 1, 1};
-        float right[3] = {1, 1, 1};
-        float outLeft[3] = {10, 10, 10};
-        float outRight[3] = {10, 10, 10};
-        float* channels[2] = {left, right};
-        float* separate[2] = {outLeft, outRight};
-        float** outputs = c.outputs == kNull ? nullptr : c.outputs == kSame ? channels : separate;
-        if (c.singleSlot)
-            rack.processSlot(2, channels, outputs, 3, 120.0, 0.0);
-        else
-            rack.process(channels, outputs, 3, 120.0, 0.0);
+        PairBlock pair;
+        float** outputs = c.outputs == kNull ? nullptr : c.outputs == kSame ? pair.channels : pair.separate;
+        pair.run(rack, c.singleSlot, 2, outputs);
         const size_t at = &c - cases;
         for (int32_t k = 0; k < 3; ++k)
         {
-            EXPECT_EQ(left[k], c.channel) << at;
-            EXPECT_EQ(right[k], c.channel) << at;
-            EXPECT_EQ(outputs == separate ? outLeft[k] : 10.0f, c.output) << at;
+            EXPECT_EQ(pair.left[k], c.channel) << at;
+            EXPECT_EQ(pair.right[k], c.channel) << at;
+            EXPECT_EQ(outputs == pair.separate ? pair.outLeft[k] : 10.0f, c.output) << at;
+        }
+    }
+}
+
+TEST_F(RackTest, ABlockDuringASlotChangeAddsThePairUntouched)
+{
+    for (const bool singleSlot : {false, true})
+    {
+        SCOPED_TRACE(singleSlot ? "processSlot" : "process");
+        VsEffectSlots rack(4, 0, registry);
+        auto* playing = new AddOneEffect;
+        playing->setActive(true);
+        rack.setSlot(1, playing);
+        PairBlock pair;
+        auto* next = new BlockDuringChangeEffect;
+        next->block = [&] { pair.run(rack, singleSlot, 1, pair.separate); };
+        rack.setSlot(1, next);
+        next->block = nullptr;
+        for (int32_t k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(pair.left[k], 1.0f) << "no effect runs during the change";
+            EXPECT_EQ(pair.outLeft[k], 11.0f);
+            EXPECT_EQ(pair.outRight[k], 11.0f);
         }
     }
 }

@@ -249,6 +249,42 @@ TEST(PatchEditing, SoloMutesTheOthersThenUnmutesAll)
     EXPECT_EQ(d->muteWord & 1u, 1u);
 }
 
+TEST(PatchEditing, TriggerModeAndVoiceLimitReachTheSubtree)
+{
+    struct Setter
+    {
+        const char* name;
+        std::function<void(VstSamplerPatch*, int32_t, bool)> set;
+        std::function<int32_t(const VstSample*)> read;
+    };
+    const Setter setters[] = {
+        {"trigger mode", [](VstSamplerPatch* p, int32_t v, bool only) { p->setTriggerModeRecursive(v, only); },
+         [](const VstSample* z) { return z->legato; }},
+        {"voice limit", [](VstSamplerPatch* p, int32_t v, bool only) { p->setVoiceLimitRecursive(v, only); },
+         [](const VstSample* z) { return z->voicesPerKey; }},
+    };
+    for (const Setter& setter : setters)
+        for (const bool selectedOnly : {true, false})
+        {
+            SCOPED_TRACE(std::string(setter.name) + (selectedOnly ? ", selected only" : ", all"));
+            TestSampler sampler;
+            VstSamplerPatch* program = sampler.addProgram("P");
+            VstSamplerPatch* folder = program->addChildFolder();
+            VstSample* zones[] = {addRanged(sampler, program, {0, 1, 0, 127}, true, "own selected"),
+                                  addRanged(sampler, program, {0, 1, 0, 127}, false, "own"),
+                                  addRanged(sampler, folder, {0, 1, 0, 127}, true, "inner selected"),
+                                  addRanged(sampler, folder, {0, 1, 0, 127}, false, "inner")};
+            const int32_t before[4] = {setter.read(zones[0]), setter.read(zones[1]), setter.read(zones[2]),
+                                       setter.read(zones[3])};
+            setter.set(program, 2, selectedOnly);
+            for (int32_t k = 0; k < 4; ++k)
+            {
+                const bool reached = !selectedOnly || k % 2 == 0;
+                EXPECT_EQ(setter.read(zones[k]), reached ? 2 : before[k]) << zones[k]->name();
+            }
+        }
+}
+
 TEST(PatchEditing, OrderCommands)
 {
     TestSampler sampler;

@@ -126,6 +126,46 @@ TEST_F(Clipboard, CutEmptiesTheSystemClipboardAndPasteTakesTheClipboardPatch)
     EXPECT_EQ(program->getSample(0)->lowKey, 70);
 }
 
+TEST_F(Clipboard, PastedZonesKeepTheirOrder)
+{
+    for (const bool cut : {false, true})
+    {
+        SCOPED_TRACE(cut ? "cut" : "copy");
+        EngineSampler sampler;
+        sampler.createEngine();
+        VstSamplerPatch* program = sampler.getProgramPatch(0);
+        addZone(sampler, program, 10, 10, "a");
+        addZone(sampler, program, 20, 20, "b", false);
+        addZone(sampler, program, 30, 30, "c");
+        addZone(sampler, program, 40, 40, "d");
+        std::vector<std::string> copied;
+        std::vector<std::string> kept;
+        for (int32_t k = 0; k < program->getSampleCount(); ++k)
+            (program->getSample(k)->zoneFlags & VstSampleParameters::kSelected ? copied : kept)
+                .emplace_back(program->getSample(k)->name());
+        ASSERT_EQ(copied.size(), 3u);
+        VstSamplerClipboard* board = sampler.getClipboard();
+        if (cut)
+            board->cut(program, false);
+        else
+            board->copyToSystemClipboard(program);
+
+        VstSamplerPatch* empty = sampler.getProgramPatch(1);
+        board->paste(empty, nullptr, false, false);
+        EXPECT_EQ(names(empty), copied);
+        // Into zones already there: the pasted ones come first.
+        const std::vector<std::string> before = names(program);
+        board->paste(program, nullptr, false, false);
+        std::vector<std::string> expected = copied;
+        expected.insert(expected.end(), before.begin(), before.end());
+        EXPECT_EQ(names(program), expected);
+        if (cut)
+        {
+            EXPECT_EQ(before, kept) << "Cut took the copied zones away";
+        }
+    }
+}
+
 TEST_F(Clipboard, ForeignTextIsImportedAtThePasteKey)
 {
     // Regions of another program that name no keys: the reader offers them

@@ -218,14 +218,19 @@ TEST(SamplerEngine, NoteThroughThePlugInSoundsFromItsOffsetAndEndsAfterRelease)
     playThroughThePlugIn(2);
 }
 
+// Gives program 0 a zone (no file) over every key; the voice pool.
+VstSamplerVoices* withZoneOnEveryKey(EngineSampler& sampler)
+{
+    sampler.addZone(sampler.getProgramPatch(0), 0, 127);
+    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    return sampler.getVoices();
+}
+
 TEST(SamplerEngine, QueuedEditorEventsPlayInOrderClampedAndAtMost128)
 {
     EngineSampler sampler;
     sampler.createEngine();
-    VstSample* zone = sampler.addZone(sampler.getProgramPatch(0), 0, 127);
-    (void)zone;
-    sampler.patchChanged(sampler.getProgramPatch(0), true);
-    VstSamplerVoices* voices = sampler.getVoices();
+    VstSamplerVoices* voices = withZoneOnEveryKey(sampler);
 
     // Key 200 plays as 127 and velocity 0 as 1.
     sampler.queueNote(0, 200, 0, true);
@@ -265,10 +270,51 @@ TEST(SamplerEngine, PendingPedalPlaysOnceAndANewerOneReplacesIt)
     sampler.queuePedal(0, VstSampler::kSostenutoPedal, true);
     sampler.clearAndProcess(block.pointers.data(), 64);
     EXPECT_EQ(voices->sustainDown[0], 0) << "the sostenuto pedal replaced the sustain pedal";
-    EXPECT_EQ(voices->controllerValues[0][66], 127);
-    voices->controllerValues[0][66] = 5;
+    EXPECT_EQ(voices->sostenutoDown[0], 1);
+    voices->sostenutoDown[0] = 0;
     sampler.clearAndProcess(block.pointers.data(), 64);
-    EXPECT_EQ(voices->controllerValues[0][66], 5) << "played once";
+    EXPECT_EQ(voices->sostenutoDown[0], 0) << "played once";
+}
+
+// Records the controllers MIDI learn hands to the editor.
+class LearningEditor : public RecordingEditor
+{
+public:
+    void midiLearnController(int32_t, int32_t controller, float) override { learned.push_back(controller); }
+    std::vector<int32_t> learned;
+};
+
+TEST(SamplerEngine, EditorNotesAndPedalsReachTheVoicesAsPlayed)
+{
+    LearningEditor editor;
+    EngineSampler sampler;
+    sampler.editorInterface = &editor;
+    sampler.createEngine();
+    VstSamplerVoices* voices = withZoneOnEveryKey(sampler);
+    // A square velocity curve and a soft pedal shape the velocities of
+    // MIDI input only; MIDI learn listens to controllers only.
+    voices->setChannelVelocityCurve(0, 2, nullptr);
+    sampler.setMidiLearn(true);
+    Block block(64);
+    sampler.queuePedal(0, VstSampler::kSoftPedal, true);
+    sampler.clearAndProcess(block.pointers.data(), 64);
+    EXPECT_EQ(voices->softDown[0], 1);
+    sampler.queuePedal(0, VstSampler::kSustainPedal, true);
+    sampler.clearAndProcess(block.pointers.data(), 64);
+    EXPECT_EQ(voices->sustainDown[0], 1);
+
+    sampler.queueNote(0, 60, 64, true);
+    sampler.clearAndProcess(block.pointers.data(), 64);
+    EXPECT_EQ(voices->noteVelocity[0][60], 64);
+    sampler.queueNote(0, 60, 90, false);
+    sampler.clearAndProcess(block.pointers.data(), 64);
+    EXPECT_DOUBLE_EQ(voices->releaseVelocity, 90.0 / 127.0);
+    EXPECT_TRUE(editor.learned.empty()) << "learned controller " << editor.learned.front();
+
+    // A controller from the editor is still one.
+    sampler.queueController(0, 20, 100);
+    sampler.clearAndProcess(block.pointers.data(), 64);
+    EXPECT_EQ(editor.learned, std::vector<int32_t>{20});
 }
 
 TEST(SamplerEngine, ClearAndProcessZeroesOnlyTheOutputsItIsGiven)
@@ -597,9 +643,7 @@ TEST(SamplerEngine, SuspendAndResumeStopEverythingAndTellTheEditor)
     RecordingEditor editor;
     sampler.editorInterface = &editor;
     sampler.createEngine();
-    sampler.addZone(sampler.getProgramPatch(0), 0, 127);
-    sampler.patchChanged(sampler.getProgramPatch(0), true);
-    VstSamplerVoices* voices = sampler.getVoices();
+    VstSamplerVoices* voices = withZoneOnEveryKey(sampler);
     voices->noteOn(0, 60, 100, 0);
     editor.updates.clear();
 

@@ -174,6 +174,9 @@ TEST(ZoneParameterIds, DisplayTexts)
         {256, 0.0f, "Unmuted"},
         {6, 1.0f, "ON"},
         {210, 1.0f, ""},
+        {211, 0.0f, "Vexora"},
+        {211, 0.5f, "Waldorf"},
+        {211, 1.0f, "Off"},
     };
     for (const Case& c : cases)
     {

@@ -10,6 +10,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/cmbuffer.h"
 #include "base/text/cmstring.h"
 #include "gui/dataexchange/uclipboard.h"
 #include "gui/menus/ucontextmenu.h"
@@ -116,8 +117,9 @@ protected:
         window->dispose();
         dialogtest::DialogFixture::TearDown();
     }
-    // Clicks the view; while its dialog runs, the editor gets text and the
-    // button of tag is pressed. The dialog's title is kept.
+    // Clicks the view; while its dialog runs, the editor gets text (none:
+    // left as it opened) and the button of tag is pressed. The dialog's
+    // title and the text its editor opened with are kept.
     void editWith(UTextView* view, const char* text, int32_t tag)
     {
         const uint64_t now = PlatformClock::nowNanos() / 1000000;
@@ -127,7 +129,11 @@ protected:
                UTextEditorDialog* dialog = cmCast<UTextEditorDialog>(UDesktop::get()->getFrontModalWindow());
                ASSERT_NE(dialog, nullptr);
                title = dialog->getTitle();
-               dialog->getEditor()->setText(text);
+               CmBuffer opened;
+               dialog->getEditor()->readText(opened);
+               shown = opened.getSize() > 0 ? reinterpret_cast<const char*>(opened.getData()) : "";
+               if (text)
+                   dialog->getEditor()->setText(text);
                UModalDialog::findControlByTag(dialog, tag)->getValue()->setValueAndNotify(1);
            });
         EXPECT_TRUE(view->onMouseDown(FTypes::Point(5, 5)));
@@ -138,7 +144,27 @@ protected:
     texttest::FixedMeasurer measurer;
     UDocWindow* window = nullptr;
     std::string title;
+    std::string shown;
 };
+
+TEST_F(EditableTextViewTest, TheDialogOpensWithTheTextAndOnlyAnEditChangesIt)
+{
+    struct Case
+    {
+        const char* typed;
+        int32_t tag;
+    };
+    const Case cases[] = {{nullptr, 1}, {"typed", -1}, {nullptr, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.typed ? c.typed : "untouched") + (c.tag == 1 ? ", OK" : ", Cancel"));
+        UTextView* view = new UTextView(FTypes::Rect(10, 10, 200, 40), "before", UTextView::kEditable, nullptr);
+        window->addChild(view);
+        editWith(view, c.typed, c.tag);
+        EXPECT_EQ(shown, "before") << "the editor shows the view's text";
+        EXPECT_STREQ(view->getName().text(), "before");
+    }
+}
 
 TEST_F(EditableTextViewTest, AcceptedEditSetsTheTextAndTellsTheController)
 {

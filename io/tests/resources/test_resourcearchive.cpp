@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/streams/fmemorystream.h"
@@ -65,6 +67,25 @@ std::string readEntry(FFileSystem& archive, const char* path)
     std::string content = readAll(stream);
     archive.closeStream(stream);
     return content;
+}
+
+// Gives the entry at path a local copy and deletes that file, so that the
+// entry cannot be read until it comes back; the local file's native path
+// ("" when the entry got none).
+std::string takeLocalCopyAway(FResourceArchive& archive, const char* path)
+{
+    FPath entry = innerPath(path);
+    FStream* stream = archive.openFile(entry, FNFileSystem::kReadWrite, nullptr);
+    if (!stream)
+        return "";
+    archive.closeStream(stream);
+    FNPath* local = archive.getLocalFile(&entry, archive.findNode(entry));
+    if (!local)
+        return "";
+    const std::string file = nativetest::nativeText(*local);
+    local->release();
+    fs::remove(file);
+    return file;
 }
 
 std::string skinText()
@@ -391,14 +412,7 @@ TEST_F(ResourceArchiveTest, FailedSaveInPlaceKeepsTheOriginal)
     const std::string original = readFile(file);
     ArchivePtr archive = openArchive(file);
     ASSERT_TRUE(archive);
-    FPath c = innerPath("/c");
-    FStream* stream = archive->openFile(c, FNFileSystem::kReadWrite, nullptr);
-    ASSERT_NE(stream, nullptr);
-    archive->closeStream(stream);
-    FNPath* local = archive->getLocalFile(&c, archive->findNode(c));
-    ASSERT_NE(local, nullptr);
-    fs::remove(nativetest::nativeText(*local));
-    local->release();
+    ASSERT_NE(takeLocalCopyAway(*archive, "/c"), "");
 
     EXPECT_FALSE(archive->save(0, nullptr, nullptr));
     EXPECT_EQ(readFile(file), original);
@@ -419,23 +433,92 @@ TEST_F(ResourceArchiveTest, FailedSaveKeepsUnsavedChangesForAnotherTry)
     archive->closeStream(stream);
 
     // An entry whose local copy has gone cannot be written, so the save fails.
-    FPath c = innerPath("/c");
-    stream = archive->openFile(c, FNFileSystem::kReadWrite, nullptr);
-    ASSERT_NE(stream, nullptr);
-    archive->closeStream(stream);
-    FNPath* local = archive->getLocalFile(&c, archive->findNode(c));
-    ASSERT_NE(local, nullptr);
-    const std::string localFile = nativetest::nativeText(*local);
-    local->release();
-    const std::string content = readFile(localFile);
-    fs::remove(localFile);
+    const std::string localFile = takeLocalCopyAway(*archive, "/c");
+    ASSERT_NE(localFile, "");
     EXPECT_FALSE(archive->save(0, nullptr, nullptr));
 
-    writeFile(localFile, content);
+    writeFile(localFile, "hello, resource");
     EXPECT_EQ(readEntry(*archive, "/added.txt"), "written later") << "the unsaved entry is still there";
     ASSERT_TRUE(archive->save(0, nullptr, nullptr));
     EXPECT_EQ(readEntry(*archive, "/added.txt"), "written later");
     EXPECT_EQ(readEntry(*archive, "/a/b"), "0123456789");
+}
+
+TEST_F(ResourceArchiveTest, FailedSaveLeavesEveryEntryReadingItsOwnBytes)
+{
+    // The fixture's two entries and three more, stored in this order; y is
+    // worth packing.
+    std::string packable;
+    for (int i = 0; i < 2000; ++i)
+        packable += "line " + std::to_string(i % 37) + "\n";
+    const std::vector<std::pair<const char*, std::string>> entries = {{"/a/b", "0123456789"},
+                                                                      {"/c", "hello, resource"},
+                                                                      {"/x", "the earlier entry"},
+                                                                      {"/y", packable},
+                                                                      {"/z", "the entry that fails"}};
+    const std::string source = scratch.at("source.kbw");
+    {
+        ArchivePtr fixture = openArchive(copyFixture("resource_v1.kbw"));
+        ASSERT_TRUE(fixture);
+        for (size_t k = 2; k < entries.size(); ++k)
+        {
+            FPath path = innerPath(entries[k].first);
+            FStream* stream = fixture->createFile(path, FFileSystem::kCreateForWriting, nullptr);
+            ASSERT_NE(stream, nullptr);
+            stream->write(entries[k].second.data(), static_cast<int64_t>(entries[k].second.size()));
+            fixture->closeStream(stream);
+        }
+        FNPath target = filePath(source);
+        ASSERT_TRUE(fixture->save(0, &target, nullptr));
+    }
+
+    struct Case
+    {
+        bool removeEarlier;
+        int32_t options;
+    };
+    const Case cases[] = {
+        {false, 0}, {true, 0}, {false, FResourceArchive::kPackEntries}, {true, FResourceArchive::kPackEntries}};
+    for (const Case& c : cases)
+    {
+        const size_t at = &c - cases;
+        SCOPED_TRACE(at);
+        const std::string file = scratch.at("work" + std::to_string(at) + ".kbw");
+        fs::copy_file(source, file, fs::copy_options::overwrite_existing);
+        ArchivePtr archive = openArchive(file);
+        ASSERT_TRUE(archive);
+        FPath x = innerPath("/x");
+        if (c.removeEarlier)
+        {
+            ASSERT_TRUE(archive->removeFile(x));
+        }
+        // z's local copy goes before the save reaches it, after y is copied.
+        const std::string localFile = takeLocalCopyAway(*archive, "/z");
+        ASSERT_NE(localFile, "");
+        EXPECT_FALSE(archive->save(c.options, nullptr, nullptr));
+        for (const auto& [path, bytes] : entries)
+        {
+            if (std::string(path) != "/z" && (!c.removeEarlier || std::string(path) != "/x"))
+            {
+                EXPECT_EQ(readEntry(*archive, path), bytes) << path << " after the failed save";
+            }
+        }
+
+        writeFile(localFile, entries.back().second);
+        ASSERT_TRUE(archive->save(c.options, nullptr, nullptr));
+        ArchivePtr reopened = openArchive(file);
+        ASSERT_TRUE(reopened);
+        for (const auto& [path, bytes] : entries)
+        {
+            FPath entry = innerPath(path);
+            if (c.removeEarlier && std::string(path) == "/x")
+            {
+                EXPECT_FALSE(reopened->fileExists(entry));
+                continue;
+            }
+            EXPECT_EQ(readEntry(*reopened, path), bytes) << path << " in the saved file";
+        }
+    }
 }
 
 TEST_F(ResourceArchiveTest, SaveWithWriteVersionThreeEndsInTheRegisteredTag)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/hooks/finitializer.h"
+#include "base/hooks/fterminator.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
@@ -31,7 +32,19 @@ UView* createScrollBar(const URect& rect, int32_t options, UValue* value, const 
                           value);
 }
 
+// Shut-down takes the scheme's scroll bar back out (unless something else
+// installed its own since), so a later start, or a view built after the
+// toolkit closed, sees what the next start installs and nothing left over.
+bool removeControlCreator()
+{
+    const UScheme::ControlCreator current = UScheme::setControlCreator(UScrollBar::kControlKind, nullptr);
+    if (current != &createScrollBar)
+        UScheme::setControlCreator(UScrollBar::kControlKind, current);
+    return true;
+}
+
 FInitializer scrollBarInitializer(&UScrollBar::registerControlCreator, "UScrollBar", nullptr);
+FTerminator scrollBarTerminator(&removeControlCreator, "UScrollBar");
 
 }  // namespace
 

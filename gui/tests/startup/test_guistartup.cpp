@@ -51,6 +51,8 @@
 #include "gui/plugviews/iplugmatrix.h"
 #include "gui/plugviews/iplugview.h"
 #include "gui/presets/ipresetvaluehook.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/scroll/uscrollbar.h"
 #include "gui/progress/iprogress.h"
 #include "gui/shell/iplatform.h"
 #include "gui/shell/ucontroller.h"
@@ -590,6 +592,11 @@ TEST_F(ToolkitReopenTest, ASecondStartFindsItsClassesHooksDefaultsCachesAndSingl
         EXPECT_GT(UCursor::getCacheCount(), 0);
         beam->release();
 
+        // The scheme builds its scroll bar while the toolkit runs.
+        const UScheme::ControlCreator scrollBars = UScheme::setControlCreator(UScrollBar::kControlKind, nullptr);
+        UScheme::setControlCreator(UScrollBar::kControlKind, scrollBars);
+        EXPECT_NE(scrollBars, nullptr);
+
         application->release();
 
         // The terminators emptied what they own.
@@ -598,6 +605,8 @@ TEST_F(ToolkitReopenTest, ASecondStartFindsItsClassesHooksDefaultsCachesAndSingl
         EXPECT_EQ(UCursor::getCacheCount(), 0);
         EXPECT_EQ(UKeyCode::getTranslatedKeyName(1), nullptr);
         EXPECT_EQ(GHTMLBrowser::getInstance(), nullptr);
+        EXPECT_EQ(UScheme::setControlCreator(UScrollBar::kControlKind, nullptr), nullptr)
+            << "views built after shut-down would still get the scheme's scroll bars";
         EXPECT_EQ(getObjectCount(), liveObjects);
     }
     FDefaultPool::get()->removeGroup("Window Manager", 0);

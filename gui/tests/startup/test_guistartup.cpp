@@ -58,6 +58,7 @@
 #include "gui/tables/istringlistpanel.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/tests/startup/startuptables.h"
+#include "gui/tests/startup/toolkitplatform.h"
 #include "gui/texteditor/utexteditcontroller.h"
 #include "gui/texteditor/utexteditorvalue.h"
 #include "gui/values/interfaces/ifloatvalue.h"
@@ -526,31 +527,7 @@ TEST(LiveObjectCount, EachCountingClassCountsOnceUpAndOnceDown)
 
 // ---- shut-down and a second start in one process ------------------------------------------
 
-class ToolkitReopenTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(scratch.isValid());
-        PlatformEventLoop::reset();
-        PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
-        const std::string prefs = scratch.at("prefs");
-        std::filesystem::create_directories(prefs);
-        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, prefs.c_str());
-    }
-    void TearDown() override
-    {
-        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
-        PlatformEventLoop::reset();
-    }
-
-    orvtest::TempFolder scratch;
-    FixtureFonts fonts;
-    PlatformScreens::Scope screens;
-    PlatformInputScript::Scope script;
-    platform::PlatformMenus::Scope menus;
-    PlatformAppleEvents::Scope appleEvents;
-};
+using ToolkitReopenTest = ToolkitPlatformTest;
 
 TEST_F(ToolkitReopenTest, ASecondStartFindsItsClassesHooksDefaultsCachesAndSingletonsAgain)
 {

@@ -1,0 +1,82 @@
+#pragma once
+// The platform that a test's toolkit start-up stands on: preferences in a
+// scratch folder, one 1024 x 768 screen, the fixture fonts, the scripted
+// input on the manual clock, the headless menus and AppleEvents, and an event
+// loop that is empty before and after the test. The schemes' control
+// creators, which the start-up registers for the rest of the process, are
+// put back as the test found them. StartedToolkitTest starts the toolkit on
+// it as the plug-in does.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "gui/application/uapplication.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/tests/fonts/fixturefonts.h"
+#include "platform/events/platformappleevent.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/events/platforminputscript.h"
+#include "platform/files/platformfolders.h"
+#include "platform/menus/platformmenus.h"
+#include "platform/windows/platformscreens.h"
+#include "testsupport/tempfolder.h"
+
+class ToolkitPlatformTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        PlatformEventLoop::reset();
+        PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+        const std::string prefs = scratch.at("prefs");
+        std::filesystem::create_directories(prefs);
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, prefs.c_str());
+        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
+        {
+            creators[kind] = UScheme::setControlCreator(kind, nullptr);
+            UScheme::setControlCreator(kind, creators[kind]);
+        }
+    }
+    void TearDown() override
+    {
+        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
+            UScheme::setControlCreator(kind, creators[kind]);
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
+        PlatformEventLoop::reset();
+    }
+
+    orvtest::TempFolder scratch;
+    FixtureFonts fonts;
+    PlatformScreens::Scope screens;
+    PlatformInputScript::Scope script;
+    platform::PlatformMenus::Scope menus;
+    PlatformAppleEvents::Scope appleEvents;
+    UScheme::ControlCreator creators[UScheme::kControlKindCount] = {};
+};
+
+// The toolkit started as the plug-in starts it, shut down after the case.
+class StartedToolkitTest : public ToolkitPlatformTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolkitPlatformTest::SetUp();
+        application = new UApplication(UController::kPluginMode, nullptr, false);
+        ASSERT_TRUE(application->startPlugin());
+        controller = UController::get();
+        ASSERT_NE(controller, nullptr);
+    }
+    void TearDown() override
+    {
+        if (application)
+            application->release();
+        ToolkitPlatformTest::TearDown();
+    }
+
+    UApplication* application = nullptr;
+    UController* controller = nullptr;
+};

@@ -266,7 +266,7 @@ TEST(GuiStartup, EachHookOfTheToolkitIsRegisteredOnce)
         {kInitializer, "UOffscreen"},     {kTerminator, "UOffscreen"},       {kInitializer, "UTranslator"},
         {kInitializer, "UWindowManager"}, {kInitializer, "GWindowsBrowser"}, {kInitializer, "UColorCell"},
         {kInitializer, "UColorSelector"}, {kInitializer, "UComboBox"},       {kInitializer, "UExpansionBox"},
-        {kTerminator, "GHTMLBrowser"},
+        {kTerminator, "GHTMLBrowser"},    {kInitializer, "UComponentMenus"}, {kTerminator, "UComponentMenus"},
     };
     const FHookLists& lists = getGlobalHookLists();
     for (const auto& [kind, name] : rows)

@@ -5,7 +5,8 @@
 // loop that is empty before and after the test. The schemes' control
 // creators, which the start-up registers for the rest of the process, are
 // put back as the test found them. StartedToolkitTest starts the toolkit on
-// it as the plug-in does.
+// it as the plug-in does; ScopedComponentRegistry puts a registry of the
+// test's own in place of the program's.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/fonts/fixturefonts.h"
+#include "io/components/registry/fcomponentregistry.h"
 #include "platform/events/platformappleevent.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminputscript.h"
@@ -79,4 +81,23 @@ protected:
 
     UApplication* application = nullptr;
     UController* controller = nullptr;
+};
+
+// A registry of the test's own in place of the program's.
+class ScopedComponentRegistry
+{
+public:
+    ScopedComponentRegistry() : previous(FComponentRegistry::getInstance()), registry(new FComponentRegistry) {}
+    ~ScopedComponentRegistry()
+    {
+        delete registry;
+        FComponentRegistry::setInstance(previous);
+    }
+    ScopedComponentRegistry(const ScopedComponentRegistry&) = delete;
+    ScopedComponentRegistry& operator=(const ScopedComponentRegistry&) = delete;
+    FComponentRegistry* operator->() const { return registry; }
+
+private:
+    FComponentRegistry* previous;
+    FComponentRegistry* registry;
 };

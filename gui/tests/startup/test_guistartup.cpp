@@ -267,6 +267,7 @@ TEST(GuiStartup, EachHookOfTheToolkitIsRegisteredOnce)
         {kInitializer, "UWindowManager"}, {kInitializer, "GWindowsBrowser"}, {kInitializer, "UColorCell"},
         {kInitializer, "UColorSelector"}, {kInitializer, "UComboBox"},       {kInitializer, "UExpansionBox"},
         {kTerminator, "GHTMLBrowser"},    {kInitializer, "UComponentMenus"}, {kTerminator, "UComponentMenus"},
+        {kInitializer, "UServicesView"},  {kTerminator, "UServicesView"},
     };
     const FHookLists& lists = getGlobalHookLists();
     for (const auto& [kind, name] : rows)

@@ -170,7 +170,7 @@ const HostClassRow kHostClasses[] = {
     {kMenuValueHostClassId, "EAE9229E58A740ACA051C4D71B496D5A", kNewObject},
     {kMatrixValueHostClassId, "41D044E83C8641ED8C35949EA64E65FF", kNewObject},
     {IProgress::iid, "EC01E581CC4E4A06AFD4AD62BDBDBE15", kNewObject},
-    {kStringListPanelHostClassId, "B7FB7C209E0311D5BECC00A0C9A636BC", kNewObject},
+    {IStringListPanel::iid, "B7FB7C209E0311D5BECC00A0C9A636BC", kNewObject},
     {kTextEditorValueHostClassId, "9CB036D5D1F34E26908E80AD78962E01", kNewObject},
     {ITranslator::iid, "739A30DB226448128FE9297A89EEF4FC", kSingleton},
     {ITranslator::alternateIid, "BAA3B8AD4C64430A96965596F49206ED", kSingleton},

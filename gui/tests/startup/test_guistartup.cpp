@@ -101,6 +101,8 @@ const ClassRow kGuiClasses[] = {
     {"UColumnView", "UView", 0, kMadeByName},
     {"UFont", "CmObject", 0, kMadeByName},
     {"UFontDesc", "UFont", 0, kMadeByName},
+    // A hover pad with default settings; on its control's record.
+    {"UHoverPad", "UControl", 0, kMadeByName},
     {"UHostList", "CmObject", 0, kMadeByName},
     {"UPen", "CmObject", 0, kMadeByName},
     {"UPoint", "CmObject", 0, kMadeByName},

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "gui/application/uapplication.h"
-#include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "io/components/registry/fcomponentregistry.h"
@@ -24,6 +23,7 @@
 #include "platform/files/platformfolders.h"
 #include "platform/menus/platformmenus.h"
 #include "platform/windows/platformscreens.h"
+#include "testsupport/drawing/scopedcontrolcreators.h"
 #include "testsupport/tempfolder.h"
 
 class ToolkitPlatformTest : public ::testing::Test
@@ -37,16 +37,9 @@ protected:
         const std::string prefs = scratch.at("prefs");
         std::filesystem::create_directories(prefs);
         PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, prefs.c_str());
-        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
-        {
-            creators[kind] = UScheme::setControlCreator(kind, nullptr);
-            UScheme::setControlCreator(kind, creators[kind]);
-        }
     }
     void TearDown() override
     {
-        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
-            UScheme::setControlCreator(kind, creators[kind]);
         PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
         PlatformEventLoop::reset();
     }
@@ -57,7 +50,7 @@ protected:
     PlatformInputScript::Scope script;
     platform::PlatformMenus::Scope menus;
     PlatformAppleEvents::Scope appleEvents;
-    UScheme::ControlCreator creators[UScheme::kControlKindCount] = {};
+    testsupport::ScopedControlCreators creators;
 };
 
 // The toolkit started as the plug-in starts it, shut down after the case.

@@ -43,6 +43,10 @@ constexpr PlatformEventType type(const char (&eventClass)[5], uint32_t kind)
 const bool registered = []
 {
     UController::setEventLayerShutdown([] { UCarbonEventHandler::get()->removeAllHandlers(); });
+    UController::EventLayerServices services;
+    services.processDrawEvents = [] { UCarbonEventHandler::get()->processDrawEvents(); };
+    services.isDoubleClick = [] { return UCarbonEventHandler::get()->isDoubleClick(); };
+    UController::setEventLayerServices(services);
     UWindowHooks::get().installHandlers = [](UWindow* window)
     { UCarbonEventHandler::get()->installWindowHandlers(window); };
     return true;
@@ -452,14 +456,18 @@ void UCarbonEventHandler::dispatchNextEvent()
         PlatformEventLoop::dispatchEvent(next);
 }
 
+bool UCarbonEventHandler::isDoubleClick()
+{
+    if (clickQuery < 0)
+        clickQuery = waitForSecondClick(clickCount) >= 2 ? 2 : 1;
+    return clickQuery == 2;
+}
+
 void UCarbonEventHandler::processDrawEvents()
 {
     const uint32_t now = UController::milliseconds();
     const double timeout = now - lastPumpTime < 10 ? 0.01 : 0.0005;
-    PlatformEvent next;
-    if (PlatformEventLoop::receiveNextEvent({type("wind", 1), type("wind", 2), type("cntl", 4)}, timeout, next) ==
-        kPlatformEventNoErr)
-        PlatformEventLoop::dispatchEvent(next);
+    PlatformEventLoop::pumpEvents({type("wind", 1), type("wind", 2), type("cntl", 4)}, timeout);
     lastPumpTime = UController::milliseconds();
 }
 

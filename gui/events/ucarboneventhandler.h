@@ -141,6 +141,10 @@ public:
     // again within the double-click time each; the second press is taken
     // from the queue. Any other count is answered at once.
     int32_t waitForSecondClick(int32_t clickCount);
+    // Whether the current press is the first of a double click: the first
+    // call after a mouse-down waits for the decision (waitForSecondClick),
+    // which the click query keeps until the next mouse-down.
+    bool isDoubleClick();
     // Waits for the key of the stroke to go up, discarding key repeats; the
     // idle timer runs meanwhile.
     bool waitForKeyRelease(const UKeyCode& stroke);
@@ -148,7 +152,9 @@ public:
     // then the next event within 0.05 s goes to the dispatcher.
     void dispatchNextEvent();
     // Sends the next pending drawing event to the dispatcher, waiting at most
-    // 10 ms when called back to back and 0.5 ms otherwise.
+    // 10 ms when called back to back and 0.5 ms otherwise; the timers that
+    // fall due meanwhile run (PlatformEventLoop::pumpEvents). Other events
+    // stay queued.
     void processDrawEvents();
     bool hasPendingEvents() const;
     // point <- the global pointer (recorded as the last mouse position), in

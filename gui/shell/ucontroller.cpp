@@ -18,6 +18,7 @@
 #include "base/threads/workers/fexception.h"
 #include "gui/alerts/ualert.h"
 #include "gui/drawing/ucolorspace.h"
+#include "gui/fonts/ufont.h"
 #include "gui/keys/modifiernames.h"
 #include "gui/shell/imenurebuild.h"
 #include "gui/windows/imenubar.h"
@@ -47,6 +48,7 @@ namespace
 
 UController::MouseMoveRoute mouseMoveRoute = nullptr;
 UController::EventLayerShutdown eventLayerShutdown = nullptr;
+UController::EventLayerServices eventLayerServices;
 // A window made active by the pending activation of the idle pass.
 void activateWindow(UView* window)
 {
@@ -99,9 +101,7 @@ UController::UController(int32_t mode) : mode(mode), guiThread(pthread_self())
     previousViewHook = std::exchange(UViewHooks::get().platform, &viewForgetter);
     previousWindowHook = std::exchange(UWindowHooks::get().platform, &windowPlatform);
     previousIdleService = UIdleReceivers::setService(&idleService);
-    // A stand-alone program answers the system's high-level events; without
-    // them it cannot start.
-    if (mode != kPluginMode && installAppleEventHandlers() != 0)
+    if (!initPlatform())
     {
         quitFlag = true;
         discardPreInitializers();
@@ -109,6 +109,19 @@ UController::UController(int32_t mode) : mode(mode), guiThread(pthread_self())
         discardPostInitializers();
         discardTerminators();
     }
+}
+
+bool UController::initPlatform()
+{
+    // A stand-alone program answers the system's high-level events; without
+    // them it cannot start.
+    if (mode != kPluginMode && installAppleEventHandlers() != 0)
+        return false;
+    // Activates the bundle's fonts (the font table's first use) and gives the
+    // standard fonts the ids of the platform's faces, before any view
+    // measures a text in one of them.
+    UFont::initStandardFontIds();
+    return true;
 }
 
 UController::~UController()
@@ -165,7 +178,10 @@ int32_t UController::processEvents()
 {
     idle();
     updateModifierFlags();
-    PlatformEventLoop::pump();
+    // Only drawing: a click or key that arrives now waits for the loop that
+    // reads events, not for the tracking loop or long operation that pumps.
+    if (eventLayerServices.processDrawEvents)
+        eventLayerServices.processDrawEvents();
     return 1;
 }
 
@@ -212,6 +228,11 @@ bool UController::isGUIThread()
 bool UController::isUserCancelRequested()
 {
     return PlatformInput::get().userCancel;
+}
+
+bool UController::isDoubleClick()
+{
+    return eventLayerServices.isDoubleClick && eventLayerServices.isDoubleClick();
 }
 
 bool UController::isMouseStillDown()
@@ -514,6 +535,11 @@ UController::WindowActivation UController::setWindowActivation(WindowActivation 
 UController::EventLayerShutdown UController::setEventLayerShutdown(EventLayerShutdown shutdown)
 {
     return std::exchange(eventLayerShutdown, shutdown);
+}
+
+UController::EventLayerServices UController::setEventLayerServices(const EventLayerServices& services)
+{
+    return std::exchange(eventLayerServices, services);
 }
 
 IMenuBar* UController::getMenuBarCommands() const

@@ -65,6 +65,15 @@ public:
     // Takes the event layer's handlers and its idle timer off the event loop
     // (the event layer installs it); run before the loop is emptied.
     using EventLayerShutdown = void (*)();
+    // What the event layer does for the controller's interface: pump the
+    // drawing events (IPlatform::processEvents) and decide whether the
+    // current press is a double click (IPlatform2::isDoubleClick). The event
+    // layer installs them when it is loaded.
+    struct EventLayerServices
+    {
+        void (*processDrawEvents)() = nullptr;
+        bool (*isDoubleClick)() = nullptr;
+    };
 
     explicit UController(int32_t mode = kPluginMode);
     UController(const UController&) = delete;
@@ -100,6 +109,8 @@ public:
     bool isGUIThread() override;
     bool isUserCancelRequested() override;
     int32_t getKeyModifiers() override { return keyModifiers; }
+    // Asks the event layer, which decides once per press.
+    bool isDoubleClick() override;
     bool isMouseStillDown() override;
 
     static constexpr int32_t kWaitCursorId = 4;
@@ -249,6 +260,7 @@ public:
     static MouseMoveRoute setMouseMoveRoute(MouseMoveRoute route);
     static WindowActivation setWindowActivation(WindowActivation activation);
     static EventLayerShutdown setEventLayerShutdown(EventLayerShutdown shutdown);
+    static EventLayerServices setEventLayerServices(const EventLayerServices& services);
 
     // ----- modal loops, progress, messages and system services
     // (gui/shell/ucontrollermodal.cpp) ------------------------------------------------
@@ -273,15 +285,15 @@ public:
     void beginModalWindow(UWindow* window);
     void endModalWindow(UWindow* window);
     // A modal loop runs or a modal window is up.
-    bool isModal() const { return modalLoop || modalWindow; }
+    bool isModal() override { return modalLoop || modalWindow; }
 
     // The one progress of the process. beginProgress: 0, or 4 while one
     // runs; a null text shows the translated "Application Disabled".
-    int32_t beginProgress(const char* text);
+    int32_t beginProgress(const char* text) override;
     // 0; 2 for null, a non-object or a non-window; 4 while one runs.
-    int32_t beginProgressWindow(FUnknown* object);
+    int32_t beginProgressWindow(FUnknown* object) override;
     // 0, or 4 without a running progress.
-    int32_t endProgress();
+    int32_t endProgress() override;
     UWindow* getProgressWindow() const { return progressWindow; }
     bool isProgressCancelled() const { return progressCancelled; }
     // Makes the progress dialog (hidden, with its message and cancel target);
@@ -346,6 +358,10 @@ public:
     bool deliverPendingDocuments();
 
 private:
+    // The platform start-up of the constructor: the high-level event
+    // handlers of a stand-alone program, then the bundle's fonts and the
+    // standard fonts' ids. False when the program cannot start.
+    bool initPlatform();
     // The front document window gets the focus back after a modal window
     // went, unless it is a pop-up or full-screen window.
     void reactivateFrontWindow();

@@ -1,6 +1,8 @@
 #pragma once
 // IStringListPanel: a window holding a list of texts that any component can
-// create through the host classes (kStringListPanelHostClassId) and fill.
+// create through the host classes and fill. The host class and the interface
+// have one identifier: the factory makes a panel with no window yet and
+// answers its IStringListPanel face.
 // Results: 0 done; open answers 1 when the window is open already; the
 // others answer 5 before open.
 
@@ -19,7 +21,3 @@ public:
     // The number of rows; 0 before open.
     virtual int32_t getCount() = 0;
 };
-
-// The host class that makes a panel with no window yet and answers its
-// IStringListPanel face.
-extern const FUID kStringListPanelHostClassId;

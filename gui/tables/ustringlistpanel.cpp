@@ -7,8 +7,7 @@
 #include "gui/tables/ustringlist.h"
 #include "gui/windows/udocwindow.h"
 
-constinit const FUID IStringListPanel::iid(0x5A0C3E71, 0x2B6F4D18, 0x9E47C2A5, 0x61D8F03B);
-constinit const FUID kStringListPanelHostClassId(0xB7FB7C20, 0x9E0311D5, 0xBECC00A0, 0xC9A636BC);
+constinit const FUID IStringListPanel::iid(0xB7FB7C20, 0x9E0311D5, 0xBECC00A0, 0xC9A636BC);
 
 namespace
 {
@@ -22,7 +21,7 @@ FUnknown* createStringListPanel()
 
 void registerStringListPanel()
 {
-    FHostClasses::addClass(kStringListPanelHostClassId, &createStringListPanel);
+    FHostClasses::addClass(IStringListPanel::iid, &createStringListPanel);
 }
 
 FHostClassRegistrar stringListPanelRegistrar(&registerStringListPanel);

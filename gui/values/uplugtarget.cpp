@@ -9,7 +9,7 @@
 CM_DEFINE_CLASS_RECORD(UPlugTarget, CmObject, nullptr, 0)
 
 constinit const FUID IPlugController::iid(0x0466B781, 0xA08611D5, 0xBECC00A0, 0xC9A636BC);
-constinit const FUID IValueEditHandler::iid(0x0470E57F, 0x9F464C61, 0x85FE9248, 0x938A78F0);
+constinit const FUID IValueEditHandler::iid(0xFD4E5827, 0xC8984306, 0xB49DF0B7, 0x8A80AF22);
 
 void UPlugTarget::update(CmObject* subject, int32_t)
 {

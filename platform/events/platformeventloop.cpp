@@ -262,6 +262,17 @@ int32_t PlatformEventLoop::pump()
     return done;
 }
 
+int32_t PlatformEventLoop::pumpEvents(const std::vector<PlatformEventType>& types, double timeoutSeconds)
+{
+    if (PlatformInputScript::advance())
+        timeoutSeconds = 0;
+    PlatformEvent event;
+    if (receiveNextEvent(types, timeoutSeconds, event) != kPlatformEventNoErr)
+        return 0;
+    dispatchEvent(event);
+    return 1;
+}
+
 int32_t PlatformEventLoop::advanceClock(double seconds)
 {
     if (!PlatformClock::isManual())

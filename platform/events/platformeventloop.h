@@ -62,6 +62,13 @@ public:
     // of timers fired plus events dispatched. While an input script runs, a
     // pump first lets it take its step (PlatformInputScript::advance).
     static int32_t pump();
+    // One pass for the events of the types only (any type for an empty
+    // list): the scripted user takes its step as in pump, then the first
+    // queued event of the types that comes within timeout seconds is
+    // dispatched, while the timers that fall due meanwhile run; events of
+    // other types stay queued. While a script runs, its step is the pass's
+    // time: the pass does not wait. 1 when an event was dispatched, else 0.
+    static int32_t pumpEvents(const std::vector<PlatformEventType>& types, double timeoutSeconds);
     // Manual clock only: moves it forward by seconds in steps, firing each
     // timer at its own due time (a 0.04 s repeating timer fires 25 times in
     // one second). Queued events are not dispatched. Returns the number of

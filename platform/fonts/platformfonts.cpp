@@ -127,15 +127,19 @@ bool equalsIgnoringCase(const char* a, const char* b)
 }
 
 // Face names of the Mac user interface that no Linux machine has, with the
-// installed face drawn in their place.
+// installed face drawn in their place. The standard fonts' faces are among
+// them (Geneva, Courier, Times Roman, Symbol), so that each standard font
+// draws with a face the machine has; no face here has the symbol font's own
+// character set, DejaVu Sans carries the Greek and mathematical letters.
 constexpr struct
 {
     const char* name;
     const char* alias;
 } kAliases[] = {
-    {"Lucida Grande", "DejaVu Sans"}, {"Monaco", "DejaVu Sans Mono"}, {"Helvetica", "Liberation Sans"},
-    {"Arial", "Liberation Sans"},     {"Times", "Liberation Serif"},  {"Osaka", "IPA Gothic"},
-    {"Charcoal", "DejaVu Sans"},
+    {"Lucida Grande", "DejaVu Sans"},    {"Monaco", "DejaVu Sans Mono"}, {"Helvetica", "Liberation Sans"},
+    {"Arial", "Liberation Sans"},        {"Times", "Liberation Serif"},  {"Osaka", "IPA Gothic"},
+    {"Charcoal", "DejaVu Sans"},         {"Geneva", "DejaVu Sans"},      {"Courier", "DejaVu Sans Mono"},
+    {"Times Roman", "Liberation Serif"}, {"Symbol", "DejaVu Sans"},
 };
 
 float perEm(FT_Long value, FT_UShort unitsPerEm)

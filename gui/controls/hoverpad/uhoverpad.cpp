@@ -6,7 +6,11 @@
 #include "gui/shell/utimer.h"
 #include "gui/values/uvalue.h"
 
-CM_DEFINE_CLASS_RECORD(UHoverPad, UControl, nullptr, 0)
+// Made by name with default settings: an empty frame, a value of its own,
+// no options. The record stays on the control's record, since casts walk
+// the records.
+CM_DEFINE_CLASS_RECORD(
+    UHoverPad, UControl, []() -> CmObject* { return new UHoverPad(FTypes::Rect(), nullptr, 0); }, 0)
 
 namespace
 {

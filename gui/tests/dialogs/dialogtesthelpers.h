@@ -1,8 +1,9 @@
 #pragma once
 // What the dialog tests share: a platform controller on one 1024 x 768
 // display, the scripted input source on the manual clock, main and dialog
-// schemes with known metrics and text buttons from the scheme's factory, and
-// scripted actions that run at set times inside a modal loop.
+// schemes with known metrics, text buttons and no scroll bars from the
+// scheme's factory, and scripted actions that run at set times inside a
+// modal loop.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/geometry/urect.h"
 #include "gui/schemes/uscheme.h"
+#include "gui/scroll/uscrollview.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/windows/uwindow.h"
 #include "gui/windows/uwindowhooks.h"
@@ -69,15 +71,15 @@ protected:
         savedCurrent = UScheme::setCurrentScheme(nullptr);
         savedText = UScheme::setControlCreator(0, &makeTextButton);
         savedHelp = UScheme::setControlCreator(1, &makeTextButton);
-        // Scroll bars as in a process whose start-up chain never ran, also
-        // after a test that ran it: the pictures show the views without.
-        savedScrollBar = UScheme::setControlCreator(4, nullptr);
+        // Scroll views without bars, as in a process whose toolkit never
+        // started: another case's start-up leaves the bar's creator behind.
+        savedScrollBar = UScheme::setControlCreator(UScrollView::kScrollBarKind, nullptr);
     }
     void TearDown() override
     {
         UScheme::setControlCreator(0, savedText);
         UScheme::setControlCreator(1, savedHelp);
-        UScheme::setControlCreator(4, savedScrollBar);
+        UScheme::setControlCreator(UScrollView::kScrollBarKind, savedScrollBar);
         UScheme::setCurrentScheme(savedCurrent);
         UScheme::setDialogScheme(nullptr);
         UScheme::setMainScheme(savedMain);

@@ -102,11 +102,15 @@ TEST(UFont, StandardFontsResolveThroughTheTable)
     FixtureFonts fixture;
     UFont::initStandardFontIds();
     const uint32_t sans = FixtureFonts::idOf("DejaVu Sans");
-    // "System" takes the UI font (through its alias); the others are not in
-    // the fixture and keep their classic ids.
+    // "System" takes the UI font, "Geneva" and "Courier" the faces standing
+    // in for them (through their aliases); the faces standing in for
+    // "Helvetica" and "Times Roman" are not in the fixture, so they keep
+    // their classic ids.
     EXPECT_EQ(UFont::getStandardFontId(ULanguageInfo::kEnglish, 0), sans);
-    EXPECT_EQ(UFont::getStandardFontId(ULanguageInfo::kEnglish, 1), 3u);
-    EXPECT_EQ(UFont::getStandardFontId(ULanguageInfo::kEnglish, 5), 23u);
+    EXPECT_EQ(UFont::getStandardFontId(ULanguageInfo::kEnglish, 1), sans);
+    EXPECT_EQ(UFont::getStandardFontId(ULanguageInfo::kEnglish, 2), 21u);
+    EXPECT_EQ(UFont::getStandardFontId(ULanguageInfo::kEnglish, 3), FixtureFonts::idOf("DejaVu Sans Mono"));
+    EXPECT_EQ(UFont::getStandardFontId(ULanguageInfo::kEnglish, 4), 20u);
 
     for (int32_t index : {0, 6, 100, -1})
     {
@@ -114,10 +118,10 @@ TEST(UFont, StandardFontsResolveThroughTheTable)
         EXPECT_EQ(font.getFontId(), sans) << index;
         EXPECT_STREQ(font.getName(), "Chicago") << index;
     }
-    UFont geneva;
-    geneva.setStandardFont(1);
-    EXPECT_EQ(geneva.getFontId(), 3u);
-    EXPECT_STREQ(geneva.getName(), "Geneva");
+    UFont helvetica;
+    helvetica.setStandardFont(2);
+    EXPECT_EQ(helvetica.getFontId(), 21u);
+    EXPECT_STREQ(helvetica.getName(), "Helvetica");
 
     FixedLanguage japanese(ULanguageInfo::kJapanese);
     UFont osaka;

@@ -60,6 +60,7 @@
 #include "gui/tables/istringlistpanel.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/tests/startup/startuptables.h"
+#include "gui/tests/startup/toolkitplatform.h"
 #include "gui/texteditor/utexteditcontroller.h"
 #include "gui/texteditor/utexteditorvalue.h"
 #include "gui/values/interfaces/ifloatvalue.h"
@@ -102,6 +103,8 @@ const ClassRow kGuiClasses[] = {
     {"UColumnView", "UView", 0, kMadeByName},
     {"UFont", "CmObject", 0, kMadeByName},
     {"UFontDesc", "UFont", 0, kMadeByName},
+    // A hover pad with default settings; on its control's record.
+    {"UHoverPad", "UControl", 0, kMadeByName},
     {"UHostList", "CmObject", 0, kMadeByName},
     {"UPen", "CmObject", 0, kMadeByName},
     {"UPoint", "CmObject", 0, kMadeByName},
@@ -171,7 +174,7 @@ const HostClassRow kHostClasses[] = {
     {kMenuValueHostClassId, "EAE9229E58A740ACA051C4D71B496D5A", kNewObject},
     {kMatrixValueHostClassId, "41D044E83C8641ED8C35949EA64E65FF", kNewObject},
     {IProgress::iid, "EC01E581CC4E4A06AFD4AD62BDBDBE15", kNewObject},
-    {kStringListPanelHostClassId, "B7FB7C209E0311D5BECC00A0C9A636BC", kNewObject},
+    {IStringListPanel::iid, "B7FB7C209E0311D5BECC00A0C9A636BC", kNewObject},
     {kTextEditorValueHostClassId, "9CB036D5D1F34E26908E80AD78962E01", kNewObject},
     {ITranslator::iid, "739A30DB226448128FE9297A89EEF4FC", kSingleton},
     {ITranslator::alternateIid, "BAA3B8AD4C64430A96965596F49206ED", kSingleton},
@@ -268,7 +271,9 @@ TEST(GuiStartup, EachHookOfTheToolkitIsRegisteredOnce)
         {kInitializer, "UWindowManager"}, {kInitializer, "GWindowsBrowser"}, {kInitializer, "UColorCell"},
         {kInitializer, "UColorSelector"}, {kInitializer, "UComboBox"},       {kInitializer, "UExpansionBox"},
         {kTerminator, "GHTMLBrowser"},    {kInitializer, "GCommandValue"},   {kTerminator, "GCommandValue"},
-        {kInitializer, "UColorTheme"},    {kTerminator, "UColorTheme"},
+        {kInitializer, "UColorTheme"},    {kTerminator, "UColorTheme"},      {kInitializer, "UComponentMenus"},
+        {kTerminator, "UComponentMenus"}, {kInitializer, "UServicesView"},   {kTerminator, "UServicesView"},
+        {kInitializer, "UScrollBar"},     {kTerminator, "UScrollBar"},
     };
     const FHookLists& lists = getGlobalHookLists();
     for (const auto& [kind, name] : rows)
@@ -529,31 +534,7 @@ TEST(LiveObjectCount, EachCountingClassCountsOnceUpAndOnceDown)
 
 // ---- shut-down and a second start in one process ------------------------------------------
 
-class ToolkitReopenTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(scratch.isValid());
-        PlatformEventLoop::reset();
-        PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
-        const std::string prefs = scratch.at("prefs");
-        std::filesystem::create_directories(prefs);
-        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, prefs.c_str());
-    }
-    void TearDown() override
-    {
-        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
-        PlatformEventLoop::reset();
-    }
-
-    orvtest::TempFolder scratch;
-    FixtureFonts fonts;
-    PlatformScreens::Scope screens;
-    PlatformInputScript::Scope script;
-    platform::PlatformMenus::Scope menus;
-    PlatformAppleEvents::Scope appleEvents;
-};
+using ToolkitReopenTest = ToolkitPlatformTest;
 
 TEST_F(ToolkitReopenTest, ASecondStartFindsItsClassesHooksDefaultsCachesAndSingletonsAgain)
 {

@@ -353,14 +353,17 @@ TEST_F(StringListTest, ThePanelAnswersItsResults)
     panel.getWindow()->close();
 }
 
-TEST_F(StringListTest, ThePanelIsAHostClass)
+TEST_F(StringListTest, ThePanelIsAHostClassAndAnswersItsOwnIdentifier)
 {
+    // A component knows the panel by one identifier: it asks the host
+    // classes for it and the panel for its interface under the same one.
+    const FUID panelId(0xB7FB7C20, 0x9E0311D5, 0xBECC00A0, 0xC9A636BC);
     FHostClasses::runRegistrations();
-    EXPECT_EQ(FHostClasses::countClasses(kStringListPanelHostClassId.getBytes()), 1);
-    FUnknown* made = FHostClasses::findClass(kStringListPanelHostClassId.getBytes());
+    EXPECT_EQ(FHostClasses::countClasses(panelId.getBytes()), 1);
+    FUnknown* made = FHostClasses::findClass(panelId.getBytes());
     ASSERT_NE(made, nullptr);
     IStringListPanel* panel = nullptr;
-    ASSERT_EQ(made->queryInterface(IStringListPanel::iid, reinterpret_cast<void**>(&panel)), kResultOk);
+    ASSERT_EQ(made->queryInterface(panelId, reinterpret_cast<void**>(&panel)), kResultOk);
     made->release();
     EXPECT_EQ(panel->getCount(), 0);
     EXPECT_EQ(panel->open("Made"), kResultOk);

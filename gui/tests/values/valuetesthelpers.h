@@ -73,9 +73,10 @@ inline void deliverDeferred()
     FDependencies::getInstance()->deliverDeferred(nullptr);
 }
 
-// A plug-in controller; with withEditHandler it also offers
-// IValueEditHandler. Logs "changed <value> tag <tag>", "begin <value>" and
-// "end <value>", each value read through its interface.
+// A plug-in controller built elsewhere; with withEditHandler it also offers
+// the edit brackets under the identifier such controllers answer,
+// FD4E5827-C8984306-B49DF0B7-8A80AF22. Logs "changed <value> tag <tag>",
+// "begin <value>" and "end <value>", each value read through its interface.
 class PlugController : public IPlugController, public IValueEditHandler
 {
 public:
@@ -84,7 +85,8 @@ public:
 
     int32_t queryInterface(const FUID& iid, void** object) override
     {
-        if (iid == IValueEditHandler::iid && withEditHandler)
+        static const FUID editBracketsId(0xFD4E5827, 0xC8984306, 0xB49DF0B7, 0x8A80AF22);
+        if (iid == editBracketsId && withEditHandler)
             *object = static_cast<IValueEditHandler*>(this);
         else if (iid == IPlugController::iid || iid == FUnknown::iid)
             *object = static_cast<IPlugController*>(this);

@@ -35,7 +35,8 @@ public:
     virtual int32_t beginEdit(IValue2* value) = 0;
     virtual int32_t endEdit(IValue2* value) = 0;
 
-    // 0470E57F-9F464C61-85FE9248-938A78F0
+    // FD4E5827-C8984306-B49DF0B7-8A80AF22, the identifier plug-in
+    // controllers are built to answer (InterfaceIds::PlugEditNotification).
     static const FUID iid;
 
 protected:

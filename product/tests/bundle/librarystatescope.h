@@ -4,11 +4,13 @@
 // program-wide settings pool (the pool of a process that never started is
 // open and empty), and the start-up hooks register file types and content
 // detectors (the resource-file detector then types a content archive by its
-// bytes instead of its name). Make it before the start-up and let it go
-// after the shut-down.
+// bytes instead of its name), and the toolkit's start-up registers the
+// schemes' control creators (scroll views then get bars). Make it before the
+// start-up and let it go after the shut-down.
 
 #include "io/settings/defaults/fdefaultpool.h"
 #include "base/filetypes/filetyperegistry.h"
+#include "testsupport/drawing/scopedcontrolcreators.h"
 
 namespace bundletest
 {
@@ -29,6 +31,7 @@ public:
 private:
     bool poolWasOpen;
     FileTypeRegistrations fileTypes;
+    testsupport::ScopedControlCreators creators;
 };
 
 }  // namespace bundletest

@@ -23,6 +23,9 @@
 #include "gui/application/uapplication.h"
 #include "gui/bitmaps/uiconbitmap.h"
 #include "gui/controls/uimage.h"
+#include "gui/fonts/ufont.h"
+#include "gui/fonts/ufontmetrics.h"
+#include "gui/fonts/ufonttable.h"
 #include "gui/icons/uicondict.h"
 #include "gui/links/ghtmlbrowser.h"
 #include "gui/progress/ualertdialog.h"
@@ -47,6 +50,7 @@
 #include "product/bundle/componententries.h"
 #include "product/bundle/librarystartup.h"
 #include "product/bundle/vstsampleredit.h"
+#include "gui/tests/fonts/fixturefonts.h"
 #include "product/tests/bundle/librarystatescope.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/scopedenv.h"
@@ -247,6 +251,23 @@ TEST_F(LibraryStartUpTest, TheFirstInstanceStartsTheServicesThatASecondOneShares
     // The services outlive the instances.
     EXPECT_EQ(Services(), started);
     EXPECT_TRUE(application->getPlugIns().empty());
+}
+
+TEST_F(LibraryStartUpTest, TheStandardFontsHaveFacesOfTheFontTableOnceAnInstanceOpened)
+{
+    FixtureFonts fonts;
+    FixedLanguage english(ULanguageInfo::kEnglish);
+    ComponentInstance unit = open();
+    ASSERT_NE(unit, nullptr);
+    // The text stream viewer's font: "Courier" at 14 points.
+    UFont courier = UFont::UFontStandard(3, 14, 0, 0, 1.0f);
+    UFontTable* table = UFontTable::instance();
+    bool known = false;
+    for (int32_t i = 0; i < table->getFontCount(); ++i)
+        known = known || table->getFontAt(i)->getFontId() == courier.getFontId();
+    EXPECT_TRUE(known) << "id " << courier.getFontId();
+    EXPECT_GT(courier.getMetrics()->values.ascent, 0.5f);
+    EXPECT_EQ(CloseComponent(unit), noErr);
 }
 
 TEST_F(LibraryStartUpTest, TheSkinLiesInTheResourcesOfTheBundleHoldingTheLibrary)

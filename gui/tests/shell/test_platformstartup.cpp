@@ -1,0 +1,189 @@
+// What the toolkit's start-up gives the platform controller and the
+// components it hosts: the standard fonts, the controller's interfaces in
+// their published slot order, and an event pump for long operations that
+// draws and leaves clicks and keys queued. Each case starts the toolkit as
+// the plug-in does.
+
+#include <gtest/gtest.h>
+
+#include "base/hostclasses/fhostclasses.h"
+#include "base/text/ulanguageinfo.h"
+#include "gui/events/ucarboneventhandler.h"
+#include "gui/fonts/ufont.h"
+#include "gui/fonts/ufontmetrics.h"
+#include "gui/fonts/ufonttable.h"
+#include "gui/shell/iplatform.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/tests/events/eventtesthelpers.h"
+#include "gui/tests/startup/toolkitplatform.h"
+#include "gui/views/uview.h"
+#include "gui/windows/udocwindow.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/events/platforminput.h"
+
+namespace
+{
+
+using PlatformStartUpTest = StartedToolkitTest;
+
+TEST_F(PlatformStartUpTest, StandardFontsDrawWithFacesOfTheFontTable)
+{
+    FixedLanguage english(ULanguageInfo::kEnglish);
+    UFontTable* table = UFontTable::instance();
+    // "System" takes the interface font, "Geneva" and "Courier" the faces
+    // standing in for them.
+    for (int32_t index : {0, 1, 3})
+    {
+        SCOPED_TRACE(index);
+        UFont font = UFont::UFontStandard(index, 14, 0, 0, 1.0f);
+        bool known = false;
+        for (int32_t i = 0; i < table->getFontCount(); ++i)
+            known = known || table->getFontAt(i)->getFontId() == font.getFontId();
+        EXPECT_TRUE(known) << "id " << font.getFontId();
+        EXPECT_GT(font.getMetrics()->values.ascent, 0.5f);
+    }
+}
+
+// The controller's interface face as code built elsewhere calls it: the
+// function in the table slot of an operation's published number (1 for
+// processEvents, after the three slots of FUnknown), with the face as the
+// object.
+class PublishedFace
+{
+public:
+    explicit PublishedFace(void* face) : face(face) {}
+    template<typename Result, typename... Arguments>
+    Result call(int32_t number, Arguments... arguments) const
+    {
+        using Function = Result (*)(void*, Arguments...);
+        Function* table = *static_cast<Function**>(face);
+        return table[kUnknownSlots + number - 1](face, arguments...);
+    }
+
+private:
+    static constexpr int32_t kUnknownSlots = 3;
+    void* face;
+};
+
+class NoIdle : public IIdleHandler
+{
+public:
+    int32_t queryInterface(const FUID&, void** object) override
+    {
+        *object = nullptr;
+        return kNoInterface;
+    }
+    int32_t addRef() override { return 1; }
+    int32_t release() override { return 1; }
+    void onIdle() override {}
+};
+
+TEST_F(PlatformStartUpTest, AComponentReachesEachPlatformOperationAtItsPublishedSlot)
+{
+    // Through the host classes, as a component finds the controller. Each
+    // slot is checked before the next is called: a wrong order stops at the
+    // first slot it misplaces.
+    FUnknown* registered = FHostClasses::findClass(IPlatform2::iid.getBytes());
+    ASSERT_NE(registered, nullptr);
+    void* face = nullptr;
+    ASSERT_EQ(registered->queryInterface(IPlatform2::iid, &face), kResultOk);
+    const PublishedFace platform(face);
+
+    ASSERT_EQ(platform.call<int32_t>(1), 1) << "processEvents";
+    NoIdle handler;
+    IIdleHandler* idle = &handler;
+    ASSERT_EQ(platform.call<int32_t>(2, idle), kResultOk) << "addIdleHandler";
+    ASSERT_EQ(platform.call<int32_t>(3, idle), kResultOk) << "removeIdleHandler";
+    ASSERT_EQ(platform.call<int32_t>(3, idle), kInvalidArgument) << "removeIdleHandler";
+    platform.call<void>(4, true);
+    ASSERT_TRUE(controller->isWaitCursor()) << "setWaitCursor";
+    ASSERT_TRUE(platform.call<bool>(5)) << "isWaitCursor";
+    controller->setWaitCursor(false);
+    platform.call<void>(6, false);
+    ASSERT_FALSE(PlatformInput::isCursorVisible()) << "showCursor";
+    controller->showCursor(true);
+
+    ASSERT_EQ(platform.call<int32_t>(7, "Working"), kResultOk) << "beginProgress";
+    ASSERT_NE(controller->getProgressWindow(), nullptr) << "beginProgress";
+    CmObject notAWindow;
+    ASSERT_EQ(platform.call<int32_t>(8, static_cast<FUnknown*>(&notAWindow)), kInvalidArgument)
+        << "beginProgressWindow";
+    ASSERT_TRUE(platform.call<bool>(10)) << "isModal";
+    ASSERT_EQ(platform.call<int32_t>(9), kResultOk) << "endProgress";
+    ASSERT_EQ(controller->getProgressWindow(), nullptr) << "endProgress";
+    ASSERT_FALSE(platform.call<bool>(10)) << "isModal";
+
+    const uint32_t before = UController::milliseconds();
+    platform.call<void>(11, int32_t(50));
+    ASSERT_GE(UController::milliseconds() - before, 49u) << "sleep";
+    ASSERT_EQ(platform.call<uint32_t>(12), UController::milliseconds()) << "getMilliseconds";
+
+    controller->quit();
+    ASSERT_TRUE(platform.call<bool>(13)) << "isQuitting";
+    controller->setApplicationActive(false);
+    ASSERT_FALSE(platform.call<bool>(14)) << "isApplicationActive";
+    controller->setApplicationActive(true);
+    ASSERT_TRUE(platform.call<bool>(14)) << "isApplicationActive";
+    ASSERT_TRUE(platform.call<bool>(15)) << "isGUIThread";
+    PlatformInputState input = PlatformInput::get();
+    input.userCancel = true;
+    PlatformInput::set(input);
+    ASSERT_TRUE(platform.call<bool>(16)) << "isUserCancelRequested";
+    controller->setKeyModifiers(5);
+    ASSERT_EQ(platform.call<int32_t>(17), 5) << "getKeyModifiers";
+    // The event layer has decided: the press was the first of two, then not.
+    UCarbonEventHandler* events = UCarbonEventHandler::get();
+    events->setClickQuery(2);
+    ASSERT_TRUE(platform.call<bool>(18)) << "isDoubleClick";
+    events->setClickQuery(1);
+    ASSERT_FALSE(platform.call<bool>(18)) << "isDoubleClick";
+    events->resetClickQuery();
+    input.buttons = 1;
+    PlatformInput::set(input);
+    ASSERT_TRUE(platform.call<bool>(19)) << "isMouseStillDown";
+}
+
+// Counts the clicks it gets.
+class ClickView : public UView
+{
+public:
+    explicit ClickView(const FTypes::Rect& frame) : UView(frame) {}
+    bool onMouseDown(const FTypes::Point&) override
+    {
+        ++clicks;
+        return true;
+    }
+    int32_t clicks = 0;
+};
+
+TEST_F(PlatformStartUpTest, ProcessEventsPumpsDrawingAndLeavesAClickForTheLoopThatReadsEvents)
+{
+    UDocWindow* window = new UDocWindow(FTypes::Rect(40, 60, 240, 160), 0, "pump");
+    window->show();
+    ClickView* view = new ClickView(FTypes::Rect(10, 10, 60, 60));
+    window->addChild(view);
+    PlatformWindow* native = window->getNativeWindow();
+    ASSERT_NE(native, nullptr);
+
+    // What a long operation pumps for meets a click and a drawing request.
+    PlatformEvent click = eventtest::eventAt("mous", 1, window, 30, 30);
+    click.setTarget(&native->getEventTarget());
+    PlatformEventLoop::postEvent(click);
+    PlatformEvent draw(platformFourCC("wind"), 2);
+    draw.setTarget(&native->getEventTarget());
+    PlatformEventLoop::postEvent(draw);
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(controller->processEvents(), 1);
+    EXPECT_EQ(view->clicks, 0) << "no click in the middle of the operation";
+    ASSERT_EQ(PlatformEventLoop::countEvents(), 1) << "the drawing request went";
+    PlatformEvent left;
+    ASSERT_EQ(PlatformEventLoop::receiveNextEvent({}, 0, left, false), kPlatformEventNoErr);
+    EXPECT_TRUE(left.is({platformFourCC("mous"), 1}));
+
+    // The loop that reads events gets it once the operation returned.
+    UCarbonEventHandler::get()->dispatchNextEvent();
+    EXPECT_EQ(view->clicks, 1);
+    window->dispose();
+}
+
+}  // namespace

@@ -164,11 +164,13 @@ public:
     // The event any handler of this object is processing (kept after it).
     const PlatformEvent* getCurrentEvent() const { return currentEvent; }
 
-    // Shared with the root view. A document window, a dialog or (with
-    // childWindows) a child window that the platform activated comes to the
-    // front of the top plane, highlighted, and the previous front window
-    // loses focus and activation; then the window is made active.
-    static void activateFromPlatform(UWindow* window, bool childWindows);
+    // Shared with the root view. A document window, a dialog or (for the
+    // window's own handler) a child window that the platform activated
+    // comes to the front of the top plane, highlighted, and the previous
+    // front window loses focus and activation; then the window is made
+    // active, which the root view leaves out while the window manager
+    // restores a layout.
+    static void activateFromPlatform(UWindow* window, bool ownHandler);
     // A wheel message goes to the capture view first, then (unless a modal
     // window other than this one runs) to the deepest view under the point
     // and its parents up to the window; true when one answered it.

@@ -1154,6 +1154,10 @@ void UWindow::onSizeEnd()
 
 bool UWindow::onSizeChanged(const FTypes::Rect& oldSize)
 {
+    // An edit or a pad open over the views would stay where the layout no
+    // longer is.
+    if (IWindowPlatformHook* platform = UWindowHooks::get().platform)
+        platform->releaseCapture(nullptr);
     updateFromPlatform();
     updateSize();
     const bool wasDeferred = isDrawingDeferred();
@@ -1433,7 +1437,14 @@ bool UWindow::onMouseDown(const FTypes::Point& where)
     if (wasTracking)
         return moverMouseDown();
     if (platform)
+    {
         platform->setMouseTracking(true);
+        // A click beside the view that edits ends the edit first: the focus
+        // goes, which commits what was typed, before the click is handled.
+        UView* capture = platform->getCaptureView();
+        if (capture && capture->getWindow() == this && UView::findViewAt(where, true) != capture)
+            platform->saveFocusAndProcessEvents();
+    }
     bool handled = false;
     IViewPlatformHook* hook = UViewHooks::get().platform;
     if (hook && hook->getMouseButtons() == 4)

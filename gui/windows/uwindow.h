@@ -249,7 +249,7 @@ public:
     void setDeferDrawing(bool deferred) { setStateBit(kDrawingDeferred, deferred); }
     // Marks the window as placed already (state 0x20): its first show applies
     // no remembered size or position and a modal dialog is not centred.
-    void setPositioned() { state |= kPositioned; }
+    void setPositioned(bool positioned = true) { setStateBit(kPositioned, positioned); }
     void setZoomable(bool zoomable);
     void setUserFlag(bool value) { setStateBit(kUserFlag, value); }
     // Posts "closeWindow" to the window; it closes on a later pass. True.

@@ -381,19 +381,26 @@ bool UCarbonEventHandler::waitForDrag()
     const PlatformEventType mouseUp = type("mous", 2);
     const PlatformEventType mouseDown = type("mous", 1);
     const PlatformEventType mouseDragged = type("mous", 6);
+    // No limit until the mouse moves; once it did, the rest of the delay.
+    double timeout = PlatformEventLoop::kForever;
+    bool dragged = false;
     for (;;)
     {
         // Under the manual clock a wait without deadline gives up after the
         // event loop's iteration limit instead of hanging.
         PlatformEvent next;
-        if (PlatformEventLoop::receiveNextEvent({mouseUp, mouseDown, mouseDragged}, PlatformEventLoop::kForever, next,
-                                                false) != kPlatformEventNoErr)
-            return false;
+        if (PlatformEventLoop::receiveNextEvent({mouseUp, mouseDown, mouseDragged}, timeout, next, false) !=
+            kPlatformEventNoErr)
+            // The button held still after a move for the rest of the delay.
+            return dragged;
         if (!next.is(mouseDragged))
             return false;
-        if (dragDelay < 1 || UController::milliseconds() - start > uint32_t(dragDelay))
+        const uint32_t elapsed = UController::milliseconds() - start;
+        if (dragDelay < 1 || elapsed > uint32_t(dragDelay))
             return true;
         PlatformEventLoop::receiveNextEvent({mouseDragged}, 0.0, next, true);
+        dragged = true;
+        timeout = double(uint32_t(dragDelay) - elapsed) / 1000.0;
     }
 }
 

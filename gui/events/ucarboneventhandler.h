@@ -133,8 +133,8 @@ public:
     void setResizing(bool state) { resizing = state; }
 
     // True when the primary button is down and the pointer is dragged for
-    // longer than the drag delay; false when the button is released or
-    // pressed again first.
+    // longer than the drag delay, or dragged and then held until the delay
+    // is over; false when the button is released or pressed again first.
     bool waitForDrag();
     void setDragDelay(int32_t milliseconds) { dragDelay = milliseconds; }
     // A first click (count 1) becomes 2 when the button goes up and down

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "gui/dataexchange/udragpack.h"
 #include "gui/events/uhiview.h"
 #include "gui/events/ukeytranslation.h"
 #include "gui/geometry/umacgeometry.h"
@@ -20,6 +22,7 @@
 #include "gui/windows/uwindowhooks.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
+#include "io/paths/fpath.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
 #include "platform/windows/platformwindow.h"
@@ -37,6 +40,36 @@ constexpr PlatformEventType type(const char (&eventClass)[5], uint32_t kind)
     return {platformFourCC(eventClass), kind};
 }
 
+// A package dragged onto the desktop: its items taken as paths go to the
+// application, which says whether it opens them (over the desktop) or opens
+// them (dropped).
+bool dragDocumentsToApplication(UDragPack* drag, bool drop)
+{
+    UController* controller = UController::get();
+    IShellApplication* application = controller != nullptr ? controller->getApplication() : nullptr;
+    if (application == nullptr)
+        return false;
+    bool taken = false;
+    for (int32_t index = 0; index < drag->getCount(); ++index)
+    {
+        CmRef<CmObject> item = CmRef<CmObject>::adopt(drag->getAs(index, "FPath"));
+        auto* path = cmCast<FPath>(item.get());
+        if (path == nullptr)
+            continue;
+        CmRef<FNPath> native = CmRef<FNPath>::retain(cmCast<FNPath>(path));
+        if (!native)
+        {
+            native = CmRef<FNPath>::adopt(new FNPath);
+            native->assign(*path);
+        }
+        if (!drop && application->canOpenDocument(*native))
+            return true;
+        if (drop && application->openDocument(*native, 0))
+            taken = true;
+    }
+    return taken;
+}
+
 // A controller going away takes the handlers and the idle timer off the
 // event loop before it empties the loop; every window made hooks itself to
 // the events here.
@@ -45,6 +78,7 @@ const bool registered = []
     UController::setEventLayerShutdown([] { UCarbonEventHandler::get()->removeAllHandlers(); });
     UWindowHooks::get().installHandlers = [](UWindow* window)
     { UCarbonEventHandler::get()->installWindowHandlers(window); };
+    UDesktop::setDocumentDrag(&dragDocumentsToApplication);
     return true;
 }();
 

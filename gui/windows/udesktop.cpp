@@ -13,6 +13,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/text/istringresult.h"
+#include "gui/values/interfaces/icontroller.h"
 #include "gui/values/interfaces/ivalue.h"
 #include "gui/values/proxies/uvalueguard.h"
 #include "gui/values/uvalue.h"
@@ -57,6 +58,8 @@ namespace
 
 UDesktop::WindowDispose windowDispose = nullptr;
 UDesktop::ControlProbe controlProbe = nullptr;
+// Constant-initialised, so one installed during static initialisation stays.
+constinit UDesktop::DocumentDrag documentDrag = nullptr;
 
 FHostClassRegistrar desktopRegistrar(&UDesktop::registerHostClass);
 
@@ -341,6 +344,35 @@ void UDesktop::collectWindowsByModel(const char* className, CmContainer* contain
         });
 }
 
+void UDesktop::collectWindowsByModels(const char* className, CmContainer* container, CmObject* models) const
+{
+    if (!container || !models)
+        return;
+    findFirst(
+        [className, container, models](UView* window)
+        {
+            if (isOfClass(window, className) && comparesTo(window, "Models", models))
+                container->add(window);
+            return false;
+        });
+}
+
+void UDesktop::collectWindowsWithController(const char* className, CmContainer* container) const
+{
+    if (!container)
+        return;
+    findFirst(
+        [className, container](UView* window)
+        {
+            auto* toolkitWindow = cmCast<UWindow>(window);
+            IController* controller = toolkitWindow ? toolkitWindow->getController() : nullptr;
+            CmObject* object = controller ? controller->getObject() : nullptr;
+            if (object && (!className || object->isKindOf(className)))
+                container->add(window);
+            return false;
+        });
+}
+
 int32_t UDesktop::countWindows() const
 {
     int32_t count = 0;
@@ -399,6 +431,33 @@ int32_t UDesktop::handleMessage(FMessage* message)
 UDesktop::WindowDispose UDesktop::setWindowDispose(WindowDispose dispose)
 {
     return std::exchange(windowDispose, dispose);
+}
+
+// ----- documents dragged onto the desktop ---------------------------------------------------
+
+UDesktop::DocumentDrag UDesktop::setDocumentDrag(DocumentDrag drag)
+{
+    return std::exchange(documentDrag, drag);
+}
+
+bool UDesktop::onDragEnter(const FTypes::Point&, UDragPack*)
+{
+    return true;
+}
+
+bool UDesktop::onDragLeave(const FTypes::Point&, UDragPack*)
+{
+    return true;
+}
+
+bool UDesktop::onDragOver(const FTypes::Point&, UDragPack* drag)
+{
+    return documentDrag && drag && documentDrag(drag, false);
+}
+
+bool UDesktop::onDrop(const FTypes::Point&, UDragPack* drag)
+{
+    return documentDrag && drag && documentDrag(drag, true);
 }
 
 // ----- the control under the mouse ------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "gui/views/udrawport.h"
 #include "gui/views/uscreen.h"
 #include "gui/views/uviewhooks.h"
+#include "gui/windows/imenubar.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindowhooks.h"
 #include "platform/events/platforminput.h"
@@ -112,6 +113,19 @@ const bool registered = []
     return true;
 }();
 
+// A menu bar that is a counted object is held while a window has it.
+void retainBar(IMenuBar* bar)
+{
+    if (auto* object = dynamic_cast<CmObject*>(bar))
+        object->addRef();
+}
+
+void releaseBar(IMenuBar* bar)
+{
+    if (auto* object = dynamic_cast<CmObject*>(bar))
+        object->release();
+}
+
 // The area of the rectangle on the display.
 int64_t areaOn(const FTypes::Rect& r, const FTypes::Rect& display)
 {
@@ -160,7 +174,15 @@ UWindow::~UWindow()
     }
     if (controller)
         controller->release();
-    // A window released without dispose leaves no pointer behind in a plane.
+    if (IMenuBar* bar = std::exchange(menuBar, nullptr))
+    {
+        bar->removePlatformMenus();
+        releaseBar(bar);
+    }
+    // A window released without dispose leaves no pointer behind in a plane
+    // or a window menu.
+    if (desktopChild || parentWindow)
+        changeWindowItem(parentWindow, this, &IMenuBar::removeWindowItem, false);
     if (UDesktop* desktop = UDesktop::get())
         if (UWindowPlane* plane = desktop->findPlaneOf(this))
             plane->removeChild(this);
@@ -172,6 +194,7 @@ UWindow::~UWindow()
     // The child windows are owned from now on.
     for (UWindow* child : std::exchange(childWindows, {}))
     {
+        changeWindowItem(this, child, &IMenuBar::removeWindowItem, false);
         child->parentWindow = nullptr;
         child->release();
     }
@@ -340,6 +363,7 @@ void UWindow::setName(const char* text)
         return;
     if (!borrowedNative)
         native->setTitle(getTitle());
+    changeWindowItem(parentWindow, this, &IMenuBar::updateWindowItem, true);
     sendToController("MsgWindowTitle", "Window", this);
     if (UDesktop* desktop = UDesktop::get())
         desktop->changed(1);
@@ -522,6 +546,11 @@ bool UWindow::show()
     getPosition(position);
     setPosition(position);
     native->setVisible(true);
+    // With one menu bar for the program, the window's own bar is rebuilt
+    // for the window now in front.
+    if (IWindowPlatformHook* platform = UWindowHooks::get().platform;
+        menuBar && platform && platform->getMode() == IWindowPlatformHook::kSingleMenuBarMode)
+        platform->invalidateMenuBar(menuBar);
     if (maximizeOnShow)
     {
         state &= ~kMaximized;
@@ -635,6 +664,8 @@ void UWindow::dispose()
         saveStateToDefaults();
     if (parentWindow)
         parentWindow->removeChildWindow(this);
+    else if (std::exchange(desktopChild, false))
+        changeWindowItem(nullptr, this, &IMenuBar::removeWindowItem, false);
     while (!childWindows.empty())
     {
         UWindow* child = childWindows.front();
@@ -879,16 +910,35 @@ void UWindow::setState(int32_t value)
 
 // ----- child windows ------------------------------------------------------------------------
 
+void UWindow::changeWindowItem(UWindow* parent, UWindow* child, void (IMenuBar::*change)(UWindow*), bool parentOnly)
+{
+    IWindowPlatformHook* platform = UWindowHooks::get().platform;
+    if (!platform)
+        return;
+    if (platform->getMode() != IWindowPlatformHook::kWindowMenuBarsMode)
+    {
+        if (IMenuBar* bar = platform->getApplicationMenuBar())
+            (bar->*change)(child);
+        return;
+    }
+    for (UWindow* window = parent; window; window = parentOnly ? nullptr : window->parentWindow)
+        if (window->menuBar && (window == parent || (window->state & kCollectsWindowItems)))
+            (window->menuBar->*change)(child);
+}
+
 void UWindow::addChildWindow(UWindow* child)
 {
     if (!child || child == this || child->parentWindow == this)
         return;
     if (child->parentWindow)
         child->parentWindow->removeChildWindow(child);
+    else if (std::exchange(child->desktopChild, false))
+        changeWindowItem(nullptr, child, &IMenuBar::removeWindowItem, false);
     if (std::find(childWindows.begin(), childWindows.end(), child) != childWindows.end())
         return;
     childWindows.push_back(child);
     child->parentWindow = this;
+    changeWindowItem(this, child, &IMenuBar::addWindowItem, false);
     if (UDesktop* desktop = UDesktop::get())
         desktop->changed(1);
 }
@@ -899,6 +949,7 @@ void UWindow::removeChildWindow(UWindow* child)
     if (found == childWindows.end())
         return;
     childWindows.erase(found);
+    changeWindowItem(this, child, &IMenuBar::removeWindowItem, false);
     child->parentWindow = nullptr;
     if (UDesktop* desktop = UDesktop::get())
         desktop->changed(1);
@@ -906,8 +957,32 @@ void UWindow::removeChildWindow(UWindow* child)
 
 void UWindow::attachToDesktop()
 {
-    if (UDesktop* desktop = UDesktop::get())
-        desktop->getTopPlane()->addChild(this);
+    UDesktop* desktop = UDesktop::get();
+    if (!desktop || desktopChild)
+        return;
+    // The desktop stands for the parent of the top-level windows.
+    if (parentWindow)
+        parentWindow->removeChildWindow(this);
+    desktop->getTopPlane()->addChild(this);
+    desktopChild = true;
+    changeWindowItem(nullptr, this, &IMenuBar::addWindowItem, false);
+    desktop->changed(1);
+}
+
+void UWindow::setMenuBar(IMenuBar* bar)
+{
+    if (bar == menuBar)
+        return;
+    if (IMenuBar* old = std::exchange(menuBar, nullptr))
+    {
+        old->removePlatformMenus();
+        releaseBar(old);
+    }
+    if (!bar)
+        return;
+    retainBar(bar);
+    menuBar = bar;
+    bar->installForWindow(this);
 }
 
 void UWindow::setParentWindow(FUnknown* parent)

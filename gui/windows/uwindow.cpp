@@ -146,6 +146,16 @@ UWindow::UWindow(const FTypes::Rect& frame, uint32_t style, const char* name)
     setFlag(kVisible, false);
 }
 
+UWindow::UWindow(const UWindow& other)
+    : UView(other), IWindow(), idealRect(other.idealRect), sizeLimits(other.sizeLimits), background(other.background),
+      helpTopic(other.helpTopic), storageName(other.storageName), style(other.style), opacity(other.opacity),
+      state(
+          (other.state & (kMinimized | kMaximized | kCollectsWindowItems | kPositioned | kOwnBackground | kUserFlag)) |
+          kDrawingDeferred)
+{
+    setFlag(kVisible, false);
+}
+
 UWindow::~UWindow()
 {
     // The overlays let go of the window first.

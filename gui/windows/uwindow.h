@@ -322,6 +322,15 @@ public:
     static UWindow* getActiveWindow() { return activeWindow; }
 
 protected:
+    // The settings of the other window: its view settings, style, ideal
+    // rectangle, size limits, background, help topic, storage name, opacity
+    // and the state bits that are settings (minimised, maximised, placed,
+    // own background, user flag, collects window items). The copy is a
+    // hidden window with drawing deferred and without native window,
+    // controllers, menu bar, shape, views, child or parent windows and close
+    // listeners.
+    UWindow(const UWindow& other);
+
     // The top plane of the desktop takes the window as its front window,
     // highlighted; the previous front window loses its highlight. Nothing
     // without a desktop.

@@ -15,6 +15,7 @@
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/geometry/urect.h"
 #include "gui/schemes/uscheme.h"
+#include "gui/scroll/uscrollbar.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/windows/uwindow.h"
 #include "gui/windows/uwindowhooks.h"
@@ -69,11 +70,15 @@ protected:
         savedCurrent = UScheme::setCurrentScheme(nullptr);
         savedText = UScheme::setControlCreator(0, &makeTextButton);
         savedHelp = UScheme::setControlCreator(1, &makeTextButton);
+        // Scroll views get the bars a start-up earlier in the process may
+        // have registered: none, as in a process of their own.
+        savedScrollBar = UScheme::setControlCreator(UScrollBar::kControlKind, nullptr);
     }
     void TearDown() override
     {
         UScheme::setControlCreator(0, savedText);
         UScheme::setControlCreator(1, savedHelp);
+        UScheme::setControlCreator(UScrollBar::kControlKind, savedScrollBar);
         UScheme::setCurrentScheme(savedCurrent);
         UScheme::setDialogScheme(nullptr);
         UScheme::setMainScheme(savedMain);
@@ -121,6 +126,7 @@ protected:
     UScheme* savedCurrent = nullptr;
     UScheme::ControlCreator savedText = nullptr;
     UScheme::ControlCreator savedHelp = nullptr;
+    UScheme::ControlCreator savedScrollBar = nullptr;
     std::vector<std::unique_ptr<std::function<void()>>> actions;
 };
 

@@ -318,59 +318,49 @@ UView* UDesktop::findWindowByModels(const char* className, CmObject* models) con
                      { return isOfClass(window, className) && comparesTo(window, "Models", models); });
 }
 
-void UDesktop::collectWindows(const char* className, CmContainer* container) const
+template<typename Test>
+void UDesktop::collectMatching(CmContainer* container, Test test) const
 {
     if (!container)
         return;
     findFirst(
-        [className, container](UView* window)
+        [container, &test](UView* window)
         {
-            if (isOfClass(window, className))
+            if (test(window))
                 container->add(window);
             return false;
         });
+}
+
+void UDesktop::collectWindows(const char* className, CmContainer* container) const
+{
+    collectMatching(container, [className](UView* window) { return isOfClass(window, className); });
 }
 
 void UDesktop::collectWindowsByModel(const char* className, CmContainer* container, CmObject* model) const
 {
-    if (!container || !model)
-        return;
-    findFirst(
-        [className, container, model](UView* window)
-        {
-            if (isOfClass(window, className) && comparesTo(window, "Model", model))
-                container->add(window);
-            return false;
-        });
+    if (model)
+        collectMatching(container, [className, model](UView* window)
+                        { return isOfClass(window, className) && comparesTo(window, "Model", model); });
 }
 
 void UDesktop::collectWindowsByModels(const char* className, CmContainer* container, CmObject* models) const
 {
-    if (!container || !models)
-        return;
-    findFirst(
-        [className, container, models](UView* window)
-        {
-            if (isOfClass(window, className) && comparesTo(window, "Models", models))
-                container->add(window);
-            return false;
-        });
+    if (models)
+        collectMatching(container, [className, models](UView* window)
+                        { return isOfClass(window, className) && comparesTo(window, "Models", models); });
 }
 
 void UDesktop::collectWindowsWithController(const char* className, CmContainer* container) const
 {
-    if (!container)
-        return;
-    findFirst(
-        [className, container](UView* window)
-        {
-            auto* toolkitWindow = cmCast<UWindow>(window);
-            IController* controller = toolkitWindow ? toolkitWindow->getController() : nullptr;
-            CmObject* object = controller ? controller->getObject() : nullptr;
-            if (object && (!className || object->isKindOf(className)))
-                container->add(window);
-            return false;
-        });
+    collectMatching(container,
+                    [className](UView* window)
+                    {
+                        auto* toolkitWindow = cmCast<UWindow>(window);
+                        IController* controller = toolkitWindow ? toolkitWindow->getController() : nullptr;
+                        CmObject* object = controller ? controller->getObject() : nullptr;
+                        return object && (!className || object->isKindOf(className));
+                    });
 }
 
 int32_t UDesktop::countWindows() const

@@ -180,6 +180,9 @@ private:
     // to back.
     template<typename Test>
     UView* findFirst(Test test) const;
+    // Adds every window for which test answers true, in the same order.
+    template<typename Test>
+    void collectMatching(CmContainer* container, Test test) const;
 
     static UDesktop* current;
     static UWindow* addedWindow;

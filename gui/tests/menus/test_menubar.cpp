@@ -36,6 +36,16 @@ UMenu* namedMenu(const char* title)
     return menu;
 }
 
+// The window menu's items after its fixed commands.
+std::vector<std::string> windowEntries(const UMenuBar& bar)
+{
+    std::vector<std::string> out;
+    UWindowsMenu* menu = bar.getWindowMenu();
+    for (int32_t i = menu->getFixedCount(); i < menu->countItems(); i++)
+        out.push_back(menu->getItem(i)->getTitle());
+    return out;
+}
+
 std::vector<std::string> titles(const UMenuBar& bar)
 {
     std::vector<std::string> out;
@@ -182,14 +192,7 @@ protected:
         bar->addWindow(window);
         return window;
     }
-    std::vector<std::string> entries() const
-    {
-        std::vector<std::string> out;
-        UWindowsMenu* menu = bar->getWindowMenu();
-        for (int32_t i = menu->getFixedCount(); i < menu->countItems(); i++)
-            out.push_back(menu->getItem(i)->getTitle());
-        return out;
-    }
+    std::vector<std::string> entries() const { return windowEntries(*bar); }
     std::vector<std::string> overflow() const
     {
         std::vector<std::string> out;
@@ -313,14 +316,7 @@ class WindowItemsTest : public ::testing::Test
 protected:
     void SetUp() override { PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22); }
     void TearDown() override { UWindowHooks::get() = savedHooks; }
-    std::vector<std::string> entries() const
-    {
-        std::vector<std::string> out;
-        UWindowsMenu* menu = bar->getWindowMenu();
-        for (int32_t i = menu->getFixedCount(); i < menu->countItems(); i++)
-            out.push_back(menu->getItem(i)->getTitle());
-        return out;
-    }
+    std::vector<std::string> entries() const { return windowEntries(*bar); }
 
     PlatformScreens::Scope screens;
     platform::PlatformMenus::Scope menus;

@@ -5,10 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "appframework/editing/geditcontroller.h"
 #include "appframework/preferences/gpreferencemanager.h"
 #include "appframework/standalone/gdocument.h"
 #include "appframework/standalone/gopendocumentoptions.h"
 #include "appframework/standalone/grecentdocumentpaths.h"
+#include "base/containers/arrays/cmarray.h"
 #include "base/filetypes/ffiletype.h"
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
@@ -28,6 +30,7 @@
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenubar.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/values/interfaces/icontroller.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
 #include "io/archives/fnewarchive.h"
@@ -854,12 +857,23 @@ void GApplication::updateEditMenus()
         updateUndoRedoItems(dynamic_cast<UMenuBar*>(controller->getMenuBar()), actionProcessor);
         return;
     }
+    // Every window with a bar of its own shows the undo and redo of its own
+    // edit controller.
     UDesktop* desktop = UDesktop::get();
-    auto* window = desktop ? cmCast<UWindow>(desktop->getFrontWindowOfTopPlane()) : nullptr;
-    auto* bar = window ? dynamic_cast<UMenuBar*>(window->getMenuBar()) : nullptr;
-    if (!bar)
-        bar = dynamic_cast<UMenuBar*>(controller->getMenuBar());
-    updateUndoRedoItems(bar, actionProcessor);
+    if (!desktop)
+        return;
+    CmArray windows;
+    desktop->collectWindows("UWindow", &windows);
+    for (int32_t index = 0; index < windows.getCount(); ++index)
+    {
+        auto* window = cmCast<UWindow>(windows.at(index));
+        auto* bar = window ? dynamic_cast<UMenuBar*>(window->getMenuBar()) : nullptr;
+        IController* owner = window ? window->getController() : nullptr;
+        auto* editController = owner ? cmCast<GEditController>(owner->getObject()) : nullptr;
+        if (GActionProcessorBase* processor = editController ? editController->getActionProcessor() : nullptr;
+            bar && processor)
+            updateUndoRedoItems(bar, processor);
+    }
 }
 
 void GApplication::updateUndoRedoItems(UMenuBar* menuBar, GActionProcessorBase* processor)

@@ -149,6 +149,9 @@ public:
     GActionProcessorBase* getCurrentProcessor() const { return actionProcessor; }
     void setActionProcessor(GActionProcessorBase* processor);
     void setOverrideProcessor(GActionProcessorBase* processor);
+    // In a host the controller's menu bar shows the current processor's
+    // undo and redo; stand-alone every window with a menu bar of its own
+    // and an edit controller with a processor shows that processor's.
     void updateEditMenus();
     void updateUndoRedoItems(UMenuBar* menuBar, GActionProcessorBase* processor);
     // -1 unlimited, 0 no history.

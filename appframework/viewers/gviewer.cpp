@@ -8,7 +8,11 @@
 #include "appframework/tools/gmanipulator.h"
 #include "appframework/tools/iviewertool.h"
 #include "appframework/viewers/ieditunit.h"
+#include <utility>
+#include <vector>
+
 #include "base/containers/arrays/cmarray.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "gui/commands/gaction.h"
@@ -195,6 +199,12 @@ bool GViewer::acceptsObject(const FTypes::Point&, CmObject*)
     return false;
 }
 
+bool GViewer::collectDraggedArea(GSelection* selection, CmLinkedList& found)
+{
+    FTypes::Rect bounds;
+    return getSelectionBounds(selection, bounds) && collectObjectsInRect(bounds, found);
+}
+
 bool GViewer::acceptsDrop(const FTypes::Point& where, UDragPack* pack)
 {
     if (!pack)
@@ -215,6 +225,17 @@ bool GViewer::acceptsDrop(const FTypes::Point& where, UDragPack* pack)
             object->release();
             return acceptsObject(where, object);
         }
+        if (owner->getSelectionKind(dragged) == kAreaSelection)
+        {
+            CmLinkedList found;
+            found.setOwnership(CmContainer::kNotOwned);
+            if (!owner->collectDraggedArea(dragged, found))
+                return false;
+            for (int32_t i = 0; i < found.getCount(); ++i)
+                if (acceptsObject(where, found.at(i)))
+                    return true;
+            return false;
+        }
         std::unique_ptr<CmIterator> it(dragged->newSelectionIterator());
         while (!it->isDone())
         {
@@ -231,6 +252,57 @@ bool GViewer::acceptsDrop(const FTypes::Point& where, UDragPack* pack)
         if (CmObject* item = pack->getItem(i, "CmObject"); item && acceptsObject(where, item))
             return true;
     return false;
+}
+
+bool GViewer::prepareDragPackage(UDragPack* pack)
+{
+    if (!pack || pack->isSource(this))
+        return false;
+    GSelection* dragged = cmCast<GSelection>(pack->getItem(0, "GSelection"));
+    GViewer* owner = dragged ? cmCast<GViewer>(dragged->getViewer()) : nullptr;
+    if (!owner || dragged->getCount() == 0)
+        return false;
+    // The selection stays alive while the package lets go of it.
+    CmRef<GSelection> held = CmRef<GSelection>::retain(dragged);
+    if (CmObject* object = owner->createDragObject(dragged))
+    {
+        pack->removeAll();
+        pack->add(object);
+        object->release();
+        return true;
+    }
+    if (owner->getSelectionKind(dragged) == kAreaSelection)
+    {
+        CmLinkedList found;
+        found.setOwnership(CmContainer::kNotOwned);
+        if (owner->collectDraggedArea(dragged, found))
+        {
+            // The package's own references keep the objects the owner found.
+            std::vector<CmRef<CmObject>> objects;
+            for (int32_t i = 0; i < found.getCount(); ++i)
+                objects.push_back(CmRef<CmObject>::retain(found.at(i)));
+            pack->removeAll();
+            for (const CmRef<CmObject>& object : objects)
+                pack->add(object.get());
+        }
+        return true;
+    }
+    std::vector<CmRef<CmObject>> objects;
+    std::unique_ptr<CmIterator> it(dragged->newSelectionIterator());
+    while (!it->isDone())
+    {
+        CmObject* object = it->next();
+        if (!object)
+            continue;
+        CmRef<CmObject> model;
+        if (!object->isKindOf("GModel"))
+            model = CmRef<CmObject>::adopt(UConverter::convert(object, "GModel"));
+        objects.push_back(model ? std::move(model) : CmRef<CmObject>::retain(object));
+    }
+    pack->removeAll();
+    for (const CmRef<CmObject>& object : objects)
+        pack->add(object.get());
+    return true;
 }
 
 IViewerTool* GViewer::getTool() const

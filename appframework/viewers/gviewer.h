@@ -19,6 +19,7 @@
 #include "base/object/fuid.h"
 #include "gui/views/uview.h"
 
+class CmLinkedList;
 class GSelection;
 class IEditController;
 class IEditUnit;
@@ -118,6 +119,12 @@ public:
     void showObject(CmObject*) override {}
     virtual bool acceptsObject(const FTypes::Point& where, CmObject* object);
     virtual bool acceptsDrop(const FTypes::Point& where, UDragPack* pack);
+    // Replaces a dragged selection (item 0) by what it stands for: the
+    // owner's drag object; for an area selection the objects in its bounds;
+    // else the selected objects, each converted to "GModel" where a
+    // converter can. False, changing nothing, for the viewer's own drag and
+    // for a missing, ownerless or empty selection.
+    bool prepareDragPackage(UDragPack* pack);
     bool getDragText(const FTypes::Point&, UDragPack*, FTypes::String&) override { return false; }
     void getDragOffset(const FTypes::Point&, UDragPack*, FTypes::Point&) override {}
     // The own tool, else the nearest enclosing viewer's.
@@ -174,12 +181,18 @@ public:
     static GViewer* findEnclosingViewer(UView* view);
 
 protected:
+    // Selection kinds: objects picked one by one, or an area.
+    static constexpr int32_t kObjectSelection = 1;
+    static constexpr int32_t kAreaSelection = 2;
     // The selection kind the tool's kinds are matched against.
-    virtual int32_t getSelectionKind(GSelection*) { return 1; }
+    virtual int32_t getSelectionKind(GSelection*) { return kObjectSelection; }
     // The object that holds the tool field.
     CmObject* getOwnToolObject() const { return tool.get(); }
 
 private:
+    // The objects in the bounds of an area selection of this viewer; false
+    // when the bounds or the objects cannot be had.
+    bool collectDraggedArea(GSelection* selection, CmLinkedList& found);
     // A modifier key changed for the own tool (bit set or cleared).
     void modifierKeyChanged(const UKeyCode& key, bool down);
 

@@ -128,7 +128,7 @@ public:
     void setSplashTimeLimit(int32_t milliseconds) { splashTimeLimit = milliseconds; }
 
     // ----- documents --------------------------------------------------------------------
-    virtual bool openDocument(FNPath& path, int32_t flags);
+    bool openDocument(FNPath& path, int32_t flags) override;
     // True when at least one opened.
     bool openDocuments(CmLinkedList& paths) override;
     bool openDocumentByName(const char* text);

@@ -107,6 +107,10 @@ void arrangeGroups(UExtCustomViewSettings& settings, FTypes::Rect& bounds)
             discardGroupView(static_cast<UCustomGroupView*>(group->getView()));
     }
 
+    // The growth below applies to the window's normal size, never to the
+    // maximised one.
+    if (auto* window = cmCast<UWindow>(customView->getWindow()); window && window->isMaximized())
+        window->maximize(false);
     const int32_t w = rootView->getWidth();
     const int32_t h = rootView->getHeight();
     bounds = FTypes::Rect(0, 0, w, h);

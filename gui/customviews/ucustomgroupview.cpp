@@ -31,6 +31,17 @@ constexpr uint32_t kColumnOption = 0x2;
 
 const FTypes::Rect kNoLimits(0, 0, kUnlimited, kUnlimited);
 
+// The nearest ancestor of class "UCustomView", else of class
+// "UExtCustomView".
+UView* findEnclosingCustomView(UView* view)
+{
+    for (const char* className : {"UCustomView", "UExtCustomView"})
+        for (UView* v = view->getParent(); v; v = v->getParent())
+            if (v->isKindOf(className))
+                return v;
+    return nullptr;
+}
+
 bool isZero(const FTypes::Rect& r)
 {
     return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
@@ -264,18 +275,49 @@ void UCustomGroupView::updateSizeLimits()
     limits.top = cappedAdd(limits.top, origin.y);
     limits.bottom = cappedAdd(limits.bottom, origin.y);
     const bool unbounded = limits.right == kUnlimited && limits.bottom == kUnlimited;
-    window->setZoomable(unbounded);
-    // What lies right of and below the group in the window adds to it.
+    // What lies right of and below the group in the window adds to it. It is
+    // measured before a maximised window is restored, while the window still
+    // holds the tree as it was laid out.
     const int32_t dx = window->getWidth() - (origin.x + getWidth());
     const int32_t dy = window->getHeight() - (origin.y + getHeight());
     limits.left = cappedAdd(limits.left, dx);
     limits.right = cappedAdd(limits.right, dx);
     limits.top = cappedAdd(limits.top, dy);
     limits.bottom = cappedAdd(limits.bottom, dy);
+    // A maximised window cannot keep a size its new limits do not allow: it
+    // is restored (the custom view keeps its frame meanwhile) and then takes
+    // its smallest size, which the custom view follows.
+    const bool restored = window->isMaximized() && !unbounded;
+    UView* custom = restored ? findEnclosingCustomView(this) : nullptr;
+    FTypes::Rect kept = custom ? FTypes::Rect(custom->getRect()) : FTypes::Rect();
+    const FTypes::Point maximised(window->getWidth(), window->getHeight());
+    const bool customFrozen = custom && custom->hasNoChildLayout();
+    if (custom)
+        custom->setNoChildLayout(true);
+    if (restored)
+    {
+        window->setSizeLimits(kNoLimits);
+        window->maximize(false);
+        if (custom)
+            custom->setRect(kept, true);
+    }
+    window->setZoomable(unbounded);
     const bool frozen = window->hasNoChildLayout();
     window->setNoChildLayout(true);
     window->setSizeLimits(limits);
     window->setNoChildLayout(frozen);
+    if (restored)
+    {
+        const FTypes::Rect frame = window->getRect();
+        window->setRect(FTypes::Rect(frame.left, frame.top, frame.left + limits.left, frame.top + limits.top), true);
+    }
+    if (custom)
+    {
+        custom->setNoChildLayout(customFrozen);
+        kept.right += window->getWidth() - maximised.x;
+        kept.bottom += window->getHeight() - maximised.y;
+        custom->setRect(kept, true);
+    }
 }
 
 int32_t UCustomGroupView::handleMessage(FMessage* message)

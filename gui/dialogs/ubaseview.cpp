@@ -181,6 +181,12 @@ void UBaseView::getWindowSize(FTypes::Point& out)
         out = FTypes::Point(getWidth(), getHeight());
 }
 
+void UBaseView::setWindowPositioned(bool positioned)
+{
+    if (UWindow* window = getContentWindow())
+        window->setPositioned(positioned);
+}
+
 void UBaseView::bringWindowToFront()
 {
     if (UWindow* window = getContentWindow())
@@ -345,7 +351,7 @@ UWindow* UBaseView::windowize(int32_t kind, bool center, bool show)
         windowKind = kNoWindow;
         return window;
     }
-    if (kind < kDocumentWindow || kind >= kStoredKind)
+    if (kind < kDocumentWindow || kind > kDialogWindow || kind == kStoredKind)
         return nullptr;
 
     UWindow* previous = hostWindow();

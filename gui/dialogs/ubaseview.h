@@ -95,6 +95,9 @@ public:
     void getWindowPosition(FTypes::Point& out);
     void setWindowSize(const FTypes::Point& size);
     void getWindowSize(FTypes::Point& out);
+    // As content view: the window counts as placed (UWindow::setPositioned)
+    // or not.
+    void setWindowPositioned(bool positioned);
     void bringWindowToFront();
     // The hosting window when this view is its only child.
     UWindow* getContentWindow();

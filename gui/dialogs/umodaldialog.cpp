@@ -1,5 +1,7 @@
 #include "gui/dialogs/umodaldialog.h"
 
+#include <utility>
+
 #include "base/notification/fdependencies.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
@@ -52,9 +54,25 @@ UModalDialog::UModalDialog() : UWindow(FTypes::Rect(), 0, nullptr)
     UScheme::setCurrentScheme(previousScheme);
 }
 
+UModalDialog::UModalDialog(const UModalDialog& other)
+    : UWindow(other), defaultButton(other.defaultButton), defaultOfOriginal(other.defaultButton != nullptr),
+      previousScheme(other.previousScheme)
+{
+    if (defaultButton)
+        defaultButton->addRef();
+}
+
+CmObject* UModalDialog::clone() const
+{
+    return new UModalDialog(*this);
+}
+
 UModalDialog::~UModalDialog()
 {
     onDetached(this);
+    // A copy's default button is the original's: it stays the default there.
+    if (defaultOfOriginal)
+        std::exchange(defaultButton, nullptr)->release();
     setDefaultButton(nullptr);
     if (FMessenger* messenger = FMessenger::getGlobal())
         messenger->cancelPostedForObject(static_cast<CmObject*>(this));
@@ -72,7 +90,8 @@ void UModalDialog::setDefaultButton(UControl* control)
         return;
     if (defaultButton)
     {
-        defaultButton->setDefaultButton(false);
+        if (!std::exchange(defaultOfOriginal, false))
+            defaultButton->setDefaultButton(false);
         defaultButton->release();
     }
     defaultButton = control;

@@ -58,9 +58,12 @@ public:
     // The window layer's defaults: no native window, no default button, the
     // current scheme left as it is (and restored as it was at destruction).
     UModalDialog();
+    // The window's settings (UWindow's copy), the default button (with a
+    // reference of the copy's own) and the scheme to put back; no native
+    // window, no views, no running loop.
+    UModalDialog(const UModalDialog& other);
     ~UModalDialog() override;
-    // A copy would share the native window: not cloned.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override;
 
     // The dialog scheme, whatever scheme is current.
     UScheme* getScheme();
@@ -106,6 +109,9 @@ protected:
 
 private:
     UControl* defaultButton = nullptr;
+    // The default button came with the copy: it is the original's default
+    // and keeps that look when the copy lets it go.
+    bool defaultOfOriginal = false;
     // Made current again at destruction; not counted.
     UScheme* previousScheme = nullptr;
     PlatformModalLoop loop;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "gui/dataexchange/udragpack.h"
 #include "gui/events/uhiview.h"
 #include "gui/events/ukeytranslation.h"
 #include "gui/geometry/umacgeometry.h"
@@ -20,6 +22,7 @@
 #include "gui/windows/uwindowhooks.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
+#include "io/paths/fpath.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
 #include "platform/windows/platformwindow.h"
@@ -37,6 +40,36 @@ constexpr PlatformEventType type(const char (&eventClass)[5], uint32_t kind)
     return {platformFourCC(eventClass), kind};
 }
 
+// A package dragged onto the desktop: its items taken as paths go to the
+// application, which says whether it opens them (over the desktop) or opens
+// them (dropped).
+bool dragDocumentsToApplication(UDragPack* drag, bool drop)
+{
+    UController* controller = UController::get();
+    IShellApplication* application = controller != nullptr ? controller->getApplication() : nullptr;
+    if (application == nullptr)
+        return false;
+    bool taken = false;
+    for (int32_t index = 0; index < drag->getCount(); ++index)
+    {
+        CmRef<CmObject> item = CmRef<CmObject>::adopt(drag->getAs(index, "FPath"));
+        auto* path = cmCast<FPath>(item.get());
+        if (path == nullptr)
+            continue;
+        CmRef<FNPath> native = CmRef<FNPath>::retain(cmCast<FNPath>(path));
+        if (!native)
+        {
+            native = CmRef<FNPath>::adopt(new FNPath);
+            native->assign(*path);
+        }
+        if (!drop && application->canOpenDocument(*native))
+            return true;
+        if (drop && application->openDocument(*native, 0))
+            taken = true;
+    }
+    return taken;
+}
+
 // A controller going away takes the handlers and the idle timer off the
 // event loop before it empties the loop; every window made hooks itself to
 // the events here.
@@ -49,6 +82,7 @@ const bool registered = []
     UController::setEventLayerServices(services);
     UWindowHooks::get().installHandlers = [](UWindow* window)
     { UCarbonEventHandler::get()->installWindowHandlers(window); };
+    UDesktop::setDocumentDrag(&dragDocumentsToApplication);
     return true;
 }();
 
@@ -385,19 +419,26 @@ bool UCarbonEventHandler::waitForDrag()
     const PlatformEventType mouseUp = type("mous", 2);
     const PlatformEventType mouseDown = type("mous", 1);
     const PlatformEventType mouseDragged = type("mous", 6);
+    // No limit until the mouse moves; once it did, the rest of the delay.
+    double timeout = PlatformEventLoop::kForever;
+    bool dragged = false;
     for (;;)
     {
         // Under the manual clock a wait without deadline gives up after the
         // event loop's iteration limit instead of hanging.
         PlatformEvent next;
-        if (PlatformEventLoop::receiveNextEvent({mouseUp, mouseDown, mouseDragged}, PlatformEventLoop::kForever, next,
-                                                false) != kPlatformEventNoErr)
-            return false;
+        if (PlatformEventLoop::receiveNextEvent({mouseUp, mouseDown, mouseDragged}, timeout, next, false) !=
+            kPlatformEventNoErr)
+            // The button held still after a move for the rest of the delay.
+            return dragged;
         if (!next.is(mouseDragged))
             return false;
-        if (dragDelay < 1 || UController::milliseconds() - start > uint32_t(dragDelay))
+        const uint32_t elapsed = UController::milliseconds() - start;
+        if (dragDelay < 1 || elapsed > uint32_t(dragDelay))
             return true;
         PlatformEventLoop::receiveNextEvent({mouseDragged}, 0.0, next, true);
+        dragged = true;
+        timeout = double(uint32_t(dragDelay) - elapsed) / 1000.0;
     }
 }
 

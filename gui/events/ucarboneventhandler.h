@@ -133,8 +133,8 @@ public:
     void setResizing(bool state) { resizing = state; }
 
     // True when the primary button is down and the pointer is dragged for
-    // longer than the drag delay; false when the button is released or
-    // pressed again first.
+    // longer than the drag delay, or dragged and then held until the delay
+    // is over; false when the button is released or pressed again first.
     bool waitForDrag();
     void setDragDelay(int32_t milliseconds) { dragDelay = milliseconds; }
     // A first click (count 1) becomes 2 when the button goes up and down
@@ -170,11 +170,13 @@ public:
     // The event any handler of this object is processing (kept after it).
     const PlatformEvent* getCurrentEvent() const { return currentEvent; }
 
-    // Shared with the root view. A document window, a dialog or (with
-    // childWindows) a child window that the platform activated comes to the
-    // front of the top plane, highlighted, and the previous front window
-    // loses focus and activation; then the window is made active.
-    static void activateFromPlatform(UWindow* window, bool childWindows);
+    // Shared with the root view. A document window, a dialog or (for the
+    // window's own handler) a child window that the platform activated
+    // comes to the front of the top plane, highlighted, and the previous
+    // front window loses focus and activation; then the window is made
+    // active, which the root view leaves out while the window manager
+    // restores a layout.
+    static void activateFromPlatform(UWindow* window, bool ownHandler);
     // A wheel message goes to the capture view first, then (unless a modal
     // window other than this one runs) to the deepest view under the point
     // and its parents up to the window; true when one answered it.

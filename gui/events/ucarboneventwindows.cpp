@@ -85,11 +85,11 @@ void UCarbonEventHandler::removeWindowDragEvents(UWindow* window)
 
 // ----- shared with the root view ---------------------------------------------------------------
 
-void UCarbonEventHandler::activateFromPlatform(UWindow* window, bool childWindows)
+void UCarbonEventHandler::activateFromPlatform(UWindow* window, bool ownHandler)
 {
     UDesktop* desktop = UDesktop::get();
     const bool planeWindow = window->isKindOf("UDocWindow") || window->isKindOf("UDialog") ||
-                             (childWindows && window->isKindOf("UChildWindow"));
+                             (ownHandler && window->isKindOf("UChildWindow"));
     if (desktop != nullptr && planeWindow && desktop->getFrontWindowOfTopPlane() != window)
     {
         if (UWindow* previous = cmCast<UWindow>(desktop->getFrontWindowOfTopPlane()))
@@ -103,7 +103,9 @@ void UCarbonEventHandler::activateFromPlatform(UWindow* window, bool childWindow
         window->setHilite(true);
         desktop->getTopPlane()->bringToFront(window);
     }
-    window->makeActive();
+    UWindowHooks::IsRestoring isRestoring = UWindowHooks::get().isRestoring;
+    if (ownHandler || !isRestoring || !isRestoring())
+        window->makeActive();
 }
 
 bool UCarbonEventHandler::offerWheel(UWindow* window, FMessage& message, const FTypes::Point& screenPoint)

@@ -316,6 +316,12 @@ bool UMenuBar::unrealize()
     return true;
 }
 
+void UMenuBar::removePlatformMenus()
+{
+    unrealize();
+    ownerWindow = nullptr;
+}
+
 void UMenuBar::realizeMenu(UMenu* menu, bool show)
 {
     if (!native || !menu)

@@ -151,6 +151,12 @@ public:
     {
         return dispatchNativeCommand(menuId, int32_t(commandId));
     }
+    void addWindowItem(UWindow* window) override { addWindow(window); }
+    void removeWindowItem(UWindow* window) override { removeWindow(window); }
+    void updateWindowItem(UWindow* window) override { updateWindowTitle(window); }
+    void installForWindow(UWindow* window) override { realize(window); }
+    // Unrealised; the bar belongs to no window any more.
+    void removePlatformMenus() override;
 
 private:
     int32_t indexOf(const UMenu* menu) const;

@@ -142,6 +142,16 @@ bool UChildWindow::isCompositing() const
 
 // ----- leaving the host ----------------------------------------------------------------
 
+UChildWindow::UChildWindow(const UChildWindow& other)
+    : UWindow(other), lastSize(other.lastSize), windowClass(other.windowClass), windowAttributes(other.windowAttributes)
+{
+}
+
+CmObject* UChildWindow::clone() const
+{
+    return new UChildWindow(*this);
+}
+
 UChildWindow::~UChildWindow()
 {
     giveBackIdleTimer();

@@ -50,10 +50,12 @@ public:
     // content's origin). A null host leaves the window without a native
     // window (and its views unshown).
     UChildWindow(PlatformWindow* host, const FTypes::Rect& frame, uint32_t style, const char* name);
+    // The window's settings (UWindow's copy), the last size and the class
+    // and attributes of the native window in use; no host, root view or
+    // overlay window: the copy stands on no window.
+    UChildWindow(const UChildWindow& other);
     ~UChildWindow() override;
-    // A copy would share the host's views and the overlay window: child
-    // windows are not cloned.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override;
 
     // Resizes the window and what it occupies (see the source); true.
     bool setContentSize(int32_t width, int32_t height);

@@ -60,6 +60,8 @@ bool USchemeLookup::install()
     UWindowHooks& hooks = UWindowHooks::get();
     hooks.defaultScheme = &makeDefaultSchemeCurrent;
     hooks.windowBackground = &currentWindowBackground;
+    hooks.mainScheme = &UScheme::getMainScheme;
+    hooks.swapScheme = &UScheme::setCurrentScheme;
     return true;
 }
 
@@ -72,5 +74,9 @@ bool USchemeLookup::uninstall()
         hooks.defaultScheme = nullptr;
     if (hooks.windowBackground == &currentWindowBackground)
         hooks.windowBackground = nullptr;
+    if (hooks.mainScheme == &UScheme::getMainScheme)
+        hooks.mainScheme = nullptr;
+    if (hooks.swapScheme == &UScheme::setCurrentScheme)
+        hooks.swapScheme = nullptr;
     return true;
 }

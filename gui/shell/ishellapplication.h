@@ -6,8 +6,11 @@
 // application object registers itself with the controller
 // (UController::setApplication) and unregisters before it goes.
 
+#include <cstdint>
+
 class CmLinkedList;
 class CmObject;
+class FNPath;
 class UKeyCode;
 
 class IShellApplication
@@ -24,4 +27,9 @@ public:
     // Opens the documents of a list of FNPath; true when at least one
     // opened. The caller keeps the list.
     virtual bool openDocuments(CmLinkedList&) { return false; }
+    // Whether the application opens the document (a path dragged onto the
+    // desktop); no by default.
+    virtual bool canOpenDocument(FNPath&) { return false; }
+    // Opens one document; true when it opened.
+    virtual bool openDocument(FNPath&, int32_t) { return false; }
 };

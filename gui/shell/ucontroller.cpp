@@ -547,6 +547,13 @@ IMenuBar* UController::getMenuBarCommands() const
     return dynamic_cast<IMenuBar*>(menuBar);
 }
 
+void UController::WindowPlatform::invalidateMenuBar(IMenuBar* bar)
+{
+    // Null would stand for the application's bar.
+    if (auto* menu = dynamic_cast<IMenuRebuild*>(bar))
+        owner.invalidateMenu(menu);
+}
+
 int32_t UController::parseModifiers(const char* text)
 {
     return modifiernames::read(text);

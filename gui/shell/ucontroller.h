@@ -185,7 +185,9 @@ public:
 
     void quit() { quitFlag = true; }
     bool isMouseTracking() const { return mouseTracking; }
-    void setMouseTracking(bool state) { mouseTracking = state; }
+    // Switching the flag off routes a mouse move at the pointer at once, so
+    // that the view under it is entered without waiting for a move.
+    void setMouseTracking(bool state);
     // Set while the program runs a pop-up menu, so that the menus do not ask
     // their targets as they open; returns the previous state.
     bool isMenuTracking() const { return menuTracking; }
@@ -362,6 +364,9 @@ private:
     // handlers of a stand-alone program, then the bundle's fonts and the
     // standard fonts' ids. False when the program cannot start.
     bool initPlatform();
+    // The front window of the top plane (and with panel the front panel)
+    // shows as active or inactive.
+    void setFrontHighlights(bool state, bool panel);
     // The front document window gets the focus back after a modal window
     // went, unless it is a pop-up or full-screen window.
     void reactivateFrontWindow();
@@ -445,10 +450,26 @@ private:
     public:
         explicit WindowPlatform(UController& owner) : owner(owner) {}
         UView* getModalWindow() override { return owner.modalWindow; }
-        bool setMouseTracking(bool state) override { return std::exchange(owner.mouseTracking, state); }
+        bool setMouseTracking(bool state) override
+        {
+            const bool previous = owner.mouseTracking;
+            owner.setMouseTracking(state);
+            return previous;
+        }
         bool isMouseTracking() override { return owner.mouseTracking; }
         void windowClosed(UView* window) override { owner.windowClosed(window); }
         void selectWindow(UView* window) override { owner.selectWindow(window); }
+        void activateWindow(UView* window) override { owner.activateWindow(window); }
+        UView* getCaptureView() override { return owner.captureView; }
+        void releaseCapture(UView* window) override { owner.releaseCapture(window); }
+        void saveFocusAndProcessEvents() override
+        {
+            owner.saveFocus();
+            owner.processEvents();
+        }
+        int32_t getMode() override { return owner.mode; }
+        IMenuBar* getApplicationMenuBar() override { return owner.getMenuBarCommands(); }
+        void invalidateMenuBar(IMenuBar* bar) override;
 
     private:
         UController& owner;

@@ -116,6 +116,16 @@ void UController::disableMenusForModal(bool disable)
         menus->setModalDisabled(disable);
 }
 
+void UController::setFrontHighlights(bool state, bool panel)
+{
+    if (!desktop)
+        return;
+    if (UView* front = desktop->getFrontWindowOfTopPlane())
+        front->setHilite(state);
+    if (UView* front = panel ? desktop->getFrontPanel() : nullptr)
+        front->setHilite(state);
+}
+
 void UController::reactivateFrontWindow()
 {
     UView* front = desktop ? desktop->getFrontWindowOfTopPlane() : nullptr;
@@ -140,6 +150,8 @@ bool UController::runModal(UWindow* window, PlatformModalLoop& loop)
         routeMouseMove(lastMousePosition);
     }
     UToolTipCollection::get().hide();
+    // The windows behind the dialog show as inactive while it runs.
+    setFrontHighlights(false, true);
     setCursor(nullptr, nullptr);
     if (menuBar)
         disableMenusForModal(true);
@@ -174,8 +186,12 @@ bool UController::runModal(UWindow* window, PlatformModalLoop& loop)
     modalLoop = outerModal;
     if (!modalLoop && menuBar)
         disableMenusForModal(false);
+    // An outer dialog still running keeps the windows behind it inactive.
     if (!modalLoop)
+    {
+        setFrontHighlights(true, true);
         reactivateFrontWindow();
+    }
     return ended;
 }
 
@@ -215,6 +231,7 @@ void UController::endModalWindow(UWindow* window)
     UToolTipCollection::get().hide();
     if (menuBar && !modalLoop)
         disableMenusForModal(false);
+    setFrontHighlights(true, false);
     reactivateFrontWindow();
     if (desktop && window)
         if (UWindowPlane* plane = desktop->findPlaneOf(window); plane == desktop->getModalPlane())

@@ -13,6 +13,7 @@
 #include "gui/windows/imenubar.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
+#include "gui/windows/uwindowhooks.h"
 #include "gui/windows/uwindowplane.h"
 #include "platform/events/platforminput.h"
 #include "platform/windows/platformwindow.h"
@@ -150,6 +151,17 @@ bool UController::routeMouseMove(const FTypes::Point& screenPoint)
     if (isInside(client, local))
         setCursor(nullptr, nullptr);
     return true;
+}
+
+void UController::setMouseTracking(bool state)
+{
+    const bool wasTracking = std::exchange(mouseTracking, state);
+    if (!wasTracking || state)
+        return;
+    // The pointer where it is now; the last position the event layer
+    // recorded stays its own.
+    const PlatformInputState input = PlatformInput::get();
+    routeMouseMove(FTypes::Point(input.x, input.y));
 }
 
 bool UController::routeMouseUp(const FTypes::Point& screenPoint)
@@ -359,7 +371,10 @@ void UController::setFocusView(UView* view)
 
 void UController::activateWindow(UView* window)
 {
-    if (window == nullptr)
+    // A layout being restored shows and orders its windows one by one: the
+    // focus stays where it is until the restore is over.
+    UWindowHooks::IsRestoring isRestoring = UWindowHooks::get().isRestoring;
+    if (window == nullptr || (isRestoring && isRestoring()))
         return;
     window->onFocus();
     UWindow* native = window->isKindOf("UWindow") ? static_cast<UWindow*>(window) : nullptr;

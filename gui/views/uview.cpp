@@ -1,6 +1,7 @@
 #include "gui/views/uview.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 #include "base/containers/lists/cmlinkedlist.h"
@@ -81,6 +82,17 @@ UView::UView() = default;
 UView::UView(const FTypes::Rect& rect, const char* text) : frame(rect), name(text)
 {
     updateSize();
+}
+
+UView::UView(const UView& other)
+    : CmObject(other), UDrawDeviceOwner(), flags(other.flags), size(other.size), frame(other.frame), name(other.name),
+      tooltip(other.tooltip)
+{
+}
+
+CmObject* UView::clone() const
+{
+    return typeid(*this) == typeid(UView) ? new UView(*this) : nullptr;
 }
 
 UView::~UView()

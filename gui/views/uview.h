@@ -75,16 +75,16 @@ public:
     // Frame as given, size rectangle (0, 0, width, height), visible; a null
     // name gives an empty one.
     explicit UView(const FTypes::Rect& frame, const char* name = nullptr);
-    UView(const UView&) = delete;
     UView& operator=(const UView&) = delete;
     // Gives every child a null parent and releases it, releases the draw
     // device (a screen registered without a reference forgets the view), has the platform controller, the tool-tip collection and the UI
     // event collection forget the view, then tells the dependents
     // kDestroyed.
     ~UView() override;
-    // A copy would share the child list, the draw device and the parent:
-    // views refuse to clone (null).
-    CmObject* clone() const override { return nullptr; }
+    // A plain view copies its settings (see the copy constructor); a
+    // subclass that does not copy itself answers null rather than a plain
+    // view.
+    CmObject* clone() const override;
 
     // ----- drawing ---------------------------------------------------------------
     // Draws the visible children that meet the local rectangle; false without
@@ -361,6 +361,11 @@ public:
     bool invalidateFrame();
 
 protected:
+    // The settings of the other view: its flags, both rectangles, its name
+    // and its tool tip. The copy starts without parent, children and draw
+    // device.
+    UView(const UView& other);
+
     // For subclasses that inset the client area for a border (from their
     // updateSize); frame-relative.
     void setSizeRect(const FTypes::Rect& rect) { size = rect; }

@@ -13,6 +13,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/text/istringresult.h"
+#include "gui/values/interfaces/icontroller.h"
 #include "gui/values/interfaces/ivalue.h"
 #include "gui/values/proxies/uvalueguard.h"
 #include "gui/values/uvalue.h"
@@ -57,6 +58,8 @@ namespace
 
 UDesktop::WindowDispose windowDispose = nullptr;
 UDesktop::ControlProbe controlProbe = nullptr;
+// Constant-initialised, so one installed during static initialisation stays.
+constinit UDesktop::DocumentDrag documentDrag = nullptr;
 
 FHostClassRegistrar desktopRegistrar(&UDesktop::registerHostClass);
 
@@ -315,30 +318,49 @@ UView* UDesktop::findWindowByModels(const char* className, CmObject* models) con
                      { return isOfClass(window, className) && comparesTo(window, "Models", models); });
 }
 
-void UDesktop::collectWindows(const char* className, CmContainer* container) const
+template<typename Test>
+void UDesktop::collectMatching(CmContainer* container, Test test) const
 {
     if (!container)
         return;
     findFirst(
-        [className, container](UView* window)
+        [container, &test](UView* window)
         {
-            if (isOfClass(window, className))
+            if (test(window))
                 container->add(window);
             return false;
         });
 }
 
+void UDesktop::collectWindows(const char* className, CmContainer* container) const
+{
+    collectMatching(container, [className](UView* window) { return isOfClass(window, className); });
+}
+
 void UDesktop::collectWindowsByModel(const char* className, CmContainer* container, CmObject* model) const
 {
-    if (!container || !model)
-        return;
-    findFirst(
-        [className, container, model](UView* window)
-        {
-            if (isOfClass(window, className) && comparesTo(window, "Model", model))
-                container->add(window);
-            return false;
-        });
+    if (model)
+        collectMatching(container, [className, model](UView* window)
+                        { return isOfClass(window, className) && comparesTo(window, "Model", model); });
+}
+
+void UDesktop::collectWindowsByModels(const char* className, CmContainer* container, CmObject* models) const
+{
+    if (models)
+        collectMatching(container, [className, models](UView* window)
+                        { return isOfClass(window, className) && comparesTo(window, "Models", models); });
+}
+
+void UDesktop::collectWindowsWithController(const char* className, CmContainer* container) const
+{
+    collectMatching(container,
+                    [className](UView* window)
+                    {
+                        auto* toolkitWindow = cmCast<UWindow>(window);
+                        IController* controller = toolkitWindow ? toolkitWindow->getController() : nullptr;
+                        CmObject* object = controller ? controller->getObject() : nullptr;
+                        return object && (!className || object->isKindOf(className));
+                    });
 }
 
 int32_t UDesktop::countWindows() const
@@ -399,6 +421,33 @@ int32_t UDesktop::handleMessage(FMessage* message)
 UDesktop::WindowDispose UDesktop::setWindowDispose(WindowDispose dispose)
 {
     return std::exchange(windowDispose, dispose);
+}
+
+// ----- documents dragged onto the desktop ---------------------------------------------------
+
+UDesktop::DocumentDrag UDesktop::setDocumentDrag(DocumentDrag drag)
+{
+    return std::exchange(documentDrag, drag);
+}
+
+bool UDesktop::onDragEnter(const FTypes::Point&, UDragPack*)
+{
+    return true;
+}
+
+bool UDesktop::onDragLeave(const FTypes::Point&, UDragPack*)
+{
+    return true;
+}
+
+bool UDesktop::onDragOver(const FTypes::Point&, UDragPack* drag)
+{
+    return documentDrag && drag && documentDrag(drag, false);
+}
+
+bool UDesktop::onDrop(const FTypes::Point&, UDragPack* drag)
+{
+    return documentDrag && drag && documentDrag(drag, true);
 }
 
 // ----- the control under the mouse ------------------------------------------------------------

@@ -44,6 +44,11 @@ public:
 
     // Disposes a window (takes it off the screen and out of its plane).
     using WindowDispose = void (*)(UView* window);
+    // The application's side of a package dragged onto the desktop: over
+    // it, whether the application opens any item taken as a path ("FPath");
+    // dropped, each such item offered to the application (true when any
+    // opened).
+    using DocumentDrag = bool (*)(UDragPack* drag, bool drop);
     // What the desktop asks of a view of class "UControl" under the mouse
     // (the controls sit above the windows and register it): its value (never
     // null for a control) and whether a person may change it.
@@ -117,6 +122,11 @@ public:
     // Every window, or every window of the class, added to the container.
     void collectWindows(const char* className, CmContainer* container) const;
     void collectWindowsByModel(const char* className, CmContainer* container, CmObject* model) const;
+    // As collectWindowsByModel with the object "Models".
+    void collectWindowsByModels(const char* className, CmContainer* container, CmObject* models) const;
+    // Every window whose controller has an object (of the class, when
+    // given).
+    void collectWindowsWithController(const char* className, CmContainer* container) const;
     int32_t countWindows() const;
 
     // ----- closing and messages -------------------------------------------------------
@@ -130,6 +140,15 @@ public:
     int32_t handleMessage(FMessage* message) override;
 
     static WindowDispose setWindowDispose(WindowDispose dispose);
+
+    // ----- documents dragged onto the desktop -----------------------------------------
+    // The event layer installs the application's side; answers the previous
+    // one. Without one nothing is accepted.
+    static DocumentDrag setDocumentDrag(DocumentDrag drag);
+    bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
+    bool onDragLeave(const FTypes::Point& where, UDragPack* drag) override;
+    bool onDragOver(const FTypes::Point& where, UDragPack* drag) override;
+    bool onDrop(const FTypes::Point& where, UDragPack* drag) override;
 
     // ----- the control under the mouse --------------------------------------------
     static ControlProbe setControlProbe(ControlProbe probe);
@@ -161,6 +180,9 @@ private:
     // to back.
     template<typename Test>
     UView* findFirst(Test test) const;
+    // Adds every window for which test answers true, in the same order.
+    template<typename Test>
+    void collectMatching(CmContainer* container, Test test) const;
 
     static UDesktop* current;
     static UWindow* addedWindow;

@@ -50,6 +50,10 @@ bool UDocWindow::makeActive()
         desktop->getTopPlane()->bringToFront(this);
         if (getNativeWindow())
             getNativeWindow()->bringToFront();
+        // The window brought forward takes the keyboard focus into its key
+        // view.
+        if (IWindowPlatformHook* platform = UWindowHooks::get().platform)
+            platform->activateWindow(this);
     }
     return UWindow::makeActive();
 }

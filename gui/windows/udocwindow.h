@@ -23,7 +23,8 @@ public:
     CmObject* clone() const override { return nullptr; }
 
     // Unless the window already is the front of the top plane, the plane
-    // brings it to the front; then the window's activation.
+    // brings it to the front and the focus moves into its key view; then
+    // the window's activation.
     bool makeActive() override;
     bool createNativeWindow() override;
 

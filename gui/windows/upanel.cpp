@@ -1,10 +1,42 @@
 #include "gui/windows/upanel.h"
 
 #include "gui/windows/udesktop.h"
+#include "gui/windows/uwindowhooks.h"
 #include "gui/windows/uwindowplane.h"
 #include "platform/windows/platformwindow.h"
 
 CM_DEFINE_CLASS_RECORD(UPanel, UWindow, nullptr, 0)
+
+namespace
+{
+
+// The main scheme is current while the scope lasts, then the one before.
+class MainSchemeScope
+{
+public:
+    MainSchemeScope()
+    {
+        const UWindowHooks& hooks = UWindowHooks::get();
+        if (hooks.mainScheme && hooks.swapScheme)
+        {
+            swap = hooks.swapScheme;
+            previous = swap(hooks.mainScheme());
+        }
+    }
+    ~MainSchemeScope()
+    {
+        if (swap)
+            swap(previous);
+    }
+    MainSchemeScope(const MainSchemeScope&) = delete;
+    MainSchemeScope& operator=(const MainSchemeScope&) = delete;
+
+private:
+    UWindowHooks::SwapScheme swap = nullptr;
+    UScheme* previous = nullptr;
+};
+
+}  // namespace
 
 UPanel::UPanel(const FTypes::Rect& frame, uint32_t style, const char* title)
     : UWindow(frame, style | kMinimizeBox, title)
@@ -58,4 +90,22 @@ bool UPanel::makeInactive()
 {
     activate(false);
     return true;
+}
+
+UScheme* UPanel::getScheme()
+{
+    UWindowHooks::MainScheme mainScheme = UWindowHooks::get().mainScheme;
+    return mainScheme ? mainScheme() : nullptr;
+}
+
+bool UPanel::drawBackground(const FTypes::Rect& update)
+{
+    MainSchemeScope scheme;
+    return UWindow::drawBackground(update);
+}
+
+bool UPanel::draw(const FTypes::Rect& update)
+{
+    MainSchemeScope scheme;
+    return UWindow::draw(update);
 }

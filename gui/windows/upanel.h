@@ -4,13 +4,16 @@
 // a collapse box (style bit 0x8), is titled "Panel" when given no title and
 // zooms within the desktop less a 2-pixel margin and the title bar.
 // Activating it brings it to the front of its plane without making it the
-// controller's active window.
+// controller's active window. It draws with the main colour scheme, also
+// while a dialog has made the dialog scheme current.
 //
 // GUI thread only.
 
 #include <cstdint>
 
 #include "gui/windows/uwindow.h"
+
+class UScheme;
 
 class UPanel : public UWindow
 {
@@ -28,4 +31,9 @@ public:
     bool makeActive() override;
     bool makeInactive() override;
     bool createNativeWindow() override;
+    // The main scheme (null before there is one).
+    UScheme* getScheme();
+    // Both with the main scheme current for the duration.
+    bool drawBackground(const FTypes::Rect& update) override;
+    bool draw(const FTypes::Rect& update) override;
 };

@@ -16,6 +16,7 @@
 #include "gui/views/udrawport.h"
 #include "gui/views/uscreen.h"
 #include "gui/views/uviewhooks.h"
+#include "gui/windows/imenubar.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindowhooks.h"
 #include "platform/events/platforminput.h"
@@ -112,6 +113,19 @@ const bool registered = []
     return true;
 }();
 
+// A menu bar that is a counted object is held while a window has it.
+void retainBar(IMenuBar* bar)
+{
+    if (auto* object = dynamic_cast<CmObject*>(bar))
+        object->addRef();
+}
+
+void releaseBar(IMenuBar* bar)
+{
+    if (auto* object = dynamic_cast<CmObject*>(bar))
+        object->release();
+}
+
 // The area of the rectangle on the display.
 int64_t areaOn(const FTypes::Rect& r, const FTypes::Rect& display)
 {
@@ -129,6 +143,16 @@ UWindow::UWindow(const FTypes::Rect& frame, uint32_t style, const char* name)
     : UView(frame, name), style(style & kSizable ? style | kSizeGrip : style)
 {
     (void)registered;
+    setFlag(kVisible, false);
+}
+
+UWindow::UWindow(const UWindow& other)
+    : UView(other), IWindow(), idealRect(other.idealRect), sizeLimits(other.sizeLimits), background(other.background),
+      helpTopic(other.helpTopic), storageName(other.storageName), style(other.style), opacity(other.opacity),
+      state(
+          (other.state & (kMinimized | kMaximized | kCollectsWindowItems | kPositioned | kOwnBackground | kUserFlag)) |
+          kDrawingDeferred)
+{
     setFlag(kVisible, false);
 }
 
@@ -160,7 +184,15 @@ UWindow::~UWindow()
     }
     if (controller)
         controller->release();
-    // A window released without dispose leaves no pointer behind in a plane.
+    if (IMenuBar* bar = std::exchange(menuBar, nullptr))
+    {
+        bar->removePlatformMenus();
+        releaseBar(bar);
+    }
+    // A window released without dispose leaves no pointer behind in a plane
+    // or a window menu.
+    if (desktopChild || parentWindow)
+        changeWindowItem(parentWindow, this, &IMenuBar::removeWindowItem, false);
     if (UDesktop* desktop = UDesktop::get())
         if (UWindowPlane* plane = desktop->findPlaneOf(this))
             plane->removeChild(this);
@@ -172,6 +204,7 @@ UWindow::~UWindow()
     // The child windows are owned from now on.
     for (UWindow* child : std::exchange(childWindows, {}))
     {
+        changeWindowItem(this, child, &IMenuBar::removeWindowItem, false);
         child->parentWindow = nullptr;
         child->release();
     }
@@ -340,6 +373,7 @@ void UWindow::setName(const char* text)
         return;
     if (!borrowedNative)
         native->setTitle(getTitle());
+    changeWindowItem(parentWindow, this, &IMenuBar::updateWindowItem, true);
     sendToController("MsgWindowTitle", "Window", this);
     if (UDesktop* desktop = UDesktop::get())
         desktop->changed(1);
@@ -522,6 +556,11 @@ bool UWindow::show()
     getPosition(position);
     setPosition(position);
     native->setVisible(true);
+    // With one menu bar for the program, the window's own bar is rebuilt
+    // for the window now in front.
+    if (IWindowPlatformHook* platform = UWindowHooks::get().platform;
+        menuBar && platform && platform->getMode() == IWindowPlatformHook::kSingleMenuBarMode)
+        platform->invalidateMenuBar(menuBar);
     if (maximizeOnShow)
     {
         state &= ~kMaximized;
@@ -635,6 +674,8 @@ void UWindow::dispose()
         saveStateToDefaults();
     if (parentWindow)
         parentWindow->removeChildWindow(this);
+    else if (std::exchange(desktopChild, false))
+        changeWindowItem(nullptr, this, &IMenuBar::removeWindowItem, false);
     while (!childWindows.empty())
     {
         UWindow* child = childWindows.front();
@@ -879,16 +920,35 @@ void UWindow::setState(int32_t value)
 
 // ----- child windows ------------------------------------------------------------------------
 
+void UWindow::changeWindowItem(UWindow* parent, UWindow* child, void (IMenuBar::*change)(UWindow*), bool parentOnly)
+{
+    IWindowPlatformHook* platform = UWindowHooks::get().platform;
+    if (!platform)
+        return;
+    if (platform->getMode() != IWindowPlatformHook::kWindowMenuBarsMode)
+    {
+        if (IMenuBar* bar = platform->getApplicationMenuBar())
+            (bar->*change)(child);
+        return;
+    }
+    for (UWindow* window = parent; window; window = parentOnly ? nullptr : window->parentWindow)
+        if (window->menuBar && (window == parent || (window->state & kCollectsWindowItems)))
+            (window->menuBar->*change)(child);
+}
+
 void UWindow::addChildWindow(UWindow* child)
 {
     if (!child || child == this || child->parentWindow == this)
         return;
     if (child->parentWindow)
         child->parentWindow->removeChildWindow(child);
+    else if (std::exchange(child->desktopChild, false))
+        changeWindowItem(nullptr, child, &IMenuBar::removeWindowItem, false);
     if (std::find(childWindows.begin(), childWindows.end(), child) != childWindows.end())
         return;
     childWindows.push_back(child);
     child->parentWindow = this;
+    changeWindowItem(this, child, &IMenuBar::addWindowItem, false);
     if (UDesktop* desktop = UDesktop::get())
         desktop->changed(1);
 }
@@ -899,6 +959,7 @@ void UWindow::removeChildWindow(UWindow* child)
     if (found == childWindows.end())
         return;
     childWindows.erase(found);
+    changeWindowItem(this, child, &IMenuBar::removeWindowItem, false);
     child->parentWindow = nullptr;
     if (UDesktop* desktop = UDesktop::get())
         desktop->changed(1);
@@ -906,8 +967,32 @@ void UWindow::removeChildWindow(UWindow* child)
 
 void UWindow::attachToDesktop()
 {
-    if (UDesktop* desktop = UDesktop::get())
-        desktop->getTopPlane()->addChild(this);
+    UDesktop* desktop = UDesktop::get();
+    if (!desktop || desktopChild)
+        return;
+    // The desktop stands for the parent of the top-level windows.
+    if (parentWindow)
+        parentWindow->removeChildWindow(this);
+    desktop->getTopPlane()->addChild(this);
+    desktopChild = true;
+    changeWindowItem(nullptr, this, &IMenuBar::addWindowItem, false);
+    desktop->changed(1);
+}
+
+void UWindow::setMenuBar(IMenuBar* bar)
+{
+    if (bar == menuBar)
+        return;
+    if (IMenuBar* old = std::exchange(menuBar, nullptr))
+    {
+        old->removePlatformMenus();
+        releaseBar(old);
+    }
+    if (!bar)
+        return;
+    retainBar(bar);
+    menuBar = bar;
+    bar->installForWindow(this);
 }
 
 void UWindow::setParentWindow(FUnknown* parent)
@@ -1154,6 +1239,10 @@ void UWindow::onSizeEnd()
 
 bool UWindow::onSizeChanged(const FTypes::Rect& oldSize)
 {
+    // An edit or a pad open over the views would stay where the layout no
+    // longer is.
+    if (IWindowPlatformHook* platform = UWindowHooks::get().platform)
+        platform->releaseCapture(nullptr);
     updateFromPlatform();
     updateSize();
     const bool wasDeferred = isDrawingDeferred();
@@ -1433,7 +1522,14 @@ bool UWindow::onMouseDown(const FTypes::Point& where)
     if (wasTracking)
         return moverMouseDown();
     if (platform)
+    {
         platform->setMouseTracking(true);
+        // A click beside the view that edits ends the edit first: the focus
+        // goes, which commits what was typed, before the click is handled.
+        UView* capture = platform->getCaptureView();
+        if (capture && capture->getWindow() == this && UView::findViewAt(where, true) != capture)
+            platform->saveFocusAndProcessEvents();
+    }
     bool handled = false;
     IViewPlatformHook* hook = UViewHooks::get().platform;
     if (hook && hook->getMouseButtons() == 4)

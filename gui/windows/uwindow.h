@@ -182,10 +182,12 @@ public:
     // The window is the front window of its plane.
     bool isActive();
     PlatformWindow* getNativeWindow() const { return native; }
-    // The window's own menu bar, not counted: its owner keeps it alive
-    // while the window holds it. Null for most windows.
+    // The window's own menu bar; null for most windows.
     IMenuBar* getMenuBar() const { return menuBar; }
-    void setMenuBar(IMenuBar* bar) { menuBar = bar; }
+    // The old bar's native menus go and the window lets it go; the new one
+    // is installed for the window. A bar that is a counted object is held
+    // with a reference while the window has it.
+    void setMenuBar(IMenuBar* bar);
     // The native view that hosts the window's tree (null for a window with
     // its own handler); it goes with the native window.
     PlatformView* getRootView() const { return rootView; }
@@ -200,6 +202,10 @@ public:
     // Null once the key view has left the window's tree (it is forgotten).
     UView* getKeyView();
     void setKeyView(UView* view) { keyView = view; }
+    // The child's entry comes to (goes from) the window menus that list
+    // this window's children: in the controller's mode 1 the menu bars of
+    // this window and of its ancestors with state 0x8, else the
+    // application's menu bar.
     void addChildWindow(UWindow* child);
     void removeChildWindow(UWindow* child);
     UWindow* getParentWindow() const { return parentWindow; }
@@ -249,7 +255,7 @@ public:
     void setDeferDrawing(bool deferred) { setStateBit(kDrawingDeferred, deferred); }
     // Marks the window as placed already (state 0x20): its first show applies
     // no remembered size or position and a modal dialog is not centred.
-    void setPositioned() { state |= kPositioned; }
+    void setPositioned(bool positioned = true) { setStateBit(kPositioned, positioned); }
     void setZoomable(bool zoomable);
     void setUserFlag(bool value) { setStateBit(kUserFlag, value); }
     // Posts "closeWindow" to the window; it closes on a later pass. True.
@@ -316,6 +322,15 @@ public:
     static UWindow* getActiveWindow() { return activeWindow; }
 
 protected:
+    // The settings of the other window: its view settings, style, ideal
+    // rectangle, size limits, background, help topic, storage name, opacity
+    // and the state bits that are settings (minimised, maximised, placed,
+    // own background, user flag, collects window items). The copy is a
+    // hidden window with drawing deferred and without native window,
+    // controllers, menu bar, shape, views, child or parent windows and close
+    // listeners.
+    UWindow(const UWindow& other);
+
     // The top plane of the desktop takes the window as its front window,
     // highlighted; the previous front window loses its highlight. Nothing
     // without a desktop.
@@ -350,6 +365,9 @@ protected:
     UView* getBaseViewChild() const;
 
 private:
+    // Which window menus list a child of parent (null: the desktop), see
+    // addChildWindow; with parentOnly, in mode 1 only the parent's own bar.
+    static void changeWindowItem(UWindow* parent, UWindow* child, void (IMenuBar::*change)(UWindow*), bool parentOnly);
     static void recordActiveWindow(UWindow* window, bool active);
     static int32_t onNativeEvent(class PlatformHandlerCall& call, class PlatformEvent& event, void* window);
     bool dispatchSecondaryClick(const FTypes::Point& where, bool& handled);
@@ -380,6 +398,9 @@ private:
     uint32_t state = kDrawingDeferred;
     std::vector<UWindow*> childWindows;
     UWindow* parentWindow = nullptr;
+    // Attached to the desktop, which lists its top-level windows in the
+    // application's window menu.
+    bool desktopChild = false;
     std::vector<ICloseWindowNotification*> closeListeners;
     // The device an update pass draws on, with the pass's reference.
     UDrawDevice* updateDevice = nullptr;

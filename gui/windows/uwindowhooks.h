@@ -16,7 +16,9 @@
 #include "base/geometry/ftypespoint.h"
 
 class CmObject;
+class IMenuBar;
 class UBrush;
+class UScheme;
 class UView;
 class UWindow;
 
@@ -38,13 +40,20 @@ public:
 };
 
 // The platform controller's side: its modal window, its mouse-tracking
-// flag, closing and selecting windows.
+// flag, the focus and the capture, closing and selecting windows, its menu
+// bar.
 class IWindowPlatformHook
 {
 public:
+    // The controller's modes the windows tell apart.
+    static constexpr int32_t kSingleMenuBarMode = 0;
+    static constexpr int32_t kWindowMenuBarsMode = 1;
+    static constexpr int32_t kPluginMode = 3;
+
     virtual ~IWindowPlatformHook() = default;
     virtual UView* getModalWindow() = 0;
-    // Sets the flag; returns its previous value.
+    // Sets the flag; returns its previous value. Switching it off routes a
+    // mouse move at the pointer.
     virtual bool setMouseTracking(bool state) = 0;
     virtual bool isMouseTracking() = 0;
     // The window is being disposed: it leaves its plane, and the controller
@@ -53,6 +62,22 @@ public:
     // Brings the window forward, activates it and gives it the focus
     // (UWindow::bringToFront).
     virtual void selectWindow(UView* window) { (void)window; }
+    // Moves the keyboard focus into the window's key view (nothing while a
+    // layout is being restored).
+    virtual void activateWindow(UView* window) { (void)window; }
+    // The view that took the input while it edits, or null.
+    virtual UView* getCaptureView() { return nullptr; }
+    // The capture view of the window (of any window for null) is told it
+    // lost the focus and let go.
+    virtual void releaseCapture(UView* window) { (void)window; }
+    // The focus view is put aside (it loses the focus) and one pass of the
+    // pending events runs.
+    virtual void saveFocusAndProcessEvents() {}
+    virtual int32_t getMode() { return kPluginMode; }
+    // The application's menu bar, or null.
+    virtual IMenuBar* getApplicationMenuBar() { return nullptr; }
+    // Queues the bar's native menus for a rebuild.
+    virtual void invalidateMenuBar(IMenuBar* bar) { (void)bar; }
 };
 
 // Everything else is one call each.
@@ -80,6 +105,11 @@ struct UWindowHooks
     // The skin's UI event handlers see the window's mouse: event 0 a move,
     // 2 a press, 3 a release; the point in window coordinates.
     using SkinMouseEvent = void (*)(UWindow* window, const FTypes::Point& where, int32_t event);
+    // The main colour scheme (null before one exists).
+    using MainScheme = UScheme* (*)();
+    // Makes the scheme current (null: none, which stands for the main one)
+    // and answers the one that was.
+    using SwapScheme = UScheme* (*)(UScheme* scheme);
 
     IWindowPlatformHook* platform = nullptr;
     ContextMenu contextMenu = nullptr;
@@ -92,6 +122,8 @@ struct UWindowHooks
     CloseContent closeContent = nullptr;
     InstallHandlers installHandlers = nullptr;
     SkinMouseEvent skinMouseEvent = nullptr;
+    MainScheme mainScheme = nullptr;
+    SwapScheme swapScheme = nullptr;
 
     // The process-wide set.
     static UWindowHooks& get();

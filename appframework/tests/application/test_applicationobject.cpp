@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "appframework/application/iapplicationservices.h"
+#include "appframework/editing/geditcontroller.h"
 #include "appframework/standalone/gopendocumentoptions.h"
 #include "appframework/tests/application/applicationtesthelpers.h"
 #include "base/attributes/fattributes.h"
@@ -20,10 +21,12 @@
 #include "gui/commands/gapplicationhook.h"
 #include "gui/commands/gcommand.h"
 #include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gexecutor.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenubar.h"
 #include "gui/windows/udesktop.h"
+#include "gui/windows/udocwindow.h"
 
 using namespace apptest;
 
@@ -367,6 +370,60 @@ TEST_F(ApplicationObjectTest, TheMenuBarBindsItsItemsToCommandsAndAddsPreference
     ASSERT_TRUE(file->findItemById(4)->getKeyCode(key));
     EXPECT_EQ(key.character, 'S');
     EXPECT_EQ(key.modifiers, UKeyCode::kCommand);
+    release(application);
+}
+
+namespace
+{
+
+// Work done elsewhere, recorded for undo.
+class QuietExecutor : public GExecutor
+{
+public:
+    CmObject* clone() const override { return new QuietExecutor(*this); }
+    void execute() override {}
+    void undo() override {}
+};
+
+}  // namespace
+
+TEST_F(ApplicationObjectTest, StandAloneEachWindowsBarShowsTheUndoOfItsOwnEditController)
+{
+    TestApplication* application = make(GApplication::kStandAlone);
+    // A document window with a bar of its own and an edit controller with
+    // a processor of its own.
+    struct EditWindow
+    {
+        CmRef<UMenuBar> bar = CmRef<UMenuBar>::adopt(new UMenuBar);
+        CmRef<GEditController> editor = CmRef<GEditController>::adopt(new GEditController);
+        UMenu* edit = new UMenu("Edit");
+        UDocWindow* window = nullptr;
+    };
+    EditWindow windows[2];
+    for (EditWindow& w : windows)
+    {
+        w.edit->addCommandItem("Undo", 8);
+        w.edit->addCommandItem("Redo", 9);
+        w.bar->appendMenu(w.edit);
+        w.editor->setActionProcessor(new GActionProcessor);
+        w.window = new UDocWindow(FTypes::Rect(10, 30, 300, 200), 0, "edit");
+        w.window->setController(w.editor.get());
+        w.window->setMenuBar(w.bar.get());
+    }
+    EditWindow& a = windows[0];
+    EditWindow& b = windows[1];
+    CmRef<QuietExecutor> work = CmRef<QuietExecutor>::adopt(new QuietExecutor);
+    work->record("Paste", *b.editor->getActionProcessor());
+
+    FMessage update("UpdateEditMenus");
+    EXPECT_EQ(application->handleMessage(&update), 1);
+    EXPECT_STREQ(b.edit->findItemById(8)->getTitle(), "Undo Paste");
+    EXPECT_TRUE(b.edit->findItemById(8)->isEnabled());
+    EXPECT_STREQ(a.edit->findItemById(8)->getTitle(), "Undo");
+    EXPECT_FALSE(a.edit->findItemById(8)->isEnabled());
+    EXPECT_FALSE(b.edit->findItemById(9)->isEnabled());
+    for (EditWindow& w : windows)
+        w.window->dispose();
     release(application);
 }
 

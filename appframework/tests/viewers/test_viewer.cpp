@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "appframework/application/gmodel.h"
 #include "appframework/application/gselection.h"
+#include "appframework/application/gselectionlist.h"
 #include "gui/commands/gaction.h"
 #include "appframework/preferences/geditmodifierpool.h"
 #include "appframework/tools/toolmodifiers.h"
@@ -22,6 +24,8 @@
 #include "base/text/cmstring.h"
 #include "gui/dataexchange/uclipboard.h"
 #include "gui/dataexchange/udragpack.h"
+#include "gui/dataexchange/uobjectfilter.h"
+#include "gui/tests/dataexchange/dataexchangetesthelpers.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/geometry/upoint.h"
 #include "gui/keys/ukeycode.h"
@@ -557,6 +561,163 @@ TEST_F(ViewerTest, DefaultDropAcceptance)
     EXPECT_TRUE(viewer->acceptsDrop(FTypes::Point(5, 5), empty.get())) << "a package without items";
     CmRef<UDragPack> foreign = CmRef<UDragPack>::adopt(new UDragPack(text.get(), nullptr, 0));
     EXPECT_FALSE(viewer->acceptsDrop(FTypes::Point(5, 5), foreign.get())) << "the default takes no object";
+}
+
+namespace
+{
+
+// Makes a model named after a text: the converter the drags of text
+// selections find.
+class TextToModelFilter : public UObjectFilter
+{
+public:
+    TextToModelFilter() : UObjectFilter("CmString", "GModel") {}
+    bool canConvert(CmObject*) override { return true; }
+    CmObject* convert(CmObject* object) override
+    {
+        auto* text = cmCast<CmString>(object);
+        return text ? new GModel(text->text()) : nullptr;
+    }
+};
+
+// The viewer a dragged selection comes from: its drag object, its selection
+// kind and the objects of its area, as the test sets them.
+class OwnerViewer : public GViewer
+{
+public:
+    OwnerViewer() : GViewer(FTypes::Rect(0, 0, 100, 100)) {}
+    CmObject* createDragObject(GSelection*) override
+    {
+        if (dragObject)
+            dragObject->addRef();
+        return dragObject.get();
+    }
+    int32_t getSelectionKind(GSelection*) override { return kind; }
+    bool getSelectionBounds(GSelection*, FTypes::Rect& out) override
+    {
+        out = FTypes::Rect(0, 0, 50, 50);
+        return hasArea;
+    }
+    bool collectObjectsInRect(const FTypes::Rect&, CmContainer& list) override
+    {
+        for (const CmRef<CmObject>& object : area)
+            list.add(object.get());
+        return hasArea;
+    }
+
+    CmRef<CmObject> dragObject;
+    int32_t kind = kObjectSelection;
+    bool hasArea = false;
+    std::vector<CmRef<CmObject>> area;
+};
+
+// Takes exactly one object.
+class PickyViewer : public GViewer
+{
+public:
+    explicit PickyViewer(CmObject* wanted) : GViewer(FTypes::Rect(0, 0, 100, 100)), wanted(wanted) {}
+    bool acceptsObject(const FTypes::Point&, CmObject* object) override { return object == wanted; }
+    CmObject* wanted;
+};
+
+// The items of a package: "model <name>", "text <text>", "selection" or
+// the class name.
+std::string packageItems(UDragPack* pack)
+{
+    std::string items;
+    for (int32_t i = 0; i < pack->getCount(); ++i)
+    {
+        CmObject* item = pack->getItem(i);
+        std::string one = item->getClassName();
+        if (auto* model = cmCast<GModel>(item))
+            one = std::string("model ") + model->getName().text();
+        else if (auto* text = cmCast<CmString>(item))
+            one = std::string("text ") + text->text();
+        else if (cmCast<GSelection>(item))
+            one = "selection";
+        items += (items.empty() ? "" : ", ") + one;
+    }
+    return items;
+}
+
+}  // namespace
+
+TEST_F(ViewerTest, PreparingADraggedSelectionPacksWhatItStandsFor)
+{
+    dataexchangetest::ScopedFilters filters;
+    filters.add(new TextToModelFilter);
+    CmRef<OwnerViewer> owner = CmRef<OwnerViewer>::adopt(new OwnerViewer);
+    CmRef<GModel> model = CmRef<GModel>::adopt(new GModel("kept"));
+    CmRef<CmString> word = CmRef<CmString>::adopt(new CmString("word"));
+    CmRef<UPoint> point = CmRef<UPoint>::adopt(new UPoint(1, 2));
+    struct Case
+    {
+        const char* name;
+        bool hasOwner;
+        std::vector<CmObject*> selected;
+        CmObject* dragObject;
+        int32_t kind;
+        bool hasArea;
+        bool prepared;
+        std::string items;
+    };
+    const Case cases[] = {
+        {"an empty selection", true, {}, nullptr, 1, false, false, "selection"},
+        {"a selection without owner", false, {word.get()}, nullptr, 1, false, false, "selection"},
+        {"the owner's drag object", true, {word.get()}, point.get(), 1, false, true, "UPoint"},
+        {"an area", true, {word.get()}, nullptr, 2, true, true, "model kept, UPoint"},
+        {"an area without bounds", true, {word.get()}, nullptr, 2, false, true, "selection"},
+        {"objects, converted to models where a converter can",
+         true,
+         {model.get(), word.get(), point.get()},
+         nullptr,
+         1,
+         false,
+         true,
+         "model kept, model word, UPoint"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        owner->dragObject = CmRef<CmObject>::retain(c.dragObject);
+        owner->kind = c.kind;
+        owner->hasArea = c.hasArea;
+        owner->area = {CmRef<CmObject>::retain(model.get()), CmRef<CmObject>::retain(point.get())};
+        CmRef<GSelectionList> selection =
+            CmRef<GSelectionList>::adopt(new GSelectionList(c.hasOwner ? owner.get() : nullptr));
+        for (CmObject* object : c.selected)
+            selection->add(object);
+        CmRef<UDragPack> pack = CmRef<UDragPack>::adopt(new UDragPack);
+        pack->add(selection.get());
+        EXPECT_EQ(viewer->prepareDragPackage(pack.get()), c.prepared);
+        EXPECT_EQ(packageItems(pack.get()), c.items);
+    }
+
+    // Neither the viewer's own drag nor a package without a selection.
+    CmRef<UDragPack> own = ownDrag(20, 20);
+    EXPECT_FALSE(viewer->prepareDragPackage(own.get()));
+    CmRef<UDragPack> foreign = CmRef<UDragPack>::adopt(new UDragPack(text.get(), nullptr, 0));
+    EXPECT_FALSE(viewer->prepareDragPackage(foreign.get()));
+    EXPECT_EQ(packageItems(foreign.get()), "text Grand");
+}
+
+TEST_F(ViewerTest, ADraggedAreaIsAcceptedByTheObjectsInItsBounds)
+{
+    CmRef<OwnerViewer> owner = CmRef<OwnerViewer>::adopt(new OwnerViewer);
+    CmRef<CmString> inArea = CmRef<CmString>::adopt(new CmString("in the area"));
+    CmRef<CmString> picked = CmRef<CmString>::adopt(new CmString("picked"));
+    CmRef<PickyViewer> target = CmRef<PickyViewer>::adopt(new PickyViewer(inArea.get()));
+    owner->kind = 2;
+    owner->area = {CmRef<CmObject>::retain(inArea.get())};
+    CmRef<GSelectionList> selection = CmRef<GSelectionList>::adopt(new GSelectionList(owner.get()));
+    selection->add(picked.get());
+    CmRef<UDragPack> pack = CmRef<UDragPack>::adopt(new UDragPack);
+    pack->add(selection.get());
+    EXPECT_FALSE(target->acceptsDrop(FTypes::Point(5, 5), pack.get())) << "without bounds nothing is found";
+    owner->hasArea = true;
+    EXPECT_TRUE(target->acceptsDrop(FTypes::Point(5, 5), pack.get()));
+    target->wanted = picked.get();
+    EXPECT_FALSE(target->acceptsDrop(FTypes::Point(5, 5), pack.get())) << "the picked objects do not count";
 }
 
 TEST_F(ViewerTest, NestedViewerShowsNoCrossHair)

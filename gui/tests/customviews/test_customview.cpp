@@ -45,6 +45,8 @@ const char* const kSkin =
     "<template name=\"fixed\" size=\"0,0,120,50\"/>"
     "<template name=\"grow\" size=\"0,0,120,60\" sizelimit=\"100,20,400,300\"/>"
     "<template name=\"grow2\" size=\"0,0,120,80\" sizelimit=\"100,20,400,300\"/>"
+    "<template name=\"wide\" size=\"0,0,120,200\" sizelimit=\"60,20,2147483647,2147483647\"/>"
+    "<template name=\"block\" size=\"0,0,100,50\"/>"
     "<template name=\"host\" size=\"0,0,300,200\">"
     "<customview name=\"plain\" spacing=\"2,3,4,5\" size=\"0,0,100,100\"/>"
     "<customview name=\"nothing\" size=\"0,0,10,10\"/>"
@@ -82,6 +84,11 @@ const char* const kSkin =
     "<customitem name=\"h20\" title=\"First\" group=\"one\"/>"
     "<customitem name=\"h30\" title=\"Second\" group=\"two\"/>"
     "<customgroup name=\"one\"/><customgroup name=\"two\"/>"
+    "</customsettings>"
+    "<customsettings name=\"open\" style=\"extended\">"
+    "<customitem name=\"wide\" title=\"Wide\" group=\"col\" style=\"sizable\"/>"
+    "<customitem name=\"block\" title=\"Block\" group=\"col\" style=\"hidden\"/>"
+    "<customgroup name=\"col\" parent=\"nowhere\" style=\"vertical\" attach=\"all\"/>"
     "</customsettings>"
     "<customsettings name=\"menu\" style=\"extended\"><customitem name=\"h20\" title=\"A\"/></customsettings>"
     "<customsettings name=\"nomenu\" style=\"extended|nomenu\"><customitem name=\"h20\" title=\"A\"/>"
@@ -340,6 +347,70 @@ TEST_F(CustomViewArrangementTest, TheViewsOfEarlierParentlessGroupsAreDroppedWit
     // Rebuilding goes over the same ground again.
     settings->rebuild();
     EXPECT_EQ(item(settings, "First")->getView(), nullptr);
+}
+
+// ----- a maximised window ------------------------------------------------------------------------------
+
+namespace
+{
+
+// Maximises by its state alone (it has no platform window to zoom) and
+// notes each restore.
+class ZoomingWindow : public TestWindow
+{
+public:
+    void maximize(bool maximized) override
+    {
+        if (!maximized && isMaximized())
+            ++restores;
+        setStateBit(kMaximized, maximized);
+    }
+    int32_t restores = 0;
+};
+
+class MaximisedCustomViewTest : public CustomViewArrangementTest
+{
+protected:
+    void SetUp() override
+    {
+        CustomViewArrangementTest::SetUp();
+        zooming = new ZoomingWindow;
+        window = CmRef<UWindow>::adopt(zooming);
+    }
+    ZoomingWindow* zooming = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MaximisedCustomViewTest, ARebuildRestoresTheWindowBeforeItGrowsIt)
+{
+    UCustomView* view = open("tree");
+    ASSERT_NE(view, nullptr);
+    const std::string normal = text(window->getRect());
+    window->maximize(true);
+    view->getSettings()->rebuild();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(zooming->restores, 1);
+    // The tree is as large as before: the window grew by nothing.
+    EXPECT_EQ(text(window->getRect()), normal);
+}
+
+TEST_F(MaximisedCustomViewTest, AFixedItemShownInAMaximisedUnlimitedTreeBringsTheWindowToItsMinimum)
+{
+    UCustomView* view = open("open");
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(window->getStyle() & UWindow::kMaximizeBox, 0u) << "an unlimited tree may be maximised";
+    window->maximize(true);
+    auto* settings = cmCast<UExtCustomViewSettings>(view->getSettings());
+    settings->setItemVisible(item(settings, "Block"), true);
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(zooming->restores, 1);
+    EXPECT_EQ(window->getStyle() & UWindow::kMaximizeBox, 0u);
+    FTypes::Rect limits;
+    window->getSizeLimits(limits);
+    EXPECT_LT(limits.left, limits.right) << "the fixed item bounds the width";
+    EXPECT_EQ(window->getWidth(), limits.left);
+    EXPECT_EQ(window->getHeight(), limits.top);
 }
 
 // ----- the separator drag ------------------------------------------------------------------------------

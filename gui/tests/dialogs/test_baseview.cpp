@@ -101,7 +101,7 @@ TEST_F(BaseViewTest, TheStoredKindOpensACentredDocumentWindowAndIsWrittenBack)
     EXPECT_EQ(windowCount(), 0);
 }
 
-TEST_F(BaseViewTest, StoredAndGivenKindsWithoutAWindowClassTouchNoWindow)
+TEST_F(BaseViewTest, StoredAndGivenKindsOpenTheirWindowClassOrTouchNoWindow)
 {
     struct Case
     {
@@ -112,6 +112,9 @@ TEST_F(BaseViewTest, StoredAndGivenKindsWithoutAWindowClassTouchNoWindow)
     } cases[] = {
         {"leave, outside a window", UBaseView::kNoWindow, -99, nullptr},
         {"stored panel", UBaseView::kStoredKind, 2, "UPanel"},
+        {"given pop-up", UBaseView::kPopupWindow, -99, "UPopupWindow"},
+        {"given modeless dialog", UBaseView::kDialogWindow, -99, "UDialog"},
+        {"stored modeless dialog", UBaseView::kStoredKind, 5, "UDialog"},
         {"stored unknown kind", UBaseView::kStoredKind, 9, nullptr},
         {"stored 0", UBaseView::kStoredKind, 0, nullptr},
         {"stored 4", UBaseView::kStoredKind, 4, nullptr},
@@ -131,6 +134,11 @@ TEST_F(BaseViewTest, StoredAndGivenKindsWithoutAWindowClassTouchNoWindow)
         {
             ASSERT_NE(window, nullptr);
             EXPECT_TRUE(window->isKindOf(c.windowClass));
+            EXPECT_EQ(view->getContentWindow(), window);
+            view->setWindowPositioned(false);
+            EXPECT_EQ(window->getState() & UWindow::kPositioned, 0u);
+            view->setWindowPositioned(true);
+            EXPECT_EQ(window->getState() & UWindow::kPositioned, UWindow::kPositioned);
             view->windowize(UBaseView::kNoWindow, false, false);
             view->setRect(before, false);
             continue;

@@ -339,6 +339,40 @@ TEST_F(ModalDialogTest, EachDialogPutsBackTheSchemeCurrentWhenItWasMadeSoNestedD
     EXPECT_EQ(UScheme::getCurrentScheme(), first.get());
 }
 
+TEST_F(ModalDialogTest, ACopyTakesTheSettingsTheDefaultButtonAndTheSchemeToPutBackButNoWindow)
+{
+    CmRef<UScheme> before = CmRef<UScheme>::adopt(new UScheme);
+    UScheme::setCurrentScheme(before.get());
+    UModalDialog* dialog = new UModalDialog(FTypes::Rect(0, 0, 200, 100), 0, "Dialog");
+    dialog->setHelpTopic("topic");
+    dialog->setSizeLimits(FTypes::Rect(100, 50, 400, 300));
+    dialog->addOkCancelButtons(1, 2, nullptr);
+    auto* ok = cmCast<UTextButton>(button(dialog, "OK"));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_EQ(dialog->getDefaultButton(), ok);
+
+    CmRef<UModalDialog> copy = CmRef<UModalDialog>::adopt(cmCast<UModalDialog>(dialog->clone()));
+    ASSERT_TRUE(copy);
+    EXPECT_STREQ(copy->getTitle(), "Dialog");
+    EXPECT_EQ(copy->getStyle(), dialog->getStyle());
+    EXPECT_TRUE(copy->getRect().equals(dialog->getRect()));
+    EXPECT_STREQ(copy->getHelpTopic().text(), "topic");
+    FTypes::Rect limits;
+    copy->getSizeLimits(limits);
+    EXPECT_EQ(box(limits), box(FTypes::Rect(100, 50, 400, 300)));
+    EXPECT_EQ(copy->getDefaultButton(), ok);
+    EXPECT_EQ(copy->getNativeWindow(), nullptr);
+    EXPECT_EQ(copy->getChildCount(), 0);
+    EXPECT_FALSE(copy->isVisible());
+
+    // The copy goes: the scheme before the dialog comes back, the button
+    // stays the original's default.
+    copy = nullptr;
+    EXPECT_EQ(UScheme::getCurrentScheme(), before.get());
+    EXPECT_TRUE(ok->isDefaultButton());
+    dialog->dispose();
+}
+
 UView* buildWithOkControl(const char* name, UIWizard*, IController*)
 {
     if (std::string(name) != "quickParamEditDialog")

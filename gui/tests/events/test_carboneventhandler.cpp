@@ -291,12 +291,14 @@ TEST_F(CarbonEventHandlerTest, WaitingLoopsFollowTheScriptedMouse)
         int32_t clicksIn;
         int32_t clicksOut;
         int32_t left;
+        uint32_t waitedMs = 0;  // by the drag wait, on the manual clock
     };
     const Case cases[] = {
         {"a drag with no delay", {mouseEvent(6), mouseEvent(2)}, 1, 0, true, 2, 2, 2},
         {"the button goes up first", {mouseEvent(2), mouseEvent(6)}, 1, 0, false, 2, 2, 2},
         {"the button is not down", {mouseEvent(6)}, 0, 0, false, 2, 2, 1},
-        {"drags within the delay, then never released", {mouseEvent(6), mouseEvent(6)}, 1, 200, false, 2, 2, 0},
+        {"drags within the delay, then held past it", {mouseEvent(6), mouseEvent(6)}, 1, 200, true, 2, 2, 0, 200},
+        {"drags within the delay, then released", {mouseEvent(6), mouseEvent(2)}, 1, 200, false, 2, 2, 1},
         {"up and down again", {mouseEvent(2), mouseEvent(1)}, 0, 0, false, 1, 2, 1},
         {"up and secondary down", {mouseEvent(2), mouseEvent(1, 2)}, 0, 0, false, 1, 1, 2},
         {"no second press in time", {mouseEvent(2)}, 0, 0, false, 1, 1, 1},
@@ -314,7 +316,9 @@ TEST_F(CarbonEventHandlerTest, WaitingLoopsFollowTheScriptedMouse)
             PlatformEventLoop::postEvent(event);
         if (c.clicksIn == 2)
         {
+            const uint32_t start = UController::milliseconds();
             EXPECT_EQ(handler->waitForDrag(), c.dragging);
+            EXPECT_EQ(UController::milliseconds() - start, c.waitedMs);
             EXPECT_EQ(handler->waitForSecondClick(2), 2);
         }
         else

@@ -21,6 +21,7 @@
 #include "gui/views/udrawport.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
+#include "gui/windows/uwindowhooks.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformview.h"
@@ -360,6 +361,23 @@ TEST_F(HIViewTest, ActivationAndZoomFromTheWindowSystem)
     zoomed.set(UHIView::kWindowPartParam, PlatformWindow::kTypeUInt32, uint32_t(7));
     send(zoomed);
     EXPECT_FALSE(window->isMaximized());
+    front->dispose();
+}
+
+TEST_F(HIViewTest, ActivationWhileALayoutIsRestoredMakesNoWindowActive)
+{
+    UDocWindow* front = new UDocWindow(FTypes::Rect(500, 100, 600, 200), 0, "front");
+    front->show();
+    ASSERT_EQ(UWindow::getActiveWindow(), front);
+    const UWindowHooks::IsRestoring savedRestoring = UWindowHooks::get().isRestoring;
+    UWindowHooks::get().isRestoring = [] { return true; };
+    PlatformEvent activated(platformFourCC("wind"), 5);
+    send(activated);
+    UWindowHooks::get().isRestoring = savedRestoring;
+    // The window still comes forward and the one before goes inactive; the
+    // restore decides what becomes active.
+    EXPECT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), window);
+    EXPECT_EQ(UWindow::getActiveWindow(), nullptr);
     front->dispose();
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,13 @@
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenubar.h"
 #include "gui/menus/uwindowsmenu.h"
+#include "gui/shell/ucontroller.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/menus/menutesthelpers.h"
 #include "gui/windows/udocwindow.h"
+#include "gui/windows/uwindowhooks.h"
 #include "platform/menus/platformmenus.h"
+#include "platform/windows/platformscreens.h"
 
 namespace
 {
@@ -30,6 +34,16 @@ UMenu* namedMenu(const char* title)
     auto* menu = new UMenu(title);
     menu->setName(title);
     return menu;
+}
+
+// The window menu's items after its fixed commands.
+std::vector<std::string> windowEntries(const UMenuBar& bar)
+{
+    std::vector<std::string> out;
+    UWindowsMenu* menu = bar.getWindowMenu();
+    for (int32_t i = menu->getFixedCount(); i < menu->countItems(); i++)
+        out.push_back(menu->getItem(i)->getTitle());
+    return out;
 }
 
 std::vector<std::string> titles(const UMenuBar& bar)
@@ -178,14 +192,7 @@ protected:
         bar->addWindow(window);
         return window;
     }
-    std::vector<std::string> entries() const
-    {
-        std::vector<std::string> out;
-        UWindowsMenu* menu = bar->getWindowMenu();
-        for (int32_t i = menu->getFixedCount(); i < menu->countItems(); i++)
-            out.push_back(menu->getItem(i)->getTitle());
-        return out;
-    }
+    std::vector<std::string> entries() const { return windowEntries(*bar); }
     std::vector<std::string> overflow() const
     {
         std::vector<std::string> out;
@@ -298,3 +305,56 @@ TEST_F(WindowMenuTest, ACloneHoldsDetachedCopiesOfTheMenusAndNoWindowEntries)
 }
 
 }  // namespace
+
+namespace
+{
+
+// The window menu as the windows keep it themselves, under a controller of
+// the mode given.
+class WindowItemsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22); }
+    void TearDown() override { UWindowHooks::get() = savedHooks; }
+    std::vector<std::string> entries() const { return windowEntries(*bar); }
+
+    PlatformScreens::Scope screens;
+    platform::PlatformMenus::Scope menus;
+    UWindowHooks savedHooks = UWindowHooks::get();
+    CmRef<UMenuBar> bar = CmRef<UMenuBar>::adopt(new UMenuBar);
+};
+
+}  // namespace
+
+TEST_F(WindowItemsTest, AWindowIsListedRetitledAndDroppedByItself)
+{
+    ASSERT_TRUE(bar->createWindowMenu());
+    // Mode 0 lists the desktop's windows in the application's bar, mode 1
+    // a window's children in that window's own bar.
+    for (int32_t mode : {0, 1})
+    {
+        SCOPED_TRACE(mode);
+        auto controller = std::make_unique<UController>(mode);
+        UDocWindow* main = new UDocWindow(FTypes::Rect(10, 10, 300, 200), 0, "Main");
+        UDocWindow* document = new UDocWindow(FTypes::Rect(40, 40, 300, 200), 0, "Document");
+        if (mode == 0)
+        {
+            controller->setMenuBar(bar.get());
+            document->attachToDesktop();
+        }
+        else
+        {
+            main->setMenuBar(bar.get());
+            EXPECT_EQ(bar->getOwnerWindow(), main);
+            main->addChildWindow(document);
+        }
+        EXPECT_EQ(entries(), (std::vector<std::string>{"~-~", "Document"}));
+        document->setName("Renamed");
+        EXPECT_EQ(entries(), (std::vector<std::string>{"~-~", "Renamed"}));
+        document->dispose();
+        EXPECT_TRUE(entries().empty());
+        main->dispose();
+        EXPECT_EQ(bar->getOwnerWindow(), nullptr);
+        controller->setMenuBar(nullptr);
+    }
+}

@@ -23,10 +23,12 @@
 #include "gui/tests/shell/alertrecorder.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
+#include "gui/windows/upanel.h"
 #include "io/paths/fnpath.h"
 #include "platform/files/platformfolders.h"
 #include "platform/menus/platformmenus.h"
 #include "platform/system/platformuser.h"
+#include "platform/windows/platformwindow.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/tempfolder.h"
 
@@ -88,6 +90,34 @@ TEST_F(ControllerModalTest, ANestedDialogKeepsTheModalFlagAndTheMenusOffUntilThe
     EXPECT_EQ(UDesktop::get()->findPlaneOf(outer), nullptr);
     outer->dispose();
     controller->setMenuBar(nullptr);
+    document->dispose();
+}
+
+TEST_F(ControllerModalTest, TheWindowsInFrontShowInactiveWhileADialogRuns)
+{
+    UDocWindow* document = new UDocWindow(FTypes::Rect(10, 10, 300, 200), 0, "document");
+    document->show();
+    UPanel* panel = new UPanel(FTypes::Rect(320, 10, 500, 200), 0, "panel");
+    panel->show();
+    panel->setHilite(true);
+    ASSERT_TRUE(document->getNativeWindow()->isHilited());
+
+    std::vector<std::vector<bool>> seen;
+    auto note = [&] {
+        seen.push_back({document->getNativeWindow()->isHilited(), panel->getNativeWindow()->isHilited()});
+    };
+    UModalDialog* dialog = new UModalDialog(FTypes::Rect(0, 0, 200, 100), 0, "dialog");
+    at(10,
+       [&]
+       {
+           note();
+           dialog->close();
+       });
+    EXPECT_TRUE(dialog->runModal());
+    note();
+    EXPECT_EQ(seen, (std::vector<std::vector<bool>>{{false, false}, {true, true}}));
+    dialog->dispose();
+    panel->dispose();
     document->dispose();
 }
 

@@ -143,6 +143,46 @@ TEST_F(RoutingTest, MouseMovesEnterAndLeaveSiblings)
     controller->setMouseTracking(false);
 }
 
+TEST_F(RoutingTest, EndingMouseTrackingRoutesAMoveAtThePointer)
+{
+    Probe* a = add(window, FTypes::Rect(10, 10, 60, 60), "A");
+    Probe* b = add(window, FTypes::Rect(80, 10, 130, 60), "B");
+    auto pointerTo = [](const FTypes::Point& where)
+    {
+        PlatformInputState state = PlatformInput::get();
+        state.x = where.x;
+        state.y = where.y;
+        PlatformInput::set(state);
+    };
+    pointerTo(screen(a));
+    ASSERT_TRUE(controller->routeMouseMove(screen(a)));
+    ASSERT_EQ(controller->getMouseOverView(), a);
+
+    // A view tracks the mouse in its own loop while the pointer goes to B.
+    controller->setMouseTracking(true);
+    pointerTo(screen(b));
+    log.clear();
+    controller->setMouseTracking(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"A:leave", "B:enter"}));
+    EXPECT_EQ(controller->getMouseOverView(), b);
+}
+
+TEST_F(RoutingTest, MakingABackgroundDocumentActiveFocusesItsKeyView)
+{
+    Probe* back = add(window, FTypes::Rect(10, 10, 60, 60), "B");
+    controller->setFocusView(back);
+    UDocWindow* front = new UDocWindow(FTypes::Rect(150, 150, 350, 300), 0, "front");
+    front->show();
+    controller->setFocusView(add(front, FTypes::Rect(10, 10, 60, 60), "F"));
+    ASSERT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), front);
+
+    EXPECT_TRUE(window->makeActive());
+    EXPECT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), window);
+    EXPECT_EQ(UWindow::getActiveWindow(), window);
+    EXPECT_EQ(controller->getFocusView(), back);
+    front->dispose();
+}
+
 TEST_F(RoutingTest, FocusKeysMoveTheFocus)
 {
     Probe* first = add(window, FTypes::Rect(10, 10, 60, 60), "1");

@@ -154,6 +154,9 @@ TEST_F(ToolTipTest, HidingClickingOrDestroyingTheViewTakesTheTagAway)
     {
         const char* name;
         void (*action)(ToolTipTest& test);
+        // A click ends with a move routed where the pointer rests, which
+        // starts a new wait; the button held keeps the tag away.
+        UToolTipCollection::State pending = UToolTipCollection::kNothingPending;
     } cases[] = {
         {"the view is hidden", [](ToolTipTest& test) { test.inner->hide(); }},
         {"its parent is hidden", [](ToolTipTest& test) { test.outer->hide(); }},
@@ -161,8 +164,10 @@ TEST_F(ToolTipTest, HidingClickingOrDestroyingTheViewTakesTheTagAway)
          [](ToolTipTest& test)
          {
              FTypes::Point point(5, 5);
+             press(1);
              test.controller->routeMouseDown(test.inner->localToScreen(point));
-         }},
+         },
+         UToolTipCollection::kWaiting},
         {"a key is routed", [](ToolTipTest& test) { test.controller->routeKeyDown(UKeyCode('a')); }},
         {"the view is destroyed",
          [](ToolTipTest& test)
@@ -191,9 +196,10 @@ TEST_F(ToolTipTest, HidingClickingOrDestroyingTheViewTakesTheTagAway)
         c.action(*this);
         EXPECT_FALSE(tag().shown);
         EXPECT_EQ(tips().getShownView(), nullptr);
-        EXPECT_EQ(tips().getState(), UToolTipCollection::kNothingPending);
+        EXPECT_EQ(tips().getState(), c.pending);
         at(now += 700);
         EXPECT_FALSE(tag().shown);
+        press(0);
     }
 }
 

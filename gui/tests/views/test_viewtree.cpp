@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/containers/arrays/cmarray.h"
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/tests/views/viewtesthelpers.h"
 #include "gui/views/uview.h"
@@ -98,6 +99,32 @@ TEST(ViewTree, ChildrenAreHeldOnceAndHandedBackOrReleased)
     EXPECT_EQ(watched->getParent(), nullptr);
 }
 
+TEST(ViewTree, ACopyOfAViewHasItsSettingsButNoPlaceInATree)
+{
+    CmRef<UView> parent = CmRef<UView>::adopt(new UView(FTypes::Rect(0, 0, 100, 100)));
+    UView* view = new UView(FTypes::Rect(5, 6, 45, 36), "named");
+    parent->addChild(view);
+    view->setTooltip("the tip");
+    view->setAttachment(UView::kAttachLeft | UView::kAttachBottom);
+    view->setWantsFocus(true);
+    view->addChild(new UView(FTypes::Rect(0, 0, 10, 10), "child"));
+
+    CmRef<UView> copy = CmRef<UView>::adopt(cmCast<UView>(view->clone()));
+    ASSERT_TRUE(copy);
+    EXPECT_STREQ(copy->getName().text(), "named");
+    EXPECT_STREQ(copy->getTooltipText().text(), "the tip");
+    EXPECT_EQ(copy->getFlags(), view->getFlags());
+    EXPECT_TRUE(copy->getRect().equals(view->getRect()));
+    EXPECT_TRUE(copy->getSize().equals(view->getSize()));
+    EXPECT_EQ(copy->getParent(), nullptr);
+    EXPECT_EQ(copy->getChildCount(), 0);
+    EXPECT_EQ(view->getChildCount(), 1) << "the original keeps its child";
+
+    // A kind of view that does not copy itself gives no plain copy.
+    CmRef<LoggingView> logging = CmRef<LoggingView>::adopt(new LoggingView(FTypes::Rect(0, 0, 10, 10), "logging"));
+    EXPECT_EQ(logging->clone(), nullptr);
+}
+
 TEST(ViewTree, InsertingAttachesOnlyUnderAVisibleParent)
 {
     struct Case
@@ -140,7 +167,11 @@ TEST(ViewTree, DestroyedViewIsForgottenAndReleasesItsChildren)
     CmRef<UView> survivor = CmRef<UView>::retain(child);
     hooks.focus = parent;
     parent->addDependent(&listener);
-    EXPECT_EQ(parent->clone(), nullptr);
+    CmRef<UView> copy = CmRef<UView>::adopt(cmCast<UView>(parent->clone()));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getChildCount(), 0) << "a copy never shares the children";
+    copy = nullptr;
+    hooks.log.clear();
 
     parent->release();
     EXPECT_EQ(survivor->getParent(), nullptr);

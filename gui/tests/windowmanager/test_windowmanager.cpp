@@ -227,6 +227,32 @@ TEST_F(WindowManagerTest, TheRestoringFlagIsClearedBeforeTheRestoredWindowIsActi
     EXPECT_EQ(frontManagedWindow(), factory->window);
 }
 
+TEST_F(WindowManagerTest, RestoringALayoutWithAPanelLeavesTheFocusWhereItWas)
+{
+    startDesktop(1024, 768);
+    // Makes the floating tool panels of the layouts.
+    class PanelFactory : public DocFactory
+    {
+    public:
+        PanelFactory() : DocFactory("tools") {}
+        UWindow* createWindow(int32_t) override { return new UPanel(FTypes::Rect(40, 60, 240, 160), 0, "tools"); }
+    };
+    CmRef<PanelFactory> panels = CmRef<PanelFactory>::adopt(new PanelFactory);
+    UDocWindow* document = new UDocWindow(FTypes::Rect(300, 100, 600, 400), UWindow::kSizable, "document");
+    document->show();
+    UView* field = new UView(FTypes::Rect(10, 10, 100, 30));
+    field->setWantsFocus(true);
+    document->addChild(field);
+    controller->setFocusView(field);
+    ASSERT_EQ(controller->getFocusView(), field);
+
+    CmRef<UWindowLayout> layout = CmRef<UWindowLayout>::adopt(new UWindowLayout("L", UWindowLayout::kHasContent));
+    layout->addState(windowStateAt("tools", 40, 60, 200, 100).get());
+    ASSERT_TRUE(manager().restoreLayout(0, layout.get()));
+    ASSERT_NE(UDesktop::get()->getFrontPanel(), nullptr);
+    EXPECT_EQ(controller->getFocusView(), field);
+}
+
 TEST_F(WindowManagerTest, AWindowSavedMinimisedComesBackMinimisedThoughNeverShown)
 {
     startDesktop(1920, 1080);

@@ -3,13 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "base/containers/arrays/cmarray.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
+#include "base/text/cmstring.h"
+#include "gui/dataexchange/udragpack.h"
+#include "gui/keys/ukeycode.h"
+#include "gui/shell/ishellapplication.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/tests/dataexchange/dataexchangetesthelpers.h"
+#include "gui/tests/windows/windowtesthelpers.h"
 #include "gui/windows/udesktop.h"
+#include "gui/windows/udocwindow.h"
+#include "io/paths/fnpath.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
 
@@ -27,7 +39,11 @@ public:
     {
         ++received;
         if (message->isName("ModelCompare"))
+        {
+            if (CmObject* askedMany = message->getObject("Models"))
+                return askedMany == models ? 1 : 0;
             return message->getObject("Model") == model ? 1 : 0;
+        }
         if (closeOnMessage)
         {
             UDesktop::get()->findPlaneOf(this)->removeChild(this);
@@ -38,9 +54,22 @@ public:
     int32_t received = 0;
     bool closeOnMessage = false;
     CmObject* model = nullptr;
+    CmObject* models = nullptr;
 };
 
 CM_DEFINE_CLASS_RECORD(TestWindow, UView, nullptr, 0)
+
+// The names of the windows in the array, in order.
+std::vector<std::string> namesOf(const CmArray& windows)
+{
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < windows.getCount(); ++i)
+    {
+        const char* name = static_cast<UView*>(windows.at(i))->getName().text();
+        names.push_back(name ? name : "");
+    }
+    return names;
+}
 
 class DesktopTest : public ::testing::Test
 {
@@ -88,6 +117,123 @@ TEST_F(DesktopTest, PlanesKeepTheirWindowsFrontToBack)
     EXPECT_EQ(desktop->countWindows(), 3);
     desktop->closeAllWindows();
     EXPECT_EQ(desktop->countWindows(), 0);
+}
+
+TEST_F(DesktopTest, CollectingWindowsByModelsAndByTheObjectOfTheirController)
+{
+    PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+    UDesktop* desktop = UDesktop::get();
+    CmRef<CmString> text = CmRef<CmString>::adopt(new CmString("model"));
+    CmRef<TestWindow> plain = CmRef<TestWindow>::adopt(new TestWindow("plain"));
+    CmRef<TestWindow> tool = CmRef<TestWindow>::adopt(new TestWindow("tool"));
+    tool->models = text.get();
+    desktop->getPanelPlane()->addChild(tool.get());
+    desktop->getTopPlane()->addChild(plain.get());
+    // Windows whose controllers stand for a text, a view or nothing.
+    TestController ofText;
+    ofText.object = text.get();
+    TestController ofView;
+    ofView.object = plain.get();
+    TestController ofNothing;
+    const std::pair<const char*, TestController*> controlled[] = {
+        {"text", &ofText}, {"view", &ofView}, {"none", &ofNothing}};
+    std::vector<UDocWindow*> windows;
+    for (const auto& [name, windowController] : controlled)
+    {
+        windows.push_back(new UDocWindow(FTypes::Rect(10, 30, 200, 200), 0, name));
+        windows.back()->setController(windowController);
+    }
+
+    struct Case
+    {
+        const char* name;
+        bool byModels;
+        const char* className;
+        CmObject* models;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"every controller with an object", false, nullptr, nullptr, {"view", "text"}},
+        {"controllers of texts", false, "CmString", nullptr, {"text"}},
+        {"a class no object is", false, "UPoint", nullptr, {}},
+        {"windows of the models", true, nullptr, text.get(), {"tool"}},
+        {"windows of the models and the class", true, "UDocWindow", text.get(), {}},
+        {"no models", true, nullptr, nullptr, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CmArray found;
+        if (c.byModels)
+            desktop->collectWindowsByModels(c.className, &found, c.models);
+        else
+            desktop->collectWindowsWithController(c.className, &found);
+        EXPECT_EQ(namesOf(found), c.found);
+    }
+    for (UDocWindow* window : windows)
+        window->dispose();
+    desktop->getTopPlane()->removeChild(plain.get());
+    desktop->getPanelPlane()->removeChild(tool.get());
+}
+
+namespace
+{
+
+// Opens the paths whose name ends in ".orv" and notes every path offered.
+class DocumentApplication : public IShellApplication
+{
+public:
+    bool handleKey(const UKeyCode&) override { return false; }
+    void setActive(bool) override {}
+    bool mayQuit() override { return true; }
+    bool canOpenDocument(FNPath& path) override { return opens(path); }
+    bool openDocument(FNPath& path, int32_t) override
+    {
+        offered.push_back(path.getName());
+        return opens(path);
+    }
+    static bool opens(const FNPath& path)
+    {
+        const std::string name = path.getName();
+        return name.size() > 4 && name.compare(name.size() - 4, 4, ".orv") == 0;
+    }
+    std::vector<std::string> offered;
+};
+
+}  // namespace
+
+TEST_F(DesktopTest, PathsDroppedOnTheDesktopGoToTheApplication)
+{
+    dataexchangetest::ScopedFilters noConverters;
+    DocumentApplication application;
+    UDesktop* desktop = UDesktop::get();
+    auto pack = [](std::initializer_list<const char*> items)
+    {
+        CmRef<UDragPack> drag = CmRef<UDragPack>::adopt(new UDragPack);
+        for (const char* item : items)
+        {
+            if (item[0] == '/')
+                drag->add(CmRef<FNPath>::adopt(new FNPath(FNPath::FNPathFromNative(item, FPath::kFile))).get());
+            else
+                drag->add(CmRef<CmString>::adopt(new CmString(item)).get());
+        }
+        return drag;
+    };
+    CmRef<UDragPack> song = pack({"a text", "/music/notes.txt", "/music/song.orv"});
+    EXPECT_FALSE(desktop->onDragOver(FTypes::Point(5, 5), song.get())) << "no application to ask";
+
+    controller->setApplication(&application);
+    CmRef<UDragPack> notes = pack({"a text", "/music/notes.txt"});
+    EXPECT_FALSE(desktop->onDragOver(FTypes::Point(5, 5), notes.get()));
+    EXPECT_TRUE(desktop->onDragOver(FTypes::Point(5, 5), song.get()));
+    EXPECT_TRUE(application.offered.empty()) << "a drag over the desktop opens nothing";
+
+    EXPECT_TRUE(desktop->onDrop(FTypes::Point(5, 5), song.get()));
+    EXPECT_EQ(application.offered, (std::vector<std::string>{"notes.txt", "song.orv"}));
+    application.offered.clear();
+    EXPECT_FALSE(desktop->onDrop(FTypes::Point(5, 5), notes.get()));
+    EXPECT_EQ(application.offered, std::vector<std::string>{"notes.txt"});
+    controller->setApplication(nullptr);
 }
 
 TEST_F(DesktopTest, DesktopRectangleCoversEveryDisplayEverSeen)

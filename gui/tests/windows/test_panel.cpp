@@ -4,13 +4,22 @@
 
 #include <string>
 
+#include "base/object/cmref.h"
+#include "gui/controls/ucheckboxbase.h"
+#include "gui/controls/ucustomcheckbox.h"
+#include "gui/dialogs/umodaldialog.h"
+#include "gui/schemes/uschemelookup.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/skin/tree/skinhooks.h"
+#include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/upanel.h"
 #include "gui/windows/uwindowhooks.h"
 #include "gui/windows/uwindowplane.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
+#include "testsupport/drawing/recordingdrawdevice.h"
 
 namespace
 {
@@ -90,4 +99,41 @@ TEST_F(PanelTest, ActivationBringsThePanelForwardWithoutBecomingTheActiveWindow)
     EXPECT_EQ(UWindow::getActiveWindow(), active);
     back->dispose();
     front->dispose();
+}
+
+namespace
+{
+
+class PanelSchemeTest : public dialogtest::DialogFixture
+{
+};
+
+}  // namespace
+
+TEST_F(PanelSchemeTest, APanelDrawsWithTheMainSchemeAlsoWhileADialogIsUp)
+{
+    // The scheme hooks of the program's start-up.
+    ISkinSchemeLookup* skinLookup = getSkinSchemeLookup();
+    ASSERT_TRUE(USchemeLookup::install());
+    mainScheme->setColor(UCheckBoxBase::kLabelColor, UColor::UColorFromRGB24(0x102030));
+    dialogScheme->setColor(UCheckBoxBase::kLabelColor, UColor::UColorFromRGB24(0x908070));
+    UPanel* panel = new UPanel(FTypes::Rect(50, 60, 250, 200), 0, "panel");
+    panel->show();
+    CmRef<UIntValue> value = CmRef<UIntValue>::adopt(new UIntValue(0, 1));
+    UCheckBox* box = new UCheckBox(FTypes::Rect(10, 10, 150, 30), value.get(), "Label");
+    panel->addChild(box);
+    CmRef<RecordingDrawDevice> device = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
+    box->setDrawDevice(device.get());
+
+    UModalDialog* dialog = new UModalDialog(FTypes::Rect(0, 0, 200, 100), 0, "dialog");
+    ASSERT_EQ(UScheme::getCurrentScheme(), dialogScheme.get());
+    panel->drawRect(panel->getClientRect());
+    ASSERT_EQ(device->callsNamed("drawText").size(), 1u);
+    EXPECT_EQ(device->getFont().getColor().getRGB24(), 0x102030u);
+    EXPECT_EQ(UScheme::getCurrentScheme(), dialogScheme.get()) << "the dialog's scheme comes back";
+    EXPECT_EQ(panel->getScheme(), mainScheme.get());
+    dialog->dispose();
+    panel->dispose();
+    USchemeLookup::uninstall();
+    setSkinSchemeLookup(skinLookup);
 }

@@ -78,11 +78,6 @@ constexpr int32_t kSizeLimitHeight = 300;
 constexpr int32_t kSizeLimitMaximum = 50000;
 constexpr int32_t kMinimumColumnWidth = 50;
 
-GPreference* itemOf(const GTreeEntry* entry)
-{
-    return entry ? cmCast<GPreference>(entry->getDataObject()) : nullptr;
-}
-
 bool isShownAsNode(const GTreeEntry* entry)
 {
     return entry->hasChildren() || entry->hasFlag(GTreeEntry::kFolder);
@@ -102,7 +97,7 @@ void walkBelow(GTreeEntry* entry, Visit& visit)
 bool hasChildWithItem(GTreeEntry* entry)
 {
     for (GTreeEntry* child = entry->firstChild(); child; child = static_cast<GTreeEntry*>(child->getNext()))
-        if (itemOf(child))
+        if (GPreferenceManager::preferenceOf(child))
             return true;
     return false;
 }
@@ -255,7 +250,7 @@ GPreferenceEditor::GPreferenceEditor(GTree* tree, int32_t focusIndex)
 
     auto clearTouched = [](GTreeEntry* entry)
     {
-        if (GPreference* item = itemOf(entry))
+        if (GPreference* item = GPreferenceManager::preferenceOf(entry))
             item->setTouched(false);
     };
     walkBelow(tree ? tree->getRoot() : nullptr, clearTouched);
@@ -281,7 +276,7 @@ GPreferenceEditor::~GPreferenceEditor()
 {
     auto close = [](GTreeEntry* entry)
     {
-        if (GPreference* item = itemOf(entry))
+        if (GPreference* item = GPreferenceManager::preferenceOf(entry))
         {
             item->closeEditor();
             item->setTouched(false);
@@ -312,14 +307,14 @@ UView* GPreferenceEditor::buildPage(GTreeEntry* entry, const FTypes::Rect& pageR
 {
     if (!entry)
         return nullptr;
-    GPreference* own = itemOf(entry);
+    GPreference* own = GPreferenceManager::preferenceOf(entry);
     if (!own && hasChildWithItem(entry))
     {
         // Sort-key order; equal keys keep the tree's order.
         std::vector<GPreference*> items;
         for (GTreeEntry* child = entry->firstChild(); child; child = static_cast<GTreeEntry*>(child->getNext()))
         {
-            GPreference* item = itemOf(child);
+            GPreference* item = GPreferenceManager::preferenceOf(child);
             if (!item || !item->isValueItem())
                 continue;
             auto before = std::find_if(items.begin(), items.end(),
@@ -378,7 +373,7 @@ void GPreferenceEditor::selectionChanged()
         GTreeEntry* first = nullptr;
         auto find = [&first](GTreeEntry* candidate)
         {
-            if (!first && (itemOf(candidate) || hasChildWithItem(candidate)))
+            if (!first && (GPreferenceManager::preferenceOf(candidate) || hasChildWithItem(candidate)))
                 first = candidate;
         };
         walkBelow(tree ? tree->getRoot() : nullptr, find);
@@ -452,7 +447,7 @@ void GPreferenceEditor::applyTouched()
 {
     auto apply = [](GTreeEntry* entry)
     {
-        GPreference* item = itemOf(entry);
+        GPreference* item = GPreferenceManager::preferenceOf(entry);
         if (item && item->isTouched())
             item->apply();
     };
@@ -464,14 +459,14 @@ void GPreferenceEditor::resetShownPage()
     GTreeEntry* entry = viewer ? viewer->getFocusEntry() : nullptr;
     if (!entry)
         return;
-    if (GPreference* item = itemOf(entry))
+    if (GPreference* item = GPreferenceManager::preferenceOf(entry))
     {
         if (!item->isValueItem())
             item->resetToDefaults();
         return;
     }
     for (GTreeEntry* child = entry->firstChild(); child; child = static_cast<GTreeEntry*>(child->getNext()))
-        if (GPreference* item = itemOf(child); item && item->isValueItem())
+        if (GPreference* item = GPreferenceManager::preferenceOf(child); item && item->isValueItem())
             item->resetToDefaults();
 }
 

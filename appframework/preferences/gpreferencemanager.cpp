@@ -65,11 +65,6 @@ bool walkEntries(GTreeEntry* entry, Visit& visit)
     return true;
 }
 
-GPreference* itemOf(const GTreeEntry* entry)
-{
-    return entry ? cmCast<GPreference>(entry->getDataObject()) : nullptr;
-}
-
 // A translated text used as a format only when it holds exactly one "%s"
 // and no other conversion; else the built-in text.
 const char* noticeFormat(const char* builtIn)
@@ -151,6 +146,11 @@ GPreferenceManager::~GPreferenceManager()
 void GPreferenceManager::formatTranslated(char (&buffer)[kNoticeBufferSize], const char* builtIn, const char* argument)
 {
     std::snprintf(buffer, sizeof(buffer), noticeFormat(builtIn), argument ? argument : "");
+}
+
+GPreference* GPreferenceManager::preferenceOf(const GTreeEntry* entry)
+{
+    return entry ? cmCast<GPreference>(entry->getDataObject()) : nullptr;
 }
 
 GPreferenceManager* GPreferenceManager::get()
@@ -297,7 +297,7 @@ void GPreferenceManager::loadAllFromFile()
 {
     auto visit = [](GTreeEntry* entry)
     {
-        if (GPreference* item = itemOf(entry))
+        if (GPreference* item = GPreferenceManager::preferenceOf(entry))
             item->loadFromFile();
         return true;
     };
@@ -308,7 +308,7 @@ void GPreferenceManager::saveAllToFile()
 {
     auto visit = [](GTreeEntry* entry)
     {
-        if (GPreference* item = itemOf(entry))
+        if (GPreference* item = GPreferenceManager::preferenceOf(entry))
             item->saveToFile();
         return true;
     };
@@ -320,7 +320,7 @@ bool GPreferenceManager::writeToAttributes(FAttributes& attributes)
     const bool markedOnly = storeMarkedOnly;
     auto visit = [&attributes, markedOnly](GTreeEntry* entry)
     {
-        GPreference* item = itemOf(entry);
+        GPreference* item = GPreferenceManager::preferenceOf(entry);
         if (!markedOnly)
             return item ? storeItem(attributes, item) : true;
         if (!entry->hasFlag(GTreeEntry::kFolder) || !entry->hasFlag(GTreeEntry::kMarked))
@@ -329,7 +329,7 @@ bool GPreferenceManager::writeToAttributes(FAttributes& attributes)
             return storeItem(attributes, item);
         // A marked group stores its own items, not those of its sub-groups.
         for (GTreeEntry* child = entry->firstChild(); child; child = static_cast<GTreeEntry*>(child->getNext()))
-            storeItem(attributes, itemOf(child));
+            storeItem(attributes, GPreferenceManager::preferenceOf(child));
         return true;
     };
     walkEntries(tree ? tree->getRoot() : nullptr, visit);
@@ -341,7 +341,7 @@ bool GPreferenceManager::readFromAttributes(FAttributes& attributes)
     auto visit = [&attributes](GTreeEntry* entry)
     {
         FString key;
-        GPreference* item = itemOf(entry);
+        GPreference* item = GPreferenceManager::preferenceOf(entry);
         if (item && item->getPresetKey(key) && attributes.restoreObject(key.text(), item))
             item->setTouched(true);
         return true;

@@ -59,6 +59,9 @@ public:
     static EditorRunner setEditorRunner(EditorRunner runner);
 
     GTree* getTree() const { return tree; }
+    // The preference an entry of the tree holds; null for a group entry or
+    // a null entry.
+    static GPreference* preferenceOf(const GTreeEntry* entry);
 
     // Formats the translation of builtIn with argument into buffer (at most
     // kNoticeBufferSize - 1 characters). A translation is used as the format

@@ -50,7 +50,11 @@ public:
                  bool* checkBoxResult, int32_t style);
     // For creation by class name: no texts, no buttons.
     UAlertDialog();
-    CmObject* clone() const override { return nullptr; }
+    // The dialog's copy (UModalDialog's: settings, no window, no views) and
+    // the alert's fields as they stand: the same caller's result and
+    // check-box bool, the same texts, the computed button widths.
+    UAlertDialog(const UAlertDialog& other);
+    CmObject* clone() const override;
 
     // Tag 4: the check box's state into the caller's bool, the dialog stays.
     // Any other tag with a value not 0: the tag into the result, then close.

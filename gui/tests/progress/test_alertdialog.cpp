@@ -214,6 +214,38 @@ TEST_F(AlertDialogTest, TheCheckBoxTogglesTheCallersBoolAndTheSecondButtonAnswer
     EXPECT_EQ(UDesktop::get()->getFrontModalWindow(), nullptr);
 }
 
+TEST_F(AlertDialogTest, ACopyAnswersTheSameCallerButHasNoWindowOrViews)
+{
+    int32_t result = 1;
+    bool flag = false;
+    UAlertDialog* dialog = new UAlertDialog(&result, "Replace the preset?", "Replace", "Keep", nullptr, &flag, 0);
+    ASSERT_GT(dialog->getChildCount(), 0);
+
+    CmRef<UAlertDialog> copy = CmRef<UAlertDialog>::adopt(cmCast<UAlertDialog>(dialog->clone()));
+    ASSERT_TRUE(copy);
+    EXPECT_STREQ(copy->getMessage(), dialog->getMessage());
+    EXPECT_EQ(copy->getStyle(), dialog->getStyle());
+    EXPECT_TRUE(copy->getRect().equals(dialog->getRect()));
+    EXPECT_EQ(copy->getChildCount(), 0);
+    EXPECT_EQ(copy->getParent(), nullptr);
+    EXPECT_EQ(copy->getNativeWindow(), nullptr);
+
+    // The copy's values reach the original caller's check box and result.
+    CmRef<UValue> box = CmRef<UValue>::adopt(new UValue);
+    box->setTag(UAlertDialog::kCheckBoxTag);
+    box->setIntValue(1, false);
+    copy->update(box.get(), 0);
+    EXPECT_TRUE(flag);
+    CmRef<UValue> second = CmRef<UValue>::adopt(new UValue);
+    second->setTag(2);
+    second->setIntValue(1, false);
+    copy->update(second.get(), 0);
+    EXPECT_EQ(result, 2);
+
+    copy = nullptr;
+    dialog->dispose();
+}
+
 TEST_F(AlertDialogTest, ALongMessageIsMeasuredOnItsStartAndShownWhole)
 {
     std::string message;

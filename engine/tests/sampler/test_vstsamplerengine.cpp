@@ -276,17 +276,22 @@ TEST(SamplerEngine, PendingPedalPlaysOnceAndANewerOneReplacesIt)
     EXPECT_EQ(voices->sostenutoDown[0], 0) << "played once";
 }
 
+namespace
+{
+
 // Records the controllers MIDI learn hands to the editor.
-class LearningEditor : public RecordingEditor
+class ControllerRecordingEditor : public RecordingEditor
 {
 public:
     void midiLearnController(int32_t, int32_t controller, float) override { learned.push_back(controller); }
     std::vector<int32_t> learned;
 };
 
+}  // namespace
+
 TEST(SamplerEngine, EditorNotesAndPedalsReachTheVoicesAsPlayed)
 {
-    LearningEditor editor;
+    ControllerRecordingEditor editor;
     EngineSampler sampler;
     sampler.editorInterface = &editor;
     sampler.createEngine();

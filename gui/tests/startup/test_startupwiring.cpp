@@ -46,6 +46,7 @@
 #include "platform/menus/platformmenus.h"
 #include "platform/windows/platformscreens.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/drawing/scopedcontrolcreators.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -100,6 +101,9 @@ protected:
     PlatformInputScript::Scope script;
     platform::PlatformMenus::Scope menus;
     PlatformAppleEvents::Scope appleEvents;
+    // The start-up registers the schemes' control creators for the rest of
+    // the process; the case puts them back as it found them.
+    testsupport::ScopedControlCreators creators;
     FNFileSystem native;  // the program-wide file system
     UApplication* application = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,4 +126,58 @@ TEST(PlatformIcons, PlotsCentredAtAnySizeKeepingProportions)
     icon->plot(context, 0, 0, 0, 10);
     EXPECT_EQ(context.draws, (std::vector<std::vector<float>>{{16, 0, 32, 32}, {10, -139, 128, 128}, {5, 45, 20, 20}}));
     icon->release();
+}
+
+TEST(PlatformIcons, TheAlertIconsShowAYellowWarningTriangleAndARedStopSign)
+{
+    IconBundle bundle;
+    // Pixels of the 32 x 32 pictures, rows top first, drawn 1:1 (premultiplied
+    // ARGB; 0 is transparent).
+    struct Pixel
+    {
+        int32_t x;
+        int32_t y;
+        uint32_t argb;
+    };
+    const struct
+    {
+        uint32_t type;
+        std::vector<Pixel> pixels;
+    } cases[] = {
+        // A yellow triangle, point up, with a black exclamation mark.
+        {PlatformIcons::kCaution,
+         {{0, 0, 0},
+          {16, 2, 0},
+          {4, 16, 0},
+          {16, 6, 0xFFFACD1E},
+          {26, 26, 0xFFFACD1E},
+          {16, 16, 0xFF000000},
+          {16, 24, 0xFF000000}}},
+        // A red octagon with a white bar across.
+        {PlatformIcons::kStop,
+         {{0, 0, 0},
+          {26, 26, 0},
+          {16, 6, 0xFFD21E1E},
+          {4, 16, 0xFFD21E1E},
+          {8, 16, 0xFFFFFFFF},
+          {16, 16, 0xFFFFFFFF},
+          {16, 24, 0xFFD21E1E}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.type);
+        PlatformIcon* icon = PlatformIcons::getIconForType(c.type);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->getWidth(), 32);
+        EXPECT_EQ(icon->getHeight(), 32);
+        std::vector<uint32_t> pixels(32 * 32);
+        std::unique_ptr<PlatformGraphicsContext> context(
+            PlatformGraphicsContext::create(reinterpret_cast<uint8_t*>(pixels.data()), 32, 32, 32 * 4));
+        ASSERT_TRUE(context);
+        icon->plot(*context, 0, 0, 32, 32);
+        context->synchronize();
+        icon->release();
+        for (const Pixel& p : c.pixels)
+            EXPECT_EQ(pixels[size_t(p.y) * 32 + size_t(p.x)], p.argb) << p.x << ", " << p.y;
+    }
 }

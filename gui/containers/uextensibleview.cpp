@@ -127,7 +127,7 @@ void UExtensibleView::addExtension()
 {
     if (!controller || getChildCount() > 1 || !base)
         return;
-    UIWizard* wizard = UIWizard::currentWizard ? UIWizard::currentWizard : UIWizard::getInstance();
+    UIWizard* wizard = UIWizard::getCurrentOrShared();
     UView* extension = wizard->createViewByName(extensionTemplate.text(), controller, nullptr);
     if (!extension)
         return;

@@ -108,7 +108,7 @@ bool UExpandView::setExpanded(bool state)
         {
             if (!controller)
                 return false;
-            UIWizard* wizard = UIWizard::currentWizard ? UIWizard::currentWizard : UIWizard::getInstance();
+            UIWizard* wizard = UIWizard::getCurrentOrShared();
             expansion = wizard->createViewByName(templateName.text(), controller, nullptr);
             if (!expansion)
                 return false;

@@ -127,7 +127,7 @@ void UExtensibleView::addExtension()
 {
     if (!controller || getChildCount() > 1 || !base)
         return;
-    UIWizard* wizard = UIWizard::currentWizard ? UIWizard::currentWizard : UIWizard::getInstance();
+    UIWizard* wizard = UIWizard::getCurrentOrShared();
     UView* extension = wizard->createViewByName(extensionTemplate.text(), controller, nullptr);
     if (!extension)
         return;
@@ -210,9 +210,10 @@ void UExtensibleView::addExtension()
 
     if (style & kSeparator)
     {
-        // The two views in reading order: the extension first on the left
-        // and on top.
-        const bool extensionFirst = (style & kLeft) || (!(style & kRight) && (style & kTop));
+        // The two views in reading order: the base keeps its edge, so it is
+        // the second where the extension comes first (on the left and on
+        // top).
+        const bool extensionFirst = (separatorSide & USeparatorView::kKeepSecond) != 0;
         int32_t options = USeparatorView::kLive | separatorSide;
         if (!(style & kFullSeparator))
             options |= USeparatorView::kThin;

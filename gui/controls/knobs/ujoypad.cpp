@@ -105,9 +105,7 @@ UView* UJoyPad::createFromSkin(FViewNode* node, IController* controller)
     UValue* x = controller ? controller->getValue(control->getAttributeText("xvalue")) : nullptr;
     UValue* y = controller ? controller->getValue(control->getAttributeText("yvalue")) : nullptr;
     const uint32_t bits = styleFromText(control->getAttributeText("style"));
-    // The wizard that is building (the current one), else the shared one.
-    UIWizard* wizard = UIWizard::currentWizard ? UIWizard::currentWizard : UIWizard::getInstance();
-    UIDescription* description = wizard ? wizard->peekDescription() : nullptr;
+    UIDescription* description = UIWizard::getCurrentOrShared()->peekDescription();
     UBitmap* background = nullptr;
     UBitmap* handle = nullptr;
     if (description)

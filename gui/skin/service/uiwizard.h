@@ -63,6 +63,8 @@ public:
     static UIWizard* currentWizard;
     // The shared wizard, made on first call.
     static UIWizard* getInstance();
+    // The wizard that is building (currentWizard), else the shared one.
+    static UIWizard* getCurrentOrShared() { return currentWizard ? currentWizard : getInstance(); }
     // Releases the shared wizard (toolkit shut-down); true.
     static bool releaseInstance();
 

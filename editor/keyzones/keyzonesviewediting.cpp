@@ -164,22 +164,18 @@ void KeyZonesView::handleMouseDown(CDrawContext* context, UPoint& where)
     const int32_t buttons = ::getMouseButtons();
     const UPoint point(where.x - rect.left, where.y - rect.top);
     resetScrollTracker();
-    if (point.x > viewWidth() - kProgramMenuMargin && (buttons & kRightOrControl) != 0)
+    // The velocity scale is drawn over the zones under its strip: a click
+    // there selects, moves and renames nothing; the right button opens the
+    // program's menu there, as along the right edge.
+    const bool onScale = isOnVelocityScale(point.x);
+    if ((onScale || point.x > viewWidth() - kProgramMenuMargin) && (buttons & kRightOrControl) != 0)
     {
         if (VexoraEditor* editor = mainEditor())
             editor->showProgramMenu(program);
         return;
     }
-    // The velocity scale is drawn over the zones under its strip: a click
-    // there selects, moves and renames nothing; the right button opens the
-    // program's menu, as on an empty spot.
-    if (isOnVelocityScale(point.x))
-    {
-        if ((buttons & kRightOrControl) != 0)
-            if (VexoraEditor* editor = mainEditor())
-                editor->showProgramMenu(program);
+    if (onScale)
         return;
-    }
     VstSamplerPatch* patch = program;
     VstSample* zone = findSampleAt(patch, stripeKeyAtX(point.x), std::min(velocityAtY(point.y), 127));
     if (zone)

@@ -20,19 +20,12 @@ struct MonoMultiModeKernelPolicy : CompactKernelPolicy
     static float shaperFeedbackGain(float drive) { return StereoTableKernelPolicy::shaperFeedbackGain(drive); }
 
     // As CompactKernelPolicy::interpolate, except that the four-point
-    // one-third weight r takes u x v in double precision, as the two-channel
-    // kernels form it. The weights and the products with p0, p2 and p3 stay
-    // single precision; the p1 product, the sum and a are double, rounded
-    // once.
+    // one-third weight takes u x v in double precision, as the two-channel
+    // kernels form it.
     static float interpolate(int32_t mode, float f, float p0, float p1, float p2, float p3, float a)
     {
         if (mode != 2)
             return CompactKernelPolicy::interpolate(mode, f, p0, p1, p2, p3, a);
-        const float u = (f - 1.0f) * 0.5f;
-        const float v = f - 2.0f;
-        const float w = f - 3.0f;
-        const float r = float(double(u) * double(v) * (1.0 / 3.0));
-        const float e = f * w;
-        return float(double(e * v) * 0.5 * p1 - double(r * w * p0) - double(e * u * p2) + double(r * f * p3) + a);
+        return fourPoint<true>(f, p0, p1, p2, p3, a);
     }
 };

@@ -92,16 +92,25 @@ struct MonoTableKernelPolicy
     {
         if (mode == 0)
             return p0 + (p1 - p0) * f + a;
+        if (mode == 2)
+            return fourPoint<false>(f, p0, p1, p2, p3, a);
         const float u = (f - 1.0f) * 0.5f;
         const float v = f - 2.0f;
-        if (mode == 2)
-        {
-            const float w = f - 3.0f;
-            const float r = float(double(u * v) * (1.0 / 3.0));
-            const float e = f * w;
-            return float(double(e * v) * 0.5 * p1 - double(r * w * p0) - double(e * u * p2) + double(r * f * p3) + a);
-        }
         return v * u * p0 + (u * p2 - v * p1) * f + a;
+    }
+
+    // interpolate's four-point sum. Its one-third weight r is u x v / 3 with
+    // u x v rounded to single precision, or, with DoubleWeight, formed from
+    // u and v in double precision as the two-channel kernels form it.
+    template<bool DoubleWeight>
+    static float fourPoint(float f, float p0, float p1, float p2, float p3, float a)
+    {
+        const float u = (f - 1.0f) * 0.5f;
+        const float v = f - 2.0f;
+        const float w = f - 3.0f;
+        const float r = DoubleWeight ? float(double(u) * double(v) * (1.0 / 3.0)) : float(double(u * v) * (1.0 / 3.0));
+        const float e = f * w;
+        return float(double(e * v) * 0.5 * p1 - double(r * w * p0) - double(e * u * p2) + double(r * f * p3) + a);
     }
 
     // Entry of the 4096-entry shaper table for a sample value: -1 maps to

@@ -62,6 +62,21 @@ inline void addRows(VstSample* zone, int rows)
         zone->setRowDestination(uint32_t(n), kTestRows[n].destination);
 }
 
+// The four-point sum as the one-channel kernels form it: single-precision
+// weights and x0, x2, x3 products; the x1 product, the subtractions, the x3
+// term and dc in double, rounded once. The one-third weight w takes a x b
+// rounded to single precision, or, as the two-channel kernels form it, in
+// double precision (doubleWeight).
+inline float fourPointReference(bool doubleWeight, float t, float x0, float x1, float x2, float x3, float dc)
+{
+    const float a = (t - 1.0f) * 0.5f, b = t - 2.0f, g = t - 3.0f;
+    const float w =
+        doubleWeight ? float(double(a) * double(b) * 0.3333333333333333) : float(double(a * b) * 0.3333333333333333);
+    const float d = t * g;
+    const float e0 = d * a, e1 = (b * d) * 0.5f, e2 = w * g, e3 = t * w;
+    return float(((double(e1) * double(x1) - double(e2 * x0)) - double(e0 * x2)) + double(e3 * x3) + double(dc));
+}
+
 // What a started voice hands the loop-form references of the kernel tests:
 // one cell array for sources (0..21), Amount slots (22..33) and the other
 // destinations (Cutoff 40, Resonance 41, Volume 42, Pan 43, Pitch 44,

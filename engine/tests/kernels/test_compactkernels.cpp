@@ -344,21 +344,6 @@ TEST(CompactKernels, WithoutHistoryARefillWritesTheNewFramesFromTheFirstFloat)
     }
 }
 
-// The four-point sum as the one-channel kernels form it: single-precision
-// weights and x0, x2, x3 products; the x1 product, the subtractions, the x3
-// term and dc in double, rounded once. The one-third weight w takes a x b
-// rounded to single precision, or, as the two-channel kernels form it, in
-// double precision (doubleWeight).
-float fourPointReference(bool doubleWeight, float t, float x0, float x1, float x2, float x3, float dc)
-{
-    const float a = (t - 1.0f) * 0.5f, b = t - 2.0f, g = t - 3.0f;
-    const float w =
-        doubleWeight ? float(double(a) * double(b) * 0.3333333333333333) : float(double(a * b) * 0.3333333333333333);
-    const float d = t * g;
-    const float e0 = d * a, e1 = (b * d) * 0.5f, e2 = w * g, e3 = t * w;
-    return float(((double(e1) * double(x1) - double(e2 * x0)) - double(e0 * x2)) + double(e3 * x3) + double(dc));
-}
-
 float fourPointSingle(float t, float x0, float x1, float x2, float x3, float dc)
 {
     const float a = (t - 1.0f) * 0.5f, b = t - 2.0f, g = t - 3.0f;
@@ -393,12 +378,12 @@ TEST(CompactKernels, OneChannelFourPointSumRoundsOnceFromDouble)
     {
         const float t = 0.5f * (next() + 1.0f), x0 = next(), x1 = next(), x2 = next(), x3 = next();
         const float dc = n % 2 == 0 ? 1e-9f : -1e-9f;
-        const float expected = fourPointReference(false, t, x0, x1, x2, x3, dc);
+        const float expected = voicetest::fourPointReference(false, t, x0, x1, x2, x3, dc);
         singleDiffers += fourPointSingle(t, x0, x1, x2, x3, dc) != expected ? 1 : 0;
-        weightDiffers += fourPointReference(true, t, x0, x1, x2, x3, dc) != expected ? 1 : 0;
+        weightDiffers += voicetest::fourPointReference(true, t, x0, x1, x2, x3, dc) != expected ? 1 : 0;
         for (const auto& p : policies)
             ASSERT_EQ(p.interpolate(2, t, x0, x1, x2, x3, dc),
-                      fourPointReference(p.doubleWeight, t, x0, x1, x2, x3, dc))
+                      voicetest::fourPointReference(p.doubleWeight, t, x0, x1, x2, x3, dc))
                 << p.name << ", input " << n;
     }
     // The inputs include sums where single precision rounds otherwise, and

@@ -71,12 +71,7 @@ struct Reference : voicetest::ReferenceStart
     {
         if (kind != 3 || mode != 2)
             return Policy::interpolate(mode, t, x[0], x[1], x[2], x[3], denormal);
-        const float a = (t - 1.0f) * 0.5f, b = t - 2.0f, g = t - 3.0f;
-        const float w = float(double(a) * double(b) * 0.3333333333333333);
-        const float d = t * g;
-        const float e0 = d * a, e1 = (b * d) * 0.5f, e2 = w * g, e3 = t * w;
-        return float(((double(e1) * double(x[1]) - double(e2 * x[0])) - double(e0 * x[2])) + double(e3 * x[3]) +
-                     double(denormal));
+        return voicetest::fourPointReference(true, t, x[0], x[1], x[2], x[3], denormal);
     }
 
     void control(bool first)

@@ -1,6 +1,8 @@
 #include "appframework/viewers/gviewer.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "appframework/application/gselectionlist.h"
 #include "appframework/tools/gdragfeedback.h"
@@ -8,9 +10,6 @@
 #include "appframework/tools/gmanipulator.h"
 #include "appframework/tools/iviewertool.h"
 #include "appframework/viewers/ieditunit.h"
-#include <utility>
-#include <vector>
-
 #include "base/containers/arrays/cmarray.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"

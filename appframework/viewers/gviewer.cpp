@@ -1,6 +1,8 @@
 #include "appframework/viewers/gviewer.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "appframework/application/gselectionlist.h"
 #include "appframework/tools/gdragfeedback.h"
@@ -8,9 +10,6 @@
 #include "appframework/tools/gmanipulator.h"
 #include "appframework/tools/iviewertool.h"
 #include "appframework/viewers/ieditunit.h"
-#include <utility>
-#include <vector>
-
 #include "base/containers/arrays/cmarray.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
@@ -264,40 +263,33 @@ bool GViewer::prepareDragPackage(UDragPack* pack)
         return false;
     // The selection stays alive while the package lets go of it.
     CmRef<GSelection> held = CmRef<GSelection>::retain(dragged);
+    // What replaces the selection, held until the package has its own
+    // references.
+    std::vector<CmRef<CmObject>> objects;
     if (CmObject* object = owner->createDragObject(dragged))
-    {
-        pack->removeAll();
-        pack->add(object);
-        object->release();
-        return true;
-    }
-    if (owner->getSelectionKind(dragged) == kAreaSelection)
+        objects.push_back(CmRef<CmObject>::adopt(object));
+    else if (owner->getSelectionKind(dragged) == kAreaSelection)
     {
         CmLinkedList found;
         found.setOwnership(CmContainer::kNotOwned);
-        if (owner->collectDraggedArea(dragged, found))
-        {
-            // The package's own references keep the objects the owner found.
-            std::vector<CmRef<CmObject>> objects;
-            for (int32_t i = 0; i < found.getCount(); ++i)
-                objects.push_back(CmRef<CmObject>::retain(found.at(i)));
-            pack->removeAll();
-            for (const CmRef<CmObject>& object : objects)
-                pack->add(object.get());
-        }
-        return true;
+        if (!owner->collectDraggedArea(dragged, found))
+            return true;
+        for (int32_t i = 0; i < found.getCount(); ++i)
+            objects.push_back(CmRef<CmObject>::retain(found.at(i)));
     }
-    std::vector<CmRef<CmObject>> objects;
-    std::unique_ptr<CmIterator> it(dragged->newSelectionIterator());
-    while (!it->isDone())
+    else
     {
-        CmObject* object = it->next();
-        if (!object)
-            continue;
-        CmRef<CmObject> model;
-        if (!object->isKindOf("GModel"))
-            model = CmRef<CmObject>::adopt(UConverter::convert(object, "GModel"));
-        objects.push_back(model ? std::move(model) : CmRef<CmObject>::retain(object));
+        std::unique_ptr<CmIterator> it(dragged->newSelectionIterator());
+        while (!it->isDone())
+        {
+            CmObject* object = it->next();
+            if (!object)
+                continue;
+            CmRef<CmObject> model;
+            if (!object->isKindOf("GModel"))
+                model = CmRef<CmObject>::adopt(UConverter::convert(object, "GModel"));
+            objects.push_back(model ? std::move(model) : CmRef<CmObject>::retain(object));
+        }
     }
     pack->removeAll();
     for (const CmRef<CmObject>& object : objects)

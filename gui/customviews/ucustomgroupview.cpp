@@ -31,14 +31,13 @@ constexpr uint32_t kColumnOption = 0x2;
 
 const FTypes::Rect kNoLimits(0, 0, kUnlimited, kUnlimited);
 
-// The nearest ancestor of class "UCustomView", else of class
-// "UExtCustomView".
+// The nearest ancestor of class "UCustomView" (an extended custom view is
+// one too).
 UView* findEnclosingCustomView(UView* view)
 {
-    for (const char* className : {"UCustomView", "UExtCustomView"})
-        for (UView* v = view->getParent(); v; v = v->getParent())
-            if (v->isKindOf(className))
-                return v;
+    for (UView* v = view->getParent(); v; v = v->getParent())
+        if (v->isKindOf("UCustomView"))
+            return v;
     return nullptr;
 }
 

@@ -103,8 +103,7 @@ void UCarbonEventHandler::activateFromPlatform(UWindow* window, bool ownHandler)
         window->setHilite(true);
         desktop->getTopPlane()->bringToFront(window);
     }
-    UWindowHooks::IsRestoring isRestoring = UWindowHooks::get().isRestoring;
-    if (ownHandler || !isRestoring || !isRestoring())
+    if (ownHandler || !UWindowHooks::get().isRestoringLayout())
         window->makeActive();
 }
 

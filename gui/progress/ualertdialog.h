@@ -4,9 +4,9 @@
 // content (UCustomAlert). It is laid out from the dialog scheme's metrics
 // with M = 2 x metric 0: a 64 x 64 icon at (M, M) (the plug-in bundle's own
 // icon when the plug-in's bundle is recorded, else the system's caution or
-// stop icon); right of it a container
-// with the message wrapped in a UTextView; below it the optional check box;
-// at the bottom right the buttons, first to third from left to right.
+// stop icon); right of it a container with the message wrapped in a
+// UTextView; below it the optional check box; at the bottom right the
+// buttons, first to third from left to right.
 //
 // Answers: each button's value is bound to the dialog with its number
 // (1 first, 2 second, 3 third); pressing one writes the number into the
@@ -43,9 +43,9 @@ public:
     static constexpr int32_t kMessageFlags = 17;
 
     // result on entry selects the icon without a recorded plug-in bundle
-    // (not 0: caution, else stop) and is then set to 0; a null first text gives the translated "OK"; null
-    // second and third texts leave their buttons out; a null checkBoxResult
-    // leaves the check box out.
+    // (not 0: caution, else stop) and is then set to 0; a null first text
+    // gives the translated "OK"; null second and third texts leave their
+    // buttons out; a null checkBoxResult leaves the check box out.
     UAlertDialog(int32_t* result, const char* message, const char* first, const char* second, const char* third,
                  bool* checkBoxResult, int32_t style);
     // For creation by class name: no texts, no buttons.

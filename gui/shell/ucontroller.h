@@ -53,8 +53,9 @@ class UController : public CmObject, public IPlatform2
 {
     CM_DECLARE_CLASS_COMMON(UController, CmObject)
 public:
-    // Mode 3: a plug-in inside a host; any other value: stand-alone.
-    static constexpr int32_t kPluginMode = 3;
+    // Mode 3: a plug-in inside a host; any other value: stand-alone. The
+    // windows tell the modes apart by the same numbers.
+    static constexpr int32_t kPluginMode = IWindowPlatformHook::kPluginMode;
     static constexpr int32_t kMaxUnknownExceptionAlerts = 5;
 
     // Where a synthetic mouse move goes; the input routing installs it.

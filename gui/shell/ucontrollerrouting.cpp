@@ -373,8 +373,7 @@ void UController::activateWindow(UView* window)
 {
     // A layout being restored shows and orders its windows one by one: the
     // focus stays where it is until the restore is over.
-    UWindowHooks::IsRestoring isRestoring = UWindowHooks::get().isRestoring;
-    if (window == nullptr || (isRestoring && isRestoring()))
+    if (window == nullptr || UWindowHooks::get().isRestoringLayout())
         return;
     window->onFocus();
     UWindow* native = window->isKindOf("UWindow") ? static_cast<UWindow*>(window) : nullptr;

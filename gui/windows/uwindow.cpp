@@ -543,8 +543,7 @@ bool UWindow::show()
     if (isShown())
         return true;
     const bool collapseOnShow = (state & kMinimized) && (style & kMinimizeBox);
-    UWindowHooks::IsRestoring isRestoring = UWindowHooks::get().isRestoring;
-    const bool restoring = isRestoring && isRestoring();
+    const bool restoring = UWindowHooks::get().isRestoringLayout();
     const bool maximizeOnShow = (state & kMaximized) != 0;
     if (!(state & kPositioned))
         applyRememberedState();

@@ -125,6 +125,10 @@ struct UWindowHooks
     MainScheme mainScheme = nullptr;
     SwapScheme swapScheme = nullptr;
 
+    // The window manager is restoring a layout or a window (false without
+    // the hook).
+    bool isRestoringLayout() const { return isRestoring && isRestoring(); }
+
     // The process-wide set.
     static UWindowHooks& get();
 };

@@ -1,8 +1,9 @@
 // The toolkit's own alert dialog: its layout from the dialog scheme's
-// metrics, its icon, the modal run through the alert functions with the check box and
-// the buttons pressed, long messages, custom content from a view or a skin
-// template, a snapshot, and alerts and modal runs asked for by worker
-// threads while the GUI loop runs, after it stopped and past the bound.
+// metrics, its icon, the modal run through the alert functions with the
+// check box and the buttons pressed, long messages, custom content from a
+// view or a skin template, a snapshot, and alerts and modal runs asked for
+// by worker threads while the GUI loop runs, after it stopped and past the
+// bound.
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -22,7 +22,7 @@ constexpr FScriptMethodInfo kMethods[] = {
 // The description scripts see: the current wizard's, else the shared one's.
 UIDescription* currentDescription()
 {
-    UIWizard* wizard = UIWizard::currentWizard ? UIWizard::currentWizard : UIWizard::getInstance();
+    UIWizard* wizard = UIWizard::getCurrentOrShared();
     return wizard ? wizard->getDescription() : nullptr;
 }
 }  // namespace

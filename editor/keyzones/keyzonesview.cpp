@@ -365,7 +365,9 @@ void KeyZonesView::formatReadout(int32_t key, int32_t velocity, const FTypes::Po
         default:
         {
             VstSamplerPatch* program = sampler ? sampler->getCurrentPatch() : nullptr;
-            if (VstSample* zone = findSampleAt(program, key, velocityAtY(where.y)))
+            // Under the velocity scale no zone shows, so none is named.
+            VstSample* zone = isOnVelocityScale(where.x) ? nullptr : findSampleAt(program, key, velocityAtY(where.y));
+            if (zone)
             {
                 char name[VstSample::kNameSize + 1] = {};
                 zone->getName(name);

@@ -300,6 +300,14 @@ TEST_F(KeyZonesViewTest, TheReadOutNamesThePointAndWhatIsGoingOn)
     }
     map->setOperation(KeyZonesView::kNoOperation, 0, 0, 0, 0);
 
+    // Under the velocity scale a zone does not show: the read-out names only
+    // the point there, as over an empty spot.
+    VstSample* wide = addZone(0, 127, 0, 127);
+    wide->setName("Wide");
+    const int32_t scale = kZoneMapWidth - KeyZonesView::kVelocityScaleWidth;
+    EXPECT_EQ(readout({scale - 1, cellCentre(61, 4).y}).rfind("Wide [", 0), 0u) << "left of the scale";
+    EXPECT_EQ(readout({scale, cellCentre(61, 4).y}).find('['), std::string::npos) << "on the scale";
+
     FTypes::String text("stale");
     EXPECT_FALSE(map->getTooltip(text, {kZoneMapWidth, 10}));
     EXPECT_EQ(text.text() ? std::string(text.text()) : std::string(), "") << "outside: emptied";

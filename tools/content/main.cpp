@@ -186,16 +186,17 @@ bool finishOutput(OutputFile& output, const std::string& path, const std::string
     return false;
 }
 
-// The bytes an engine save of the file named fileName writes. The engine
-// saves into a private temporary folder; the tool writes the bytes through
-// an OutputFile where the user asked (the file records that place, see
-// BankPlaceRecorder and saveProgramFileAs). False when the save failed.
-bool savedBytes(const std::string& fileName, const std::function<bool(const VstPath&)>& save, std::string& bytes)
+// The bytes an engine save of the output file writes. The engine saves a
+// file of the output's name into a private temporary folder; the tool writes
+// the bytes through an OutputFile where the user asked (the file records
+// that place, see BankPlaceRecorder and saveProgramFileAs). False when the
+// save failed.
+bool savedBytes(const std::string& output, const std::function<bool(const VstPath&)>& save, std::string& bytes)
 {
     const std::string folder = makeTemporaryFolder("orvelune-content");
     if (folder.empty())
         return false;
-    const std::string path = folder + "/" + fileName;
+    const std::string path = folder + "/" + std::filesystem::path(output).filename().string();
     bool saved = save(VstPath(path.c_str()));
     if (saved)
     {
@@ -344,8 +345,7 @@ int writePianoBank(const std::string& bankFile, const std::string& programFile)
             std::string bytes;
             piano->recordBankPlace(VstPath(bankFile.c_str()));
             if (!savedBytes(
-                    std::filesystem::path(bankFile).filename().string(),
-                    [&](const VstPath& at) { return piano->saveBankFile(at, nullptr); }, bytes))
+                    bankFile, [&](const VstPath& at) { return piano->saveBankFile(at, nullptr); }, bytes))
             {
                 std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", bankFile.c_str());
                 status = 1;
@@ -505,8 +505,7 @@ int main(int argc, char** argv)
     std::string bankBytes, programBytes;
     sampler.recordBankPlace(VstPath(bankFile.c_str()));
     if (!savedBytes(
-            std::filesystem::path(bankFile).filename().string(),
-            [&](const VstPath& at) { return sampler.saveBankFile(at, nullptr); }, bankBytes))
+            bankFile, [&](const VstPath& at) { return sampler.saveBankFile(at, nullptr); }, bankBytes))
     {
         std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", bankFile.c_str());
         return 1;
@@ -514,7 +513,7 @@ int main(int argc, char** argv)
     // The program records where it lies: the path given, not the
     // temporary one.
     if (withProgram && !savedBytes(
-                           std::filesystem::path(options.files[2]).filename().string(),
+                           options.files[2],
                            [&](const VstPath& at)
                            { return sampler.saveProgramFileAs(at, VstPath(options.files[2].c_str()), program); },
                            programBytes))

@@ -160,6 +160,24 @@ bool isOption(const std::string& argument)
     return argument.size() > 1 && argument[0] == '-';
 }
 
+// The first of the files after a form's option (argv[2] on) that is an
+// option: a mistake, not a file to write. nullptr when there is none.
+const char* optionAmongFiles(int argc, char** argv)
+{
+    for (int index = 2; index < argc; ++index)
+        if (isOption(argv[index]))
+            return argv[index];
+    return nullptr;
+}
+
+// Says a usage mistake in the form given (its usage line follows); the exit
+// status for it.
+int formMistake(const std::string& mistake, const char* form)
+{
+    std::fprintf(stderr, "orvelune-content: %s\nusage: orvelune-content %s\n", mistake.c_str(), form);
+    return 2;
+}
+
 // Starts the output at path; says why not.
 bool startOutput(OutputFile& output, const std::string& path)
 {
@@ -369,36 +387,22 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
-    // The files of the first two forms: an option among them is a mistake,
-    // not a file to write.
-    for (int index = 2;
-         index < argc && (std::strcmp(argv[1], "--piano-bank") == 0 || std::strcmp(argv[1], "--soundfont") == 0);
-         ++index)
-        if (isOption(argv[index]))
-        {
-            std::fprintf(stderr, "orvelune-content: unknown option %s\nusage: orvelune-content %s\n", argv[index],
-                         std::strcmp(argv[1], "--soundfont") == 0 ? "--soundfont FILE OUTDIR"
-                                                                  : "--piano-bank BANK.fxb [PROGRAM.fxp]");
-            return 2;
-        }
     if (argc >= 2 && std::string(argv[1]) == "--piano-bank")
     {
+        constexpr const char* kForm = "--piano-bank BANK.fxb [PROGRAM.fxp]";
+        if (const char* option = optionAmongFiles(argc, argv))
+            return formMistake(std::string("unknown option ") + option, kForm);
         if (argc != 3 && argc != 4)
-        {
-            std::fprintf(stderr, "orvelune-content: %s\nusage: orvelune-content --piano-bank BANK.fxb [PROGRAM.fxp]\n",
-                         argc < 3 ? "missing BANK.fxb" : "too many files");
-            return 2;
-        }
+            return formMistake(argc < 3 ? "missing BANK.fxb" : "too many files", kForm);
         return writePianoBank(absolutePath(argv[2]), argc == 4 ? absolutePath(argv[3]) : std::string());
     }
     if (argc >= 2 && std::string(argv[1]) == "--soundfont")
     {
+        constexpr const char* kForm = "--soundfont FILE OUTDIR";
+        if (const char* option = optionAmongFiles(argc, argv))
+            return formMistake(std::string("unknown option ") + option, kForm);
         if (argc != 4)
-        {
-            std::fprintf(stderr, "orvelune-content: %s\nusage: orvelune-content --soundfont FILE OUTDIR\n",
-                         argc < 4 ? "missing FILE.sf2 or OUTDIR" : "too many files");
-            return 2;
-        }
+            return formMistake(argc < 4 ? "missing FILE.sf2 or OUTDIR" : "too many files", kForm);
         const std::string font = absolutePath(argv[2]);
         const std::string outDir = absolutePath(argv[3]);
         if (const std::string output = fontAsOutput(font, outDir); !output.empty())

@@ -227,6 +227,19 @@ bool savedBytes(const std::string& output, const std::function<bool(const VstPat
     return saved;
 }
 
+// The bytes of the engine's bank saved for bankFile, the place the bank
+// records; says why not.
+template<class Engine>
+bool savedBank(BankPlaceRecorder<Engine>& engine, const std::string& bankFile, std::string& bytes)
+{
+    engine.recordBankPlace(VstPath(bankFile.c_str()));
+    if (savedBytes(
+            bankFile, [&](const VstPath& at) { return engine.saveBankFile(at, nullptr); }, bytes))
+        return true;
+    std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", bankFile.c_str());
+    return false;
+}
+
 struct ContentOptions
 {
     long rootKey = -1;
@@ -361,14 +374,7 @@ int writePianoBank(const std::string& bankFile, const std::string& programFile)
         else
         {
             std::string bytes;
-            piano->recordBankPlace(VstPath(bankFile.c_str()));
-            if (!savedBytes(
-                    bankFile, [&](const VstPath& at) { return piano->saveBankFile(at, nullptr); }, bytes))
-            {
-                std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", bankFile.c_str());
-                status = 1;
-            }
-            else if (!finishOutput(output, bankFile, bytes))
+            if (!savedBank(*piano, bankFile, bytes) || !finishOutput(output, bankFile, bytes))
                 status = 1;
         }
     }
@@ -507,13 +513,8 @@ int main(int argc, char** argv)
     if (!startOutput(bankOutput, bankFile) || (withProgram && !startOutput(programOutput, options.files[2])))
         return 1;
     std::string bankBytes, programBytes;
-    sampler.recordBankPlace(VstPath(bankFile.c_str()));
-    if (!savedBytes(
-            bankFile, [&](const VstPath& at) { return sampler.saveBankFile(at, nullptr); }, bankBytes))
-    {
-        std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", bankFile.c_str());
+    if (!savedBank(sampler, bankFile, bankBytes))
         return 1;
-    }
     // The program records where it lies: the path given, not the
     // temporary one.
     if (withProgram && !savedBytes(

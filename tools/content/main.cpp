@@ -160,6 +160,24 @@ bool isOption(const std::string& argument)
     return argument.size() > 1 && argument[0] == '-';
 }
 
+// The first of the files after a form's option (argv[2] on) that is an
+// option: a mistake, not a file to write. nullptr when there is none.
+const char* optionAmongFiles(int argc, char** argv)
+{
+    for (int index = 2; index < argc; ++index)
+        if (isOption(argv[index]))
+            return argv[index];
+    return nullptr;
+}
+
+// Says a usage mistake in the form given (its usage line follows); the exit
+// status for it.
+int formMistake(const std::string& mistake, const char* form)
+{
+    std::fprintf(stderr, "orvelune-content: %s\nusage: orvelune-content %s\n", mistake.c_str(), form);
+    return 2;
+}
+
 // Starts the output at path; says why not.
 bool startOutput(OutputFile& output, const std::string& path)
 {
@@ -186,16 +204,17 @@ bool finishOutput(OutputFile& output, const std::string& path, const std::string
     return false;
 }
 
-// The bytes an engine save of the file named fileName writes. The engine
-// saves into a private temporary folder; the tool writes the bytes through
-// an OutputFile where the user asked (the file records that place, see
-// BankPlaceRecorder and saveProgramFileAs). False when the save failed.
-bool savedBytes(const std::string& fileName, const std::function<bool(const VstPath&)>& save, std::string& bytes)
+// The bytes an engine save of the output file writes. The engine saves a
+// file of the output's name into a private temporary folder; the tool writes
+// the bytes through an OutputFile where the user asked (the file records
+// that place, see BankPlaceRecorder and saveProgramFileAs). False when the
+// save failed.
+bool savedBytes(const std::string& output, const std::function<bool(const VstPath&)>& save, std::string& bytes)
 {
     const std::string folder = makeTemporaryFolder("orvelune-content");
     if (folder.empty())
         return false;
-    const std::string path = folder + "/" + fileName;
+    const std::string path = folder + "/" + std::filesystem::path(output).filename().string();
     bool saved = save(VstPath(path.c_str()));
     if (saved)
     {
@@ -206,6 +225,19 @@ bool savedBytes(const std::string& fileName, const std::function<bool(const VstP
     std::error_code failure;
     std::filesystem::remove_all(folder, failure);
     return saved;
+}
+
+// The bytes of the engine's bank saved for bankFile, the place the bank
+// records; says why not.
+template<class Engine>
+bool savedBank(BankPlaceRecorder<Engine>& engine, const std::string& bankFile, std::string& bytes)
+{
+    engine.recordBankPlace(VstPath(bankFile.c_str()));
+    if (savedBytes(
+            bankFile, [&](const VstPath& at) { return engine.saveBankFile(at, nullptr); }, bytes))
+        return true;
+    std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", bankFile.c_str());
+    return false;
 }
 
 struct ContentOptions
@@ -342,15 +374,7 @@ int writePianoBank(const std::string& bankFile, const std::string& programFile)
         else
         {
             std::string bytes;
-            piano->recordBankPlace(VstPath(bankFile.c_str()));
-            if (!savedBytes(
-                    std::filesystem::path(bankFile).filename().string(),
-                    [&](const VstPath& at) { return piano->saveBankFile(at, nullptr); }, bytes))
-            {
-                std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", bankFile.c_str());
-                status = 1;
-            }
-            else if (!finishOutput(output, bankFile, bytes))
+            if (!savedBank(*piano, bankFile, bytes) || !finishOutput(output, bankFile, bytes))
                 status = 1;
         }
     }
@@ -369,36 +393,22 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
-    // The files of the first two forms: an option among them is a mistake,
-    // not a file to write.
-    for (int index = 2;
-         index < argc && (std::strcmp(argv[1], "--piano-bank") == 0 || std::strcmp(argv[1], "--soundfont") == 0);
-         ++index)
-        if (isOption(argv[index]))
-        {
-            std::fprintf(stderr, "orvelune-content: unknown option %s\nusage: orvelune-content %s\n", argv[index],
-                         std::strcmp(argv[1], "--soundfont") == 0 ? "--soundfont FILE OUTDIR"
-                                                                  : "--piano-bank BANK.fxb [PROGRAM.fxp]");
-            return 2;
-        }
     if (argc >= 2 && std::string(argv[1]) == "--piano-bank")
     {
+        constexpr const char* kForm = "--piano-bank BANK.fxb [PROGRAM.fxp]";
+        if (const char* option = optionAmongFiles(argc, argv))
+            return formMistake(std::string("unknown option ") + option, kForm);
         if (argc != 3 && argc != 4)
-        {
-            std::fprintf(stderr, "orvelune-content: %s\nusage: orvelune-content --piano-bank BANK.fxb [PROGRAM.fxp]\n",
-                         argc < 3 ? "missing BANK.fxb" : "too many files");
-            return 2;
-        }
+            return formMistake(argc < 3 ? "missing BANK.fxb" : "too many files", kForm);
         return writePianoBank(absolutePath(argv[2]), argc == 4 ? absolutePath(argv[3]) : std::string());
     }
     if (argc >= 2 && std::string(argv[1]) == "--soundfont")
     {
+        constexpr const char* kForm = "--soundfont FILE OUTDIR";
+        if (const char* option = optionAmongFiles(argc, argv))
+            return formMistake(std::string("unknown option ") + option, kForm);
         if (argc != 4)
-        {
-            std::fprintf(stderr, "orvelune-content: %s\nusage: orvelune-content --soundfont FILE OUTDIR\n",
-                         argc < 4 ? "missing FILE.sf2 or OUTDIR" : "too many files");
-            return 2;
-        }
+            return formMistake(argc < 4 ? "missing FILE.sf2 or OUTDIR" : "too many files", kForm);
         const std::string font = absolutePath(argv[2]);
         const std::string outDir = absolutePath(argv[3]);
         if (const std::string output = fontAsOutput(font, outDir); !output.empty())
@@ -503,18 +513,12 @@ int main(int argc, char** argv)
     if (!startOutput(bankOutput, bankFile) || (withProgram && !startOutput(programOutput, options.files[2])))
         return 1;
     std::string bankBytes, programBytes;
-    sampler.recordBankPlace(VstPath(bankFile.c_str()));
-    if (!savedBytes(
-            std::filesystem::path(bankFile).filename().string(),
-            [&](const VstPath& at) { return sampler.saveBankFile(at, nullptr); }, bankBytes))
-    {
-        std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", bankFile.c_str());
+    if (!savedBank(sampler, bankFile, bankBytes))
         return 1;
-    }
     // The program records where it lies: the path given, not the
     // temporary one.
     if (withProgram && !savedBytes(
-                           std::filesystem::path(options.files[2]).filename().string(),
+                           options.files[2],
                            [&](const VstPath& at)
                            { return sampler.saveProgramFileAs(at, VstPath(options.files[2].c_str()), program); },
                            programBytes))

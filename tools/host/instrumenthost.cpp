@@ -441,6 +441,15 @@ private:
     std::string file;
 };
 
+// True when output (absolute, or "-" written through standardOutput) is a
+// regular file that exists, with info its status: the only kind of output
+// that can be one of the files the render reads.
+bool existingOutputFile(const std::string& output, int standardOutput, struct stat& info)
+{
+    const int found = output == kStandardOutputName ? ::fstat(standardOutput, &info) : ::stat(output.c_str(), &info);
+    return found == 0 && S_ISREG(info.st_mode);
+}
+
 // True when output (absolute, or "-") is one of the files the render reads:
 // the MIDI file, a bank, program or region document, the files of the bundle
 // (its Info.plist, shared object and resources, read while it loads) and the
@@ -451,17 +460,15 @@ private:
 // them.
 bool sameFileAsOutput(const HostOptions& options, const std::string& output, const std::string& bundleFolder)
 {
-    const bool toStandardOutput = output == kStandardOutputName;
     struct stat outputInfo;
-    const int found = toStandardOutput ? ::fstat(STDOUT_FILENO, &outputInfo) : ::stat(output.c_str(), &outputInfo);
-    if (found != 0 || !S_ISREG(outputInfo.st_mode))
+    if (!existingOutputFile(output, STDOUT_FILENO, outputInfo))
         return false;
     std::vector<std::string> inputs = filesBelow(bundleFolder);
     for (const std::string* file : {&options.input, &options.bank, &options.program, &options.regions})
         if (!file->empty())
             inputs.push_back(absolutePath(*file));
     inputs.push_back(orv::PreferenceStore().pathForDomain(HostContent::kDomain));
-    return toStandardOutput ? isDescriptorFileAmong(STDOUT_FILENO, inputs) : isSameFileAsAny(output, inputs);
+    return isFileAmong(outputInfo, inputs);
 }
 
 // The piano's sound when the command line names none but sets its voices:
@@ -916,9 +923,7 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     // sample files the engine holds open are inputs too. A sample file cut
     // short is said.
     struct stat outputInfo;
-    const int outputFound =
-        toStandardOutput ? ::fstat(standardOutput.descriptor(), &outputInfo) : ::stat(output.c_str(), &outputInfo);
-    const bool outputExists = outputFound == 0 && S_ISREG(outputInfo.st_mode);
+    const bool outputExists = existingOutputFile(output, standardOutput.descriptor(), outputInfo);
     std::vector<std::string> checked;
     for (const OpenFile& file : openFiles(descriptorsBefore))
     {

@@ -36,16 +36,13 @@ bool isSameFileAsAny(const std::string& path, const std::vector<std::string>& fi
     return false;
 }
 
-bool isDescriptorFileAmong(int descriptor, const std::vector<std::string>& files)
+bool isFileAmong(const struct stat& info, const std::vector<std::string>& files)
 {
-    struct stat output;
-    if (::fstat(descriptor, &output) != 0 || !S_ISREG(output.st_mode))
-        return false;
     for (const std::string& file : files)
     {
         struct stat input;
-        if (!file.empty() && ::stat(file.c_str(), &input) == 0 && input.st_dev == output.st_dev &&
-            input.st_ino == output.st_ino)
+        if (!file.empty() && ::stat(file.c_str(), &input) == 0 && input.st_dev == info.st_dev &&
+            input.st_ino == info.st_ino)
             return true;
     }
     return false;

@@ -5,6 +5,8 @@
 // write-protected file is not replaced. orvelune-host and orvelune-content
 // refuse such an output with the same words.
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -19,9 +21,10 @@ bool isSameFile(const std::string& a, const std::string& b);
 // True when path is the same file as one of files; empty names are skipped.
 bool isSameFileAsAny(const std::string& path, const std::vector<std::string>& files);
 
-// True when the open descriptor writes into a regular file that is one of
-// files: standard output redirected by the shell into an input.
-bool isDescriptorFileAmong(int descriptor, const std::vector<std::string>& files);
+// True when the existing file that info describes (as stat or fstat give
+// it, so standard output redirected by the shell too) is one of files;
+// empty names are skipped.
+bool isFileAmong(const struct stat& info, const std::vector<std::string>& files);
 
 // The regular files below folder, links to files and folders followed, from
 // the first limit entries of the walk; none when folder is no folder.

@@ -254,16 +254,3 @@ void OutputFile::abort()
         descriptor = -1;
     }
 }
-
-bool writeOutputFile(const std::string& path, const std::string& bytes, std::string& error)
-{
-    OutputFile output;
-    if (!output.begin(path, error))
-        return false;
-    if (!output.put(bytes.data(), bytes.size()))
-    {
-        error = output.failure();
-        return false;
-    }
-    return output.commit(error);
-}

@@ -79,7 +79,3 @@ private:
     std::vector<uint8_t> chunk;
     size_t chunkUsed = 0;
 };
-
-// Writes bytes as the whole content of the output at path (begin, put,
-// commit); false with error set as begin and commit set it.
-bool writeOutputFile(const std::string& path, const std::string& bytes, std::string& error);

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -649,18 +648,15 @@ bool PianoContentWriter::placeOutputs(const std::vector<std::pair<std::string, s
 {
     // Every output is started before any is written: one that may not be
     // written refuses them all, and the files there stay as they were.
-    std::vector<std::unique_ptr<OutputFile>> files;
+    std::vector<OutputFile> files(outputs.size());
     std::string why;
-    for (const auto& [staged, target] : outputs)
-    {
-        files.push_back(std::make_unique<OutputFile>());
-        if (!files.back()->begin(target, why))
-            return error = target + ": " + why, false;
-    }
+    for (size_t k = 0; k < outputs.size(); ++k)
+        if (!files[k].begin(outputs[k].second, why))
+            return error = outputs[k].second + ": " + why, false;
     std::vector<char> chunk(OutputFile::kChunkBytes);
     for (size_t k = 0; k < outputs.size(); ++k)
     {
-        OutputFile& file = *files[k];
+        OutputFile& file = files[k];
         std::ifstream in(outputs[k].first, std::ios::binary);
         while (in)
         {

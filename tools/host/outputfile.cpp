@@ -50,10 +50,11 @@ bool OutputFile::beginOnDescriptor(int given, std::string& error)
     abort();
     keptMode = -1;
     writeError = 0;
-    descriptor = given >= 0 ? ::fcntl(given, F_DUPFD_CLOEXEC, 3) : -1;
+    // A negative descriptor fails here too, with EBADF.
+    descriptor = ::fcntl(given, F_DUPFD_CLOEXEC, 3);
     if (descriptor < 0)
     {
-        error = std::string("cannot write the output: ") + std::strerror(given >= 0 ? errno : EBADF);
+        error = std::string("cannot write the output: ") + std::strerror(errno);
         return false;
     }
     return true;

@@ -676,8 +676,6 @@ private:
     EditorEventQueue editorEvents;
     // Raised by resume: the next block drops the queued editor events.
     std::atomic<bool> dropEditorEvents{false};
-    // An editor controller or bend as the MIDI event the voice pool parses.
-    MidiEvent editorMidi;
     int32_t channelProgram[1] = {0};
     int32_t channelOutput[1] = {-1};
     double tuning[128] = {};

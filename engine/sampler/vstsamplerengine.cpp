@@ -194,7 +194,6 @@ void VstSampler::createEngine()
     previewLoopEnd.store(0);
     previewLooping.store(0);
     previewChannels.store(0);
-    editorMidi = MidiEvent();
     channelProgram[0] = 0;
     channelVolume[0] = 1.0f;
     channelPan[0] = 0.5f;
@@ -437,6 +436,7 @@ void VstSampler::playEditorEvents()
         [this](const EditorEvent& queued)
         {
             const int16_t channel = int16_t(queued.channel & 0x0F);
+            MidiEvent event;
             switch (queued.kind)
             {
                 case EditorEvent::kNoteOn:
@@ -448,15 +448,15 @@ void VstSampler::playEditorEvents()
                     voices->noteOff(channel, queued.data1, 0, false);
                     return;
                 case EditorEvent::kPitchBend:
-                    editorMidi.midiData[0] = uint8_t(0xE0 | channel);
+                    event.midiData[0] = uint8_t(0xE0 | channel);
                     break;
                 default:
-                    editorMidi.midiData[0] = uint8_t(0xB0 | channel);
+                    event.midiData[0] = uint8_t(0xB0 | channel);
                     break;
             }
-            editorMidi.midiData[1] = uint8_t(queued.data1);
-            editorMidi.midiData[2] = uint8_t(queued.data2);
-            voices->handleEvent(&editorMidi, editorMidi.midiData[0] & 0xF0);
+            event.midiData[1] = uint8_t(queued.data1);
+            event.midiData[2] = uint8_t(queued.data2);
+            voices->handleEvent(&event, event.midiData[0] & 0xF0);
         });
 }
 

@@ -15,12 +15,12 @@
 #include "gui/controls/sliders/uslider.h"
 #include "gui/controls/ucustomcheckbox.h"
 #include "gui/help/uhelpbutton.h"
-#include "gui/schemes/uscheme.h"
 #include "gui/scroll/uscrollbar.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
+#include "testsupport/drawing/scopedcontrolcreators.h"
 
 namespace vexoraskin
 {
@@ -35,11 +35,6 @@ class SchemeControlsScope
 public:
     SchemeControlsScope()
     {
-        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
-        {
-            saved[kind] = UScheme::setControlCreator(kind, nullptr);
-            UScheme::setControlCreator(kind, saved[kind]);
-        }
         UTextButton::registerControlCreator();
         UCheckBox::registerControlCreator();
         URadioButton::registerControlCreator();
@@ -47,16 +42,11 @@ public:
         UHelpButton::registerControlCreator();
         UScrollBar::registerControlCreator();
     }
-    ~SchemeControlsScope()
-    {
-        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
-            UScheme::setControlCreator(kind, saved[kind]);
-    }
-    SchemeControlsScope(const SchemeControlsScope&) = delete;
-    SchemeControlsScope& operator=(const SchemeControlsScope&) = delete;
 
 private:
-    UScheme::ControlCreator saved[UScheme::kControlKindCount] = {};
+    // The creators as the scope found them: taken before the constructor's
+    // registrations, put back when the scope ends.
+    testsupport::ScopedControlCreators saved;
 };
 
 template<class Sampler, class Editor>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
 #include "base/object/cmcast.h"
@@ -87,18 +86,6 @@ UAlertDialog::UAlertDialog(int32_t* result, const char* message, const char* fir
 }
 
 UAlertDialog::UAlertDialog() = default;
-
-UAlertDialog::UAlertDialog(const UAlertDialog& other)
-    : UModalDialog(other), result(other.result), message(other.message), first(other.first), second(other.second),
-      third(other.third), checkBoxResult(other.checkBoxResult)
-{
-    std::copy(std::begin(other.widths), std::end(other.widths), std::begin(widths));
-}
-
-CmObject* UAlertDialog::clone() const
-{
-    return new UAlertDialog(*this);
-}
 
 int32_t UAlertDialog::getMargin()
 {

@@ -26,7 +26,7 @@ class UBitmap;
 
 class UAlertDialog : public UModalDialog
 {
-    CM_DECLARE_CLASS_COMMON(UAlertDialog, UModalDialog)
+    CM_DECLARE_CLASS(UAlertDialog, UModalDialog)
 public:
     // The style bits every alert adds to the caller's.
     static constexpr int32_t kAlertStyle = 0x20F2;
@@ -53,8 +53,7 @@ public:
     // The dialog's copy (UModalDialog's: settings, no window, no views) and
     // the alert's fields as they stand: the same caller's result and
     // check-box bool, the same texts, the computed button widths.
-    UAlertDialog(const UAlertDialog& other);
-    CmObject* clone() const override;
+    UAlertDialog(const UAlertDialog& other) = default;
 
     // Tag 4: the check box's state into the caller's bool, the dialog stays.
     // Any other tag with a value not 0: the tag into the result, then close.

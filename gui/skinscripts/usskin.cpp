@@ -22,8 +22,7 @@ constexpr FScriptMethodInfo kMethods[] = {
 // The description scripts see: the current wizard's, else the shared one's.
 UIDescription* currentDescription()
 {
-    UIWizard* wizard = UIWizard::getCurrentOrShared();
-    return wizard ? wizard->getDescription() : nullptr;
+    return UIWizard::getCurrentOrShared()->getDescription();
 }
 }  // namespace
 

@@ -24,19 +24,11 @@ CM_DEFINE_CLASS(UServicesMatrixDef, UMatrixDef)
 namespace
 {
 
-UTranslatableText activeText{"Active"};
-UTranslatableText nameText{"Name"};
-UTranslatableText vendorText{"Vendor"};
-UTranslatableText fileText{"File"};
-UTranslatableText pathText{"Path"};
-UTranslatableText websiteText{"Website"};
-UTranslatableText contactText{"Contact"};
-UTranslatableText versionText{"Version"};
-UTranslatableText failedText{"The Component failed to initialize!"};
-
-UTranslatableText* const kTitles[UServicesMatrixDef::kColumnCount] = {
-    &activeText, &nameText, &vendorText, &fileText, &pathText, &websiteText, &contactText, &versionText,
+// The column titles, in column order.
+UTranslatableText columnTitles[UServicesMatrixDef::kColumnCount] = {
+    {"Active"}, {"Name"}, {"Vendor"}, {"File"}, {"Path"}, {"Website"}, {"Contact"}, {"Version"},
 };
+UTranslatableText failedText{"The Component failed to initialize!"};
 
 constexpr const char* kWebPrefix = "http://";
 constexpr const char* kMailPrefix = "mailto:";
@@ -60,16 +52,15 @@ bool isAddress(const char* text, int32_t column)
     return column == UServicesMatrixDef::kContactColumn && GHTMLBrowser::isValidMailAddress(text);
 }
 
-// An address as its cell shows it: the web address without a leading
-// "http://", the mail address without a leading "mailto:".
+// An address cell's text as the cell shows it: the web address (column 5)
+// without a leading "http://", the mail address (column 6) without a leading
+// "mailto:".
 const char* shownAddress(const char* text, int32_t column)
 {
     if (!text)
         return "";
-    const char* prefix = column == UServicesMatrixDef::kWebsiteColumn   ? kWebPrefix
-                         : column == UServicesMatrixDef::kContactColumn ? kMailPrefix
-                                                                        : nullptr;
-    if (prefix && std::strncmp(text, prefix, std::strlen(prefix)) == 0)
+    const char* prefix = column == UServicesMatrixDef::kWebsiteColumn ? kWebPrefix : kMailPrefix;
+    if (std::strncmp(text, prefix, std::strlen(prefix)) == 0)
         return text + std::strlen(prefix);
     return text;
 }
@@ -109,8 +100,6 @@ UServicesMatrixDef::UServicesMatrixDef()
     if (FServiceManager* manager = FServiceManager::getInstance())
         manager->collectServices(rows);
 }
-
-UServicesMatrixDef::UServicesMatrixDef(const UServicesMatrixDef& other) : UMatrixDef(other), rows(other.rows) {}
 
 FComponentDescription* UServicesMatrixDef::getRow(int32_t row) const
 {
@@ -247,7 +236,7 @@ UColumnList* buildServicesColumns(const CmContainer& descriptions)
     const UFont headerFont(*scheme->getFont(UServicesMatrixDef::kHeaderFont));
     const UFont cellFont(*scheme->getFont(UServicesMatrixDef::kCellFont));
     auto* columns = new UColumnList(UColumnList::kMove | UColumnList::kSize);
-    const char* active = getTranslatedText(*kTitles[UServicesMatrixDef::kActiveColumn]);
+    const char* active = getTranslatedText(columnTitles[UServicesMatrixDef::kActiveColumn]);
     const int32_t activeWidth = UFont::measureTextWidth(headerFont, active) + UServicesMatrixDef::kColumnPadding;
     columns->addColumn(activeWidth, active, activeWidth);
     for (int32_t column = 1; column < UServicesMatrixDef::kColumnCount; ++column)
@@ -259,7 +248,7 @@ UColumnList* buildServicesColumns(const CmContainer& descriptions)
             const int32_t textWidth = UFont::measureTextWidth(cellFont, description->getColumnText(column));
             width = std::max(width, textWidth + UServicesMatrixDef::kColumnPadding);
         }
-        columns->addColumn(width, getTranslatedText(*kTitles[column]), width);
+        columns->addColumn(width, getTranslatedText(columnTitles[column]), width);
     }
     return columns;
 }

@@ -54,7 +54,7 @@ public:
 
     // The global manager's services as rows (none without a manager).
     UServicesMatrixDef();
-    UServicesMatrixDef(const UServicesMatrixDef& other);
+    UServicesMatrixDef(const UServicesMatrixDef& other) = default;
 
     int32_t getRowCount() const { return rows.getCount(); }
     // Null outside the rows.

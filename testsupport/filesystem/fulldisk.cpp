@@ -11,10 +11,6 @@ namespace orvtest
 
 FullDisk::FullDisk(Fault fault) : fault(fault)
 {
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &previousAction);
     if (getrlimit(RLIMIT_FSIZE, &previousLimit) == 0)
     {
         struct rlimit none = previousLimit;
@@ -27,7 +23,6 @@ FullDisk::~FullDisk()
 {
     if (limited)
         setrlimit(RLIMIT_FSIZE, &previousLimit);
-    sigaction(SIGXFSZ, &previousAction, nullptr);
 }
 
 bool FullDisk::isAvailable()

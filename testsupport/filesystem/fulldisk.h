@@ -19,10 +19,10 @@
 
 #include <sys/resource.h>
 
-#include <csignal>
 #include <cstdint>
 
 #include "io/filesystem/fnfilesystem.h"
+#include "testsupport/scopedignoredsignal.h"
 
 namespace orvtest
 {
@@ -48,9 +48,11 @@ public:
 
 private:
     Fault fault;
+    // Ignored before the limit is lowered, and given back after it is
+    // restored (members go after the destructor's body).
+    ScopedIgnoredSignal ignoredFileSizeSignal{SIGXFSZ};
     struct rlimit previousLimit = {};
     bool limited = false;
-    struct sigaction previousAction = {};
 };
 
 }  // namespace orvtest

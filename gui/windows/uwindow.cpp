@@ -184,11 +184,7 @@ UWindow::~UWindow()
     }
     if (controller)
         controller->release();
-    if (IMenuBar* bar = std::exchange(menuBar, nullptr))
-    {
-        bar->removePlatformMenus();
-        releaseBar(bar);
-    }
+    setMenuBar(nullptr);
     // A window released without dispose leaves no pointer behind in a plane
     // or a window menu.
     if (desktopChild || parentWindow)

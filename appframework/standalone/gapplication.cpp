@@ -863,15 +863,13 @@ void GApplication::updateEditMenus()
     if (!desktop)
         return;
     CmArray windows;
-    desktop->collectWindows("UWindow", &windows);
+    desktop->collectWindowsWithController("GEditController", &windows);
     for (int32_t index = 0; index < windows.getCount(); ++index)
     {
-        auto* window = cmCast<UWindow>(windows.at(index));
-        auto* bar = window ? dynamic_cast<UMenuBar*>(window->getMenuBar()) : nullptr;
-        IController* owner = window ? window->getController() : nullptr;
-        auto* editController = owner ? cmCast<GEditController>(owner->getObject()) : nullptr;
-        if (GActionProcessorBase* processor = editController ? editController->getActionProcessor() : nullptr;
-            bar && processor)
+        auto* window = static_cast<UWindow*>(windows.at(index));
+        auto* editController = static_cast<GEditController*>(window->getController()->getObject());
+        auto* bar = dynamic_cast<UMenuBar*>(window->getMenuBar());
+        if (GActionProcessorBase* processor = editController->getActionProcessor(); bar && processor)
             updateUndoRedoItems(bar, processor);
     }
 }

@@ -200,6 +200,7 @@ bool GViewer::acceptsObject(const FTypes::Point&, CmObject*)
 
 bool GViewer::collectDraggedArea(GSelection* selection, CmLinkedList& found)
 {
+    found.setOwnership(CmContainer::kNotOwned);
     FTypes::Rect bounds;
     return getSelectionBounds(selection, bounds) && collectObjectsInRect(bounds, found);
 }
@@ -227,7 +228,6 @@ bool GViewer::acceptsDrop(const FTypes::Point& where, UDragPack* pack)
         if (owner->getSelectionKind(dragged) == kAreaSelection)
         {
             CmLinkedList found;
-            found.setOwnership(CmContainer::kNotOwned);
             if (!owner->collectDraggedArea(dragged, found))
                 return false;
             for (int32_t i = 0; i < found.getCount(); ++i)
@@ -271,7 +271,6 @@ bool GViewer::prepareDragPackage(UDragPack* pack)
     else if (owner->getSelectionKind(dragged) == kAreaSelection)
     {
         CmLinkedList found;
-        found.setOwnership(CmContainer::kNotOwned);
         if (!owner->collectDraggedArea(dragged, found))
             return true;
         for (int32_t i = 0; i < found.getCount(); ++i)

@@ -190,8 +190,9 @@ protected:
     CmObject* getOwnToolObject() const { return tool.get(); }
 
 private:
-    // The objects in the bounds of an area selection of this viewer; false
-    // when the bounds or the objects cannot be had.
+    // The objects in the bounds of an area selection of this viewer, which
+    // the list does not own; false when the bounds or the objects cannot be
+    // had.
     bool collectDraggedArea(GSelection* selection, CmLinkedList& found);
     // A modifier key changed for the own tool (bit set or cleared).
     void modifierKeyChanged(const UKeyCode& key, bool down);

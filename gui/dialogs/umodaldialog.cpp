@@ -70,9 +70,6 @@ CmObject* UModalDialog::clone() const
 UModalDialog::~UModalDialog()
 {
     onDetached(this);
-    // A copy's default button is the original's: it stays the default there.
-    if (defaultOfOriginal)
-        std::exchange(defaultButton, nullptr)->release();
     setDefaultButton(nullptr);
     if (FMessenger* messenger = FMessenger::getGlobal())
         messenger->cancelPostedForObject(static_cast<CmObject*>(this));
@@ -90,6 +87,8 @@ void UModalDialog::setDefaultButton(UControl* control)
         return;
     if (defaultButton)
     {
+        // A copy's default button is the original's: it stays the default
+        // there.
         if (!std::exchange(defaultOfOriginal, false))
             defaultButton->setDefaultButton(false);
         defaultButton->release();

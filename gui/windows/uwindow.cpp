@@ -184,11 +184,7 @@ UWindow::~UWindow()
     }
     if (controller)
         controller->release();
-    if (IMenuBar* bar = std::exchange(menuBar, nullptr))
-    {
-        bar->removePlatformMenus();
-        releaseBar(bar);
-    }
+    setMenuBar(nullptr);
     // A window released without dispose leaves no pointer behind in a plane
     // or a window menu.
     if (desktopChild || parentWindow)
@@ -671,10 +667,7 @@ void UWindow::dispose()
     const bool shownOnce = (state & kShownOnce) != 0;
     if (shownOnce)
         saveStateToDefaults();
-    if (parentWindow)
-        parentWindow->removeChildWindow(this);
-    else if (std::exchange(desktopChild, false))
-        changeWindowItem(nullptr, this, &IMenuBar::removeWindowItem, false);
+    leaveParent();
     while (!childWindows.empty())
     {
         UWindow* child = childWindows.front();
@@ -935,14 +928,19 @@ void UWindow::changeWindowItem(UWindow* parent, UWindow* child, void (IMenuBar::
             (window->menuBar->*change)(child);
 }
 
+void UWindow::leaveParent()
+{
+    if (parentWindow)
+        parentWindow->removeChildWindow(this);
+    else if (std::exchange(desktopChild, false))
+        changeWindowItem(nullptr, this, &IMenuBar::removeWindowItem, false);
+}
+
 void UWindow::addChildWindow(UWindow* child)
 {
     if (!child || child == this || child->parentWindow == this)
         return;
-    if (child->parentWindow)
-        child->parentWindow->removeChildWindow(child);
-    else if (std::exchange(child->desktopChild, false))
-        changeWindowItem(nullptr, child, &IMenuBar::removeWindowItem, false);
+    child->leaveParent();
     if (std::find(childWindows.begin(), childWindows.end(), child) != childWindows.end())
         return;
     childWindows.push_back(child);
@@ -970,8 +968,7 @@ void UWindow::attachToDesktop()
     if (!desktop || desktopChild)
         return;
     // The desktop stands for the parent of the top-level windows.
-    if (parentWindow)
-        parentWindow->removeChildWindow(this);
+    leaveParent();
     desktop->getTopPlane()->addChild(this);
     desktopChild = true;
     changeWindowItem(nullptr, this, &IMenuBar::addWindowItem, false);

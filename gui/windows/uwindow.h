@@ -368,6 +368,9 @@ private:
     // Which window menus list a child of parent (null: the desktop), see
     // addChildWindow; with parentOnly, in mode 1 only the parent's own bar.
     static void changeWindowItem(UWindow* parent, UWindow* child, void (IMenuBar::*change)(UWindow*), bool parentOnly);
+    // The window leaves its parent window or, as a top-level window, the
+    // desktop's window menu.
+    void leaveParent();
     static void recordActiveWindow(UWindow* window, bool active);
     static int32_t onNativeEvent(class PlatformHandlerCall& call, class PlatformEvent& event, void* window);
     bool dispatchSecondaryClick(const FTypes::Point& where, bool& handled);

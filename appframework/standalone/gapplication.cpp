@@ -866,8 +866,8 @@ void GApplication::updateEditMenus()
     desktop->collectWindowsWithController("GEditController", &windows);
     for (int32_t index = 0; index < windows.getCount(); ++index)
     {
-        auto* window = static_cast<UWindow*>(windows.at(index));
-        auto* editController = static_cast<GEditController*>(window->getController()->getObject());
+        auto* window = cmCast<UWindow>(windows.at(index));
+        auto* editController = cmCast<GEditController>(window->getController()->getObject());
         auto* bar = dynamic_cast<UMenuBar*>(window->getMenuBar());
         if (GActionProcessorBase* processor = editController->getActionProcessor(); bar && processor)
             updateUndoRedoItems(bar, processor);

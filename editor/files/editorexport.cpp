@@ -181,12 +181,10 @@ bool EditorFileOperations::loadProgramFiles(VstSamplerPatch* patch, bool asFolde
         else
         {
             EditorFiles::showFileNote(kCannotOpenProgram, EditorFiles::displayName(file.c_str()));
+            // The new folder keeps nothing of a file read half-way; the
+            // folder itself stays, empty.
             if (asFolders)
-            {
-                // The failed folder goes again rather than staying empty.
                 destination->removeAll(true);
-                target->removeChild(destination);
-            }
         }
         if (!asFolders && count > 1)
             target = emptyProgramAfter(sampler->getRootPatch(), target->getProgram());

@@ -16,6 +16,7 @@
 #include "engine/tests/sampler/samplerfixtures.h"
 #include "engine/zones/vstsample.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
+#include "gui/tests/shell/alertrecorder.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
 #include "platform/dialogs/platformalerts.h"
@@ -43,34 +44,6 @@ public:
     int32_t accepted = 0;
 };
 
-// Every alert answered with its cancel button; its message and buttons
-// noted as one line.
-class AlertLines final : public platform::DialogResponder
-{
-public:
-    AlertLines() : previous(platform::setDialogResponder(this)) {}
-    ~AlertLines() override { platform::setDialogResponder(previous); }
-    AlertLines(const AlertLines&) = delete;
-    AlertLines& operator=(const AlertLines&) = delete;
-    int32_t answerStandardAlert(const platform::StandardAlert& alert) override
-    {
-        std::string line = alert.message ? alert.message : "";
-        for (const char* button : {alert.defaultText, alert.cancelText, alert.otherText})
-            if (button)
-                line += std::string(" | ") + button;
-        lines.push_back(line);
-        return platform::kAlertCancelItem;
-    }
-    platform::SaveChangesAction answerSaveChanges(const platform::SaveChangesDialog&) override
-    {
-        return platform::SaveChangesAction::kCancel;
-    }
-    std::vector<std::string> lines;
-
-private:
-    platform::DialogResponder* previous;
-};
-
 std::string german(const char* english)
 {
     return std::string(kGerman) + english;
@@ -83,6 +56,7 @@ protected:
     {
         EngineEditorSettingsFixture::SetUp();
         dictionary.marker = kGerman;
+        alerts.answer = platform::kAlertCancelItem;
         zone = sampler.addZone(program, 0, 127);
         sampler.setSelectedSample(zone);
     }
@@ -98,7 +72,7 @@ protected:
 
     vexoratexttest::FreshRecords records;
     vexoratexttest::CountingDictionary dictionary;
-    AlertLines alerts;
+    AlertRecorder alerts;
     orvtest::TempFolder folder{"orv_editortexts_"};
     VstSample* zone = nullptr;
 };
@@ -113,50 +87,54 @@ TEST_F(EditorTextsTest, ActionsAskTheirQuestionsInTheUsersLanguage)
         const char* name;
         int32_t accepted;
         std::vector<std::string> asked;
-        std::vector<std::string> alerts;
+        std::vector<std::string> messages;
+        std::vector<std::string> buttons;
     } cases[] = {
         {"Global",
          "Clear All",
          0,
          {},
-         {german("Are you sure you want to clear all Programs?") + " | " + german("Clear All") + " | " +
-          german("Cancel")}},
+         {german("Are you sure you want to clear all Programs?")},
+         {german("Clear All") + "|" + german("Cancel")}},
         {"Global",
          "Clear Current Program",
          0,
          {},
-         {german("Are you sure you want to clear the current Program?") + " | " + german("Clear Current") + " | " +
-          german("Cancel")}},
+         {german("Are you sure you want to clear the current Program?")},
+         {german("Clear Current") + "|" + german("Cancel")}},
         {"Sample",
          "Reset Parameters",
          0,
          {},
-         {german("Are you sure you want to Reset Parameters?") + " | " + german("Reset Parameters") + " | " +
-          german("Cancel")}},
+         {german("Are you sure you want to Reset Parameters?")},
+         {german("Reset Parameters") + "|" + german("Cancel")}},
         {"Program",
          "Reset Parameters",
          0,
          {},
-         {german("Are you sure you want to Reset Parameters?") + " | " + german("Reset Parameters") + " | " +
-          german("Cancel")}},
-        {"Sample", "Rename", 0, {german("Rename To...") + " | " + german("Sample Name")}, {}},
-        {"Program", "Rename", 0, {german("Rename To...") + " | " + german("Program Name")}, {}},
+         {german("Are you sure you want to Reset Parameters?")},
+         {german("Reset Parameters") + "|" + german("Cancel")}},
+        {"Sample", "Rename", 0, {german("Rename To...") + " | " + german("Sample Name")}, {}, {}},
+        {"Program", "Rename", 0, {german("Rename To...") + " | " + german("Program Name")}, {}, {}},
         {"Program",
          "Search and Replace",
          2,
          {german("Search and Replace Characters in Filename...") + " | " + german("Search"),
           german("Search and Replace Characters in Filename...") + " | " + german("Replace By")},
-         {german("Replace in Sample Name too?") + " | " + german("Yes") + " | " + german("No")}},
+         {german("Replace in Sample Name too?")},
+         {german("Yes") + "|" + german("No")}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.category) + "/" + c.name);
         editor->asked.clear();
         editor->accepted = c.accepted;
-        alerts.lines.clear();
+        alerts.messages.clear();
+        alerts.buttons.clear();
         EXPECT_TRUE(editor->interpretCommand(c.category, c.name));
         EXPECT_EQ(editor->asked, c.asked);
-        EXPECT_EQ(alerts.lines, c.alerts);
+        EXPECT_EQ(alerts.messages, c.messages);
+        EXPECT_EQ(alerts.buttons, c.buttons);
     }
 }
 
@@ -167,8 +145,7 @@ TEST_F(EditorTextsTest, TheMemoryWarningIsShownInTheUsersLanguage)
     countedmemory::outOfMemory.store(1);
     editor->updateStatus();
     FMessenger::getGlobal()->dispatchPosted();
-    ASSERT_EQ(alerts.lines.size(), 1u);
-    EXPECT_EQ(alerts.lines[0].rfind(german(VexoraEditor::kMemoryWarning), 0), 0u) << alerts.lines[0];
+    EXPECT_EQ(alerts.messages, std::vector<std::string>{german(VexoraEditor::kMemoryWarning)});
     VexoraEditor::setMemoryWarningShown(shownBefore);
 }
 

@@ -1,19 +1,24 @@
-// The questions of the editor's actions, the memory warning and the titles
-// of the missing-sample search are shown in the user's language: each text
-// goes through its record of the editor's text table.
+// The questions of the editor's actions, the memory warning, the titles of
+// the missing-sample search and of the file operations are shown in the
+// user's language: each text goes through its record of the editor's text
+// table.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/messaging/fmessenger.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/tests/main/engineeditorfixture.h"
 #include "editor/tests/startup/vexoratexttesthelpers.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/zones/keyvelocityrange.h"
 #include "engine/zones/vstsample.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
 #include "gui/tests/shell/alertrecorder.h"
@@ -21,6 +26,7 @@
 #include "io/settings/defaults/fdefaults.h"
 #include "platform/dialogs/platformalerts.h"
 #include "plugin/memory/countedallocators.h"
+#include "testsupport/filebytes.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -166,4 +172,42 @@ TEST_F(EditorTextsTest, TheSearchForMissingSamplesIsTitledInTheUsersLanguage)
     ASSERT_EQ(user.alerts.size(), 1u);
     EXPECT_EQ(user.alerts[0], german("Do you want to search with Swapping File Extension?\n(Use it when your "
                                      "exchange samples between Mac and PC)"));
+}
+
+TEST_F(EditorTextsTest, FileOperationsTitleTheirDialogsInTheUsersLanguage)
+{
+    filedialogtest::ScriptedDialogs user;
+    sampler.renamePatch(program, "Keys");
+    EditorFileOperations& files = editor->getFiles();
+    const struct
+    {
+        const char* what;
+        std::function<bool()> run;
+        std::string title;
+    } cases[] = {
+        {"Load Folder", [&] { return files.loadProgramFiles(program, true); }, german("Load Folder(s)...")},
+        {"Load Program", [&] { return files.loadProgramFiles(program, false); }, german("Load Program(s)...")},
+        {"Save Program", [&] { return files.saveProgramFile(program, false, false); }, german("Save Program \"Keys\"")},
+        {"Save Bank", [&] { return files.exportBank(false, false, false); }, german("Save Bank...")},
+        {"Import Sample", [&] { return files.importSamples(program, KeyVelocityRange(48, 48, 0, 127), false); },
+         german("Import Sample(s) into Keys")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        user.seen.clear();
+        // Cancelled at the file dialog.
+        EXPECT_FALSE(c.run());
+        ASSERT_EQ(user.seen.size(), 1u);
+        EXPECT_EQ(user.seen[0].options.message, c.title);
+    }
+
+    // A file that is no program, loaded as a folder: the note names it.
+    const std::string wave = folder.at("tone.wav");
+    testsupport::writeFileBytes(wave, "not a program");
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({wave}));
+    EXPECT_FALSE(files.loadProgramFiles(program, true));
+    char note[256];
+    std::snprintf(note, sizeof note, german("Cannot Open the Orvelune Preset File:\n%s !").c_str(), "tone.wav");
+    EXPECT_EQ(user.alerts, std::vector<std::string>{note});
 }

@@ -123,8 +123,8 @@ uint32_t outline(uint32_t state)
 void paintFrame(PlatformGraphicsContext& context, uint32_t state, const Box& box, bool square)
 {
     frame(context, outline(state), inset(box, -2));
-    const uint32_t inner = square ? ((state & kInactive) ? 0xE6E6E6 : 0xC8C8C8)
-                                  : ((state & kInactive) ? 0xF4F4F4 : 0xFFFFFF);
+    const uint32_t inner =
+        square ? ((state & kInactive) ? 0xE6E6E6 : 0xC8C8C8) : ((state & kInactive) ? 0xF4F4F4 : 0xFFFFFF);
     frame(context, inner, inset(box, -1));
 }
 

@@ -262,8 +262,8 @@ TEST_F(BaseViewTest, AControlInsideDrawsWithTheViewsOwnSchemeWhateverSchemeIsCur
     own->setColor(kLabelColor, UColor::UColorFromRGB24(0x405060));
     UScheme* previous = UScheme::setCurrentScheme(current.get());
     // A plain text on the view, drawn through a recording device.
-    UTextDisplay* display = new UTextDisplay(FTypes::Rect(10, 10, 110, 30), UTextDisplay::kTransparent, nullptr,
-                                             nullptr, -1);
+    UTextDisplay* display =
+        new UTextDisplay(FTypes::Rect(10, 10, 110, 30), UTextDisplay::kTransparent, nullptr, nullptr, -1);
     display->setText("Hello");
     view->addChild(display);
     CmRef<RecordingDrawDevice> device = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);

@@ -157,13 +157,9 @@ bool UScrollView::drawBackground(const FTypes::Rect&)
 
 bool UScrollView::redrawRect(const FTypes::Rect& rect)
 {
-    if (!isVisible())
-        return true;
-    if (isDrawingDeferred())
-    {
-        invalidateRect(rect);
-        return true;
-    }
+    // A hidden view draws nothing, a deferring one invalidates: as any view.
+    if (!isVisible() || isDrawingDeferred())
+        return UView::redrawRect(rect);
     UDrawPort port(this);
     if (!(options & kTransparent))
         if (UBrush* background = getClientBackground())

@@ -340,6 +340,17 @@ uint32_t pixel(PlatformWindow* native, int32_t x, int32_t y)
     return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
 }
 
+// The window's pixel carries the colour (0xRRGGBB) to within a step of
+// rounding.
+bool shows(PlatformWindow* native, int32_t x, int32_t y, uint32_t colour)
+{
+    const uint32_t drawn = pixel(native, x, y);
+    for (int32_t shift : {0, 8, 16})
+        if (std::abs(int32_t((drawn >> shift) & 0xFF) - int32_t((colour >> shift) & 0xFF)) > 2)
+            return false;
+    return true;
+}
+
 TEST_F(ScrollViewTest, ShownViewScrollsByWheelBarAndHandScroll)
 {
     BandedView* target = new BandedView(FTypes::Rect(0, 0, 1000, 1000));
@@ -442,15 +453,7 @@ TEST_F(ScrollViewTest, ABorderedViewsClientAndBarsMeetTheBordersInnerEdge)
     FTypes::Point frame(0, 0);
     window->localToWindow(frame);
     const int32_t left = frame.x + 20, top = frame.y + 20, right = frame.x + 220, bottom = frame.y + 180;
-    // The window's pixels carry a colour to within a step of rounding.
-    auto shows = [&](int32_t x, int32_t y, uint32_t colour)
-    {
-        const uint32_t drawn = pixel(native, x, y);
-        for (int32_t shift : {0, 8, 16})
-            if (std::abs(int32_t((drawn >> shift) & 0xFF) - int32_t((colour >> shift) & 0xFF)) > 2)
-                return false;
-        return true;
-    };
+    auto shows = [&](int32_t x, int32_t y, uint32_t colour) { return ::shows(native, x, y, colour); };
     auto isBar = [&](int32_t x, int32_t y) { return !shows(x, y, border) && !shows(x, y, kContent); };
     // Across the middle row: border, the client from its first column to
     // its last, the vertical bar up to the border's inner edge, border.
@@ -520,15 +523,7 @@ TEST_F(ScrollViewTest, AFramedViewDrawsItsFrameAndFillsTheCornerWithTheClientsBa
         window->localToWindow(origin);
         const int32_t left = origin.x + 20, top = origin.y + 20, right = origin.x + 220, bottom = origin.y + 180;
         auto colourAt = [&](int32_t x, int32_t y) { return pixel(native, x, y); };
-        // A fill carries its colour to within a step of rounding.
-        auto shows = [&](int32_t x, int32_t y, uint32_t colour)
-        {
-            const uint32_t drawn = pixel(native, x, y);
-            for (int32_t shift : {0, 8, 16})
-                if (std::abs(int32_t((drawn >> shift) & 0xFF) - int32_t((colour >> shift) & 0xFF)) > 2)
-                    return false;
-            return true;
-        };
+        auto shows = [&](int32_t x, int32_t y, uint32_t colour) { return ::shows(native, x, y, colour); };
         const int32_t midX = left + 60, midY = top + 60;
         if (c.border == 2)
         {

@@ -27,7 +27,7 @@ public:
     CmObject* clone() const override { return nullptr; }
 
     // The dialog scheme, whatever scheme is current.
-    UScheme* getScheme();
+    UScheme* getScheme() override;
 
     int32_t handleMessage(FMessage* message) override;
     // Unless the dialog already is the front of the top plane, the plane

@@ -76,7 +76,10 @@ protected:
     UController* controller = nullptr;
 };
 
-// A registry of the test's own in place of the program's.
+// A registry of the test's own in place of the program's. Put it in place
+// after the toolkit start-up and remove it before the shut-down: the start-up
+// registers components once per process (the compression engine) with the
+// registry in place when it runs, and those must stay in the program's.
 class ScopedComponentRegistry
 {
 public:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,12 +89,18 @@ protected:
     void SetUp() override
     {
         StartedToolkitTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The test's registry stands in for the program's only once the
+        // toolkit runs: what the start-up registers for the rest of the
+        // process (the compression engine) stays in the program's registry.
+        registry.emplace();
         // Rows in name order.
-        registry->addComponent(new TestServiceDescription("Linked", kLinkedId, "http://www.linked.com",
-                                                          "mailto:desk@linked.com", {kResultFalse, kResultOk}));
-        registry->addComponent(
+        (*registry)->addComponent(new TestServiceDescription("Linked", kLinkedId, "http://www.linked.com",
+                                                             "mailto:desk@linked.com", {kResultFalse, kResultOk}));
+        (*registry)->addComponent(
             new TestServiceDescription("Secure", kSecureId, "https://www.secure.com", "desk@secure.com"));
-        registry->addComponent(
+        (*registry)->addComponent(
             new TestServiceDescription("Steady", kSteadyId, "steady", "", {kResultOk, kResultFalse}));
         FServiceManager::initInstance();
         manager = FServiceManager::getInstance();
@@ -112,10 +119,11 @@ protected:
             manager->stopAll();
         FDefaultPool::get()->removeGroup("Components\\Category Service\\Available", 0);
         view = nullptr;
+        registry.reset();
         StartedToolkitTest::TearDown();
     }
 
-    ScopedComponentRegistry registry;
+    std::optional<ScopedComponentRegistry> registry;
     FServiceManager* manager = nullptr;
     CmRef<UMatrixView> view;
     UServicesMatrixDef* definition = nullptr;

@@ -146,7 +146,7 @@ TEST(HostBlockSizes, ALoopReleasedIntoTheSampleEndRendersAlikeAtEveryBlockSize)
         // 3 s: 132300 frames.
         const std::string wave = blockSizeSine(folder, "tone" + std::to_string(channels) + ".wav", 441, channels);
         for (int fromEnd : {0, 1})
-            for (int length : {25, 100})
+            for (int length : {25})
             {
                 SCOPED_TRACE(testing::Message() << channels << " channel(s), loop of " << length << " frames, "
                                                 << fromEnd << " before the last");

@@ -776,7 +776,10 @@ void AFileStream::refill(AFsAccessor* accessor)
     {
         AFsBuffer* buffer = pool->takeBuffer();
         if (!buffer)
+        {
+            streamer->reportOverload();
             return;
+        }
         // One frame more inside loops, for the interpolation across the
         // buffer's end; the buffer has room for framesPerBuffer frames.
         const int64_t extra = plan.frames < framesPerBuffer ? 1 : 0;

@@ -167,15 +167,14 @@ void AFileStreamer::stopThread()
 
 void AFileStreamer::reportOverload()
 {
-    overloadInPass = true;
+    overloadInPass.store(true, std::memory_order_relaxed);
     overloadsReported.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void AFileStreamer::endServicePass()
 {
-    if (!overloadInPass)
+    if (!overloadInPass.exchange(false, std::memory_order_relaxed))
         overloadsEnded.store(overloadsReported.load(std::memory_order_acquire), std::memory_order_release);
-    overloadInPass = false;
 }
 
 void AFileStreamer::stopAll()
@@ -186,7 +185,7 @@ void AFileStreamer::stopAll()
     for (int32_t i = 0; i < 50 && threadRunning.load(); ++i)
         FThread::sleep(50);
     // Every stream stops: so does an overload.
-    overloadInPass = false;
+    overloadInPass.store(false, std::memory_order_relaxed);
     endServicePass();
     for (int32_t w = 0; w < kMaskWords; ++w)
     {

@@ -156,8 +156,9 @@ private:
     std::atomic<uint8_t> renderBusy{0};
     std::atomic<int32_t> overloadsReported{0};
     std::atomic<int32_t> overloadsEnded{0};
-    // Only the thread (or a caller while it is stopped) touches it.
-    bool overloadInPass = false;
+    // Set by reportOverload, taken by endServicePass: both on the thread (or
+    // with the thread stopped).
+    std::atomic<bool> overloadInPass{false};
     uint8_t streamingEnabled;
     std::atomic<uint8_t> restartRequest{0};
     std::atomic<uint8_t> serviceRunning{0};

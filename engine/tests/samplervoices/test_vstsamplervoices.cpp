@@ -691,55 +691,58 @@ TEST(SamplerVoices, PedalUpPlaysEachReleasedKeysReleaseZonesOnceAndLeavesAKeySti
     }
 }
 
-TEST(SamplerVoices, ReleaseAndResonanceZoneLevelsFollowTheirMode)
+// Key 60 held 22050 frames, its level 0.5, its amplitude envelope at 0.8;
+// then let go (a release zone of `mode` sounds) or, for a resonance zone
+// ("Pedal On"), the pedal pressed over it. The second zone's level 0.6, its
+// decay 0.1 (44100 frames). The level of the second zone's voice, its
+// amplitude envelope's level at the held note's age and the velocity's
+// unit value.
+struct SecondZoneLevel
 {
-    // The held note: 22050 frames old, its level 0.5, its amplitude
-    // envelope at 0.8; the zones' level 0.6, their decay 0.1 (44100 frames).
-    constexpr int32_t kAge = 22050;
-    const auto hold = [](Engine& e)
-    {
-        auto* held = static_cast<VstSamplerVoice*>(e.voices->lastStartedVoice);
-        held->framesRendered = kAge;
-        held->level = 0.5;
-        held->ampEnvelope->currentLevel = 0.8;
-    };
-    for (int mode = 1; mode <= 5; ++mode)
-    {
-        SCOPED_TRACE(testing::Message() << "release mode " << mode);
-        ReleaseZoneProgram program;
-        program.release->releaseMode = mode;
-        program.release->releaseAmount = 0.6f;
-        program.release->keyOffDecay = 0.1f;
-        Engine e(program.p.pool.get());
-        e.voices->setSampleRateAndBlockSize(44100, 512);
-        e.voices->setChannelPatch(false, program.p.program.get(), true);
-        e.send({Engine::event(0x90, 60, 100)});
-        hold(e);
-        e.send({Engine::event(0x80, 60, 0)});
-        ASSERT_EQ(voicesOfZone(*e.voices, program.release, false), 1);
-        const VstSamplerVoice* released = voiceOfZone(*e.voices, program.release);
-        MPEProcessor envelope(44100.0);
-        envelope.setEnvelope(&program.release->env2);
-        const double velocity = e.voices->unitTable[100];
-        const double expected[] = {envelope.levelAt(kAge) * 0.6, 0.8 * 0.6, velocity * velocity * 0.6, 0.5 * 3.0 * 0.6,
-                                   0.25 * 0.6};
-        EXPECT_FLOAT_EQ(released->levelScale, float(expected[mode - 1]));
-    }
-
-    // A resonance zone of mode 2 started by the pedal over the held key.
+    float levelScale = -1.0f;
+    double envelopeAtAge = 0.0;
+    double velocity = 0.0;
+};
+constexpr int32_t kHeldAge = 22050;
+SecondZoneLevel secondZoneLevel(int mode, bool resonance)
+{
     ReleaseZoneProgram program;
-    program.release->playIf[0] = VstSample::kPlayIfPedalOn;
-    program.release->releaseMode = 2;
+    if (resonance)
+        program.release->playIf[0] = VstSample::kPlayIfPedalOn;
+    program.release->releaseMode = mode;
     program.release->releaseAmount = 0.6f;
     program.release->keyOffDecay = 0.1f;
     Engine e(program.p.pool.get());
     e.voices->setSampleRateAndBlockSize(44100, 512);
     e.voices->setChannelPatch(false, program.p.program.get(), true);
     e.send({Engine::event(0x90, 60, 100)});
-    hold(e);
-    e.send({Engine::event(0xB0, 64, 127)});
-    ASSERT_EQ(voicesOfZone(*e.voices, program.release, false), 1);
-    EXPECT_FLOAT_EQ(voiceOfZone(*e.voices, program.release)->levelScale, float(0.8 * 0.6));
+    auto* held = static_cast<VstSamplerVoice*>(e.voices->lastStartedVoice);
+    held->framesRendered = kHeldAge;
+    held->level = 0.5;
+    held->ampEnvelope->currentLevel = 0.8;
+    e.send({resonance ? Engine::event(0xB0, 64, 127) : Engine::event(0x80, 60, 0)});
+    SecondZoneLevel result;
+    if (voicesOfZone(*e.voices, program.release, false) == 1)
+        result.levelScale = voiceOfZone(*e.voices, program.release)->levelScale;
+    MPEProcessor envelope(44100.0);
+    envelope.setEnvelope(&program.release->env2);
+    result.envelopeAtAge = envelope.levelAt(kHeldAge);
+    result.velocity = e.voices->unitTable[100];
+    return result;
+}
+
+TEST(SamplerVoices, ReleaseAndResonanceZoneLevelsFollowTheirMode)
+{
+    for (int mode = 1; mode <= 5; ++mode)
+    {
+        SCOPED_TRACE(testing::Message() << "release mode " << mode);
+        const SecondZoneLevel level = secondZoneLevel(mode, false);
+        const double expected[] = {level.envelopeAtAge * 0.6, 0.8 * 0.6, level.velocity * level.velocity * 0.6,
+                                   0.5 * 3.0 * 0.6, 0.25 * 0.6};
+        EXPECT_FLOAT_EQ(level.levelScale, float(expected[mode - 1]));
+    }
+    // A resonance zone of mode 2 takes the held note's envelope too.
+    EXPECT_FLOAT_EQ(secondZoneLevel(2, true).levelScale, float(0.8 * 0.6));
 }
 
 TEST(SamplerVoices, AVoiceThatDoesNotStartGivesItsCountBackWhenFreed)

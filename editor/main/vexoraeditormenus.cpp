@@ -204,7 +204,6 @@ constexpr int32_t kLearnHighKeyTag = zoneparam::kHostIndexOffset + zoneparam::kN
 constexpr int32_t kLearnRootKeyTag = zoneparam::kHostIndexOffset + zoneparam::kRootKey;
 constexpr int32_t kLearnLowVelocityTag = zoneparam::kHostIndexOffset + zoneparam::kVelocityLow;
 constexpr int32_t kLearnHighVelocityTag = zoneparam::kHostIndexOffset + zoneparam::kVelocityHigh;
-constexpr int32_t kModWheelController = 1;
 constexpr int32_t kHighestBend = 16383;
 
 bool keyboardZoneSelected(const VstSample* zone)
@@ -526,5 +525,5 @@ void VexoraEditor::trackBallChanged(CControl* control)
     const int32_t bend = std::clamp(int32_t(std::floor(16384.0 * trackBall->x)), 0, kHighestBend);
     sampler->queuePitchBend(channel, bend);
     const int32_t wheel = std::clamp(int32_t(std::floor((1.0 - trackBall->y) * 127.0)), 0, 127);
-    sampler->queueController(channel, kModWheelController, wheel);
+    sampler->queueModWheel(channel, wheel);
 }

@@ -242,6 +242,11 @@ bool VstSamplesPool::takeDiskRead()
     return streamer && streamer->takeDiskRead();
 }
 
+int32_t VstSamplesPool::getFreeStreamCount() const
+{
+    return streamer ? streamer->getOverloadCount() : 0;
+}
+
 bool VstSamplesPool::takeUnderrun()
 {
     return streamer && streamer->takeUnderrun();

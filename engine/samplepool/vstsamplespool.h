@@ -115,6 +115,9 @@ public:
     bool takeUnderrun();
     // Whether the streamer read from disk since the last question.
     bool takeDiskRead();
+    // The streamer's overloads not yet ended (AFileStreamer::getOverloadCount);
+    // 0 without a streamer. No voice starts while it is not 0.
+    int32_t getFreeStreamCount() const;
     // No stream requests are ever queued.
     int32_t getPendingStreamRequests() const { return 0; }
     void waitForStreaming(int32_t milliseconds);

@@ -1,6 +1,7 @@
 #pragma once
-// EditorEventQueue: the notes, controllers and pitch bends the editor plays
-// (its keyboard and trackball, quick controls bound to MIDI controllers),
+// EditorEventQueue: the notes, controllers, pitch bends and wheel moves the
+// editor plays (its keyboard and trackball, quick controls bound to MIDI
+// controllers),
 // handed from the main
 // thread to the next audio block. One producer (the main thread) and one
 // consumer (the audio thread): the producer writes a record and then raises
@@ -21,11 +22,12 @@ struct EditorEvent
         kNoteOff = 1,
         kController = 2,
         kPitchBend = 3,
+        kModWheel = 4,
     };
     int16_t kind = kNoteOn;
     int16_t channel = 0;
     int16_t data1 = 0;  // key or controller number, 0..127; the bend's low 7 bits
-    int16_t data2 = 0;  // velocity 1..127 or controller value 0..127; the bend's high 7 bits
+    int16_t data2 = 0;  // velocity 1..127, controller or wheel value 0..127; the bend's high 7 bits
 };
 static_assert(sizeof(EditorEvent) == 8, "an editor event is four 16-bit words");
 

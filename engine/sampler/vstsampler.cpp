@@ -558,8 +558,7 @@ double VstSampler::getProgramVolume(VstSamplerPatch* program) const
     return program != nullptr ? double(program->volume) : 1.0;
 }
 
-int32_t VstSampler::getEffectOutputBus(VstSamplerPatch* program, int32_t effect, bool rawPlay,
-                                       int32_t /*channel*/) const
+int32_t VstSampler::getEffectOutputBus(VstSamplerPatch* program, int32_t effect, bool rawPlay, int32_t channel) const
 {
     if (program == nullptr)
         return -1;
@@ -574,7 +573,12 @@ int32_t VstSampler::getEffectOutputBus(VstSamplerPatch* program, int32_t effect,
         if (send != nullptr && send->isActive())
             return -1;
     }
-    return inserts->getOutputAssignment(0);
+    // An insert effect that plays, or sends in use, take the voice on the
+    // first pair; otherwise the channel's output, or the rack's.
+    if (inserts->isAnyActive() || inserts->areSendsInUse())
+        return -1;
+    const int32_t output = getChannelOutput(channel);
+    return output >= 0 ? output : inserts->getOutputAssignment(0);
 }
 
 void VstSampler::setEffectRackRate(double rate)

@@ -323,6 +323,10 @@ public:
     // A 14-bit pitch bend (held in 0..16383, 8192 the centre) for the next
     // block, as a MIDI pitch bend with its low and high 7 bits.
     void queuePitchBend(int32_t channel, int32_t bend);
+    // The modulation wheel (0..127) for the next block: the wheel itself,
+    // not controller 1, so neither MIDI learn nor a mapping of controller 1
+    // hears it.
+    void queueModWheel(int32_t channel, int32_t value);
     // A pedal (PedalKind) for the next block; replaces one not yet played.
     void queuePedal(int32_t channel, int32_t kind, bool down);
     int32_t getQueuedEditorEventCount() const { return editorEvents.count(); }

@@ -422,9 +422,10 @@ void VstSampler::playPendingPedal()
 }
 
 // Notes go straight to the note slots with the velocity the editor played:
-// the velocity curve and the soft pedal shape only MIDI input. Controllers
-// and bends are parsed as MIDI, so that the editor's wheel and bend reach
-// their slots as the host's do.
+// the velocity curve and the soft pedal shape only MIDI input. A controller
+// goes to the controller slot alone: the MIDI parser would also take
+// controllers 7 and 10 as the channel's volume and pan. The wheel goes to its
+// slot; a bend is parsed as MIDI, as the host's are.
 void VstSampler::playEditorEvents()
 {
     if (dropEditorEvents.exchange(false, std::memory_order_acq_rel))
@@ -447,12 +448,17 @@ void VstSampler::playEditorEvents()
                     voices->setReleaseVelocity(double(queued.data2) / 127.0);
                     voices->noteOff(channel, queued.data1, 0, false);
                     return;
+                case EditorEvent::kController:
+                    voices->controllerChange(channel, queued.data1, queued.data2, 0);
+                    return;
+                case EditorEvent::kModWheel:
+                    voices->modWheel(channel, queued.data2);
+                    return;
                 case EditorEvent::kPitchBend:
                     event.midiData[0] = uint8_t(0xE0 | channel);
                     break;
                 default:
-                    event.midiData[0] = uint8_t(0xB0 | channel);
-                    break;
+                    return;
             }
             event.midiData[1] = uint8_t(queued.data1);
             event.midiData[2] = uint8_t(queued.data2);
@@ -490,6 +496,15 @@ void VstSampler::queuePitchBend(int32_t channel, int32_t bend)
     event.channel = int16_t(clampTo(channel, 0, 15));
     event.data1 = int16_t(value & 0x7F);
     event.data2 = int16_t(value >> 7);
+    editorEvents.push(event);
+}
+
+void VstSampler::queueModWheel(int32_t channel, int32_t value)
+{
+    EditorEvent event;
+    event.kind = EditorEvent::kModWheel;
+    event.channel = int16_t(clampTo(channel, 0, 15));
+    event.data2 = int16_t(clampTo(value, 0, 127));
     editorEvents.push(event);
 }
 

@@ -2,7 +2,7 @@
 // IVoiceHost: what the sampler voices and their pool ask of the sampler
 // engine that owns them: per-channel output, volume and pan, the master
 // volume, the velocity sensitivity of note levels, the key tuning, the
-// output buses, the streamer's overload state, the program values the
+// output buses, the program values the
 // voice start reads, the effect racks' rate and the controller options; and
 // it hears what the pool received, for the editor's displays.
 // The engine object implements it; every answer here is the value of an
@@ -53,8 +53,6 @@ public:
         (void)bus;
         return false;
     }
-    // Not 0: the streamer is overloaded and no voice may start.
-    virtual int32_t getStreamOverloadCount() const { return 0; }
     // A voice of the channel rendered this block.
     virtual void markChannelSounding(int32_t channel) { (void)channel; }
     virtual double getProgramVolume(VstSamplerPatch* program) const
@@ -62,9 +60,10 @@ public:
         (void)program;
         return 1.0;
     }
-    // Output bus of a zone routed to effect e (0..) of program; negative
-    // (the racks' empty marker -9999 included): the voice plays on buses 0
-    // and 1. rawPlay: the voice is "Raw Play" without loop mode 3.
+    // Output bus of a zone routed to effect e (0..) of program, for a voice
+    // of channel; negative (the racks' empty marker -9999 included): the
+    // voice plays on buses 0 and 1. rawPlay: the voice is "Raw Play" without
+    // loop mode 3.
     virtual int32_t getEffectOutputBus(VstSamplerPatch* program, int32_t effect, bool rawPlay, int32_t channel) const
     {
         (void)program;

@@ -212,6 +212,7 @@ public:
     // on; off (omni), every MIDI channel counts as channel 0. Set with the
     // edit gate held.
     bool multiChannel = false;
+    VstSamplesPool* getSamplesPool() const { return samplesPool; }
     // Blocks that found the edit gate held (each rendered silence).
     int32_t gatedBlocks = 0;
 

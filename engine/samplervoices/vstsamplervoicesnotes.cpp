@@ -276,21 +276,27 @@ bool VstSamplerVoices::playReleaseZones(int channel, int key, int velocity, int 
         if (!searched)
         {
             searched = true;
+            // Lifting the pedal, the held voice is the newest sustained one
+            // of the key; a voice of the key that the pedal does not hold
+            // (the key struck again and still down) leaves the key alone.
             VstSamplerVoice* held = nullptr;
-            for (Voice* voice = activeTail; voice != nullptr && held == nullptr; voice = voice->prev)
+            for (Voice* voice = activeTail; voice != nullptr; voice = voice->prev)
             {
                 if (!isHeldVoice(voice, channel, key))
                     continue;
                 if (releasingSustain[channel] && !voice->sustained)
                     return false;
-                held = samplerVoice(voice);
+                if (held == nullptr)
+                    held = samplerVoice(voice);
+                if (!releasingSustain[channel])
+                    break;
             }
             if (held != nullptr)
             {
                 heldFound = true;
                 age = held->framesRendered;
                 level = held->level;
-                envValue = held->ampEnvelope->getLevel();
+                envValue = held->ampEnvelope->currentLevel;
                 detune = releasingSustain[channel] ? 0.0 : held->detune;
             }
             else
@@ -325,10 +331,10 @@ bool VstSamplerVoices::playReleaseZones(int channel, int key, int velocity, int 
                 scale = heldFound ? float(voice->ampEnvelope->levelAt(age) * zone->releaseAmount) : 0.0f;
                 break;
             case 2:
-                scale = heldFound ? float(envValue * level) : 0.0f;
+                scale = heldFound ? float(envValue * zone->releaseAmount) : 0.0f;
                 break;
             case 3:
-                scale = float(unitTable[velocity] * unitTable[velocity] * level);
+                scale = float(unitTable[velocity] * unitTable[velocity] * zone->releaseAmount);
                 break;
             case 4:
                 scale = heldFound ? float(level * 3.0 * zone->releaseAmount) : 0.0f;
@@ -337,7 +343,7 @@ bool VstSamplerVoices::playReleaseZones(int channel, int key, int velocity, int 
             {
                 const int32_t limit = int32_t(zone->keyOffDecay * 10.0 * sampleRate);
                 const double f = limit > 0 ? 1.0 - double(age) / limit : 0.0;
-                scale = heldFound && age < limit ? float(f * f * level) : 0.0f;
+                scale = heldFound && age < limit ? float(f * f * zone->releaseAmount) : 0.0f;
                 break;
             }
             default:
@@ -420,7 +426,7 @@ void VstSamplerVoices::startResonanceZones(int offset)
                         VstSamplerVoice* held = samplerVoice(voice);
                         age = held->framesRendered;
                         level = held->level;
-                        envValue = held->ampEnvelope->getLevel();
+                        envValue = held->ampEnvelope->currentLevel;
                         break;
                     }
             }
@@ -481,11 +487,17 @@ void VstSamplerVoices::sustainPedal(int16_t /*channel*/, int16_t value, int offs
             if (found == nullptr)
                 break;
             const int key = found->key & 127;
-            found->sustained = 0;
+            // The voice stays sustained through the release zones' search,
+            // which takes it as the key's held voice. A voice their
+            // note-off released already is not released twice.
             if (handled[key])
-                releaseSustainedVoice(found, offset, false, false);
+            {
+                if (!found->releasing && !found->noteOffReceived)
+                    releaseSustainedVoice(found, offset, false, false);
+            }
             else if (!playReleaseZones(0, key, noteVelocity[0][key], offset))
                 releaseSustainedVoice(found, offset, false, false);
+            found->sustained = 0;
             handled[key] = true;
         }
         releasingSustain[0] = 0;

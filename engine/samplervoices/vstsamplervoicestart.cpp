@@ -10,6 +10,7 @@
 #include "engine/modulation/stepenvelopeprocessor.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
+#include "engine/samplepool/vstsamplespool.h"
 #include "engine/streaming/afilestream.h"
 #include "engine/voices/voicegroup.h"
 #include "engine/zones/vstsample.h"
@@ -44,8 +45,8 @@ void VstSamplerVoice::start(int key, double startVelocity)
     stream = nullptr;
     accessor = nullptr;
     zone = nullptr;
-    // 2.
-    if (host != nullptr && host->getStreamOverloadCount() != 0)
+    // 2. No voice starts while the disk streamer is overloaded.
+    if (pool != nullptr && pool->getSamplesPool() != nullptr && pool->getSamplesPool()->getFreeStreamCount() != 0)
         return finish();
     // 3.
     const ZoneListNode* node = pool != nullptr ? pool->currentZoneNode : nullptr;
@@ -98,6 +99,9 @@ void VstSamplerVoice::start(int key, double startVelocity)
             flags |= kLadder;
     }
     voiceFlags.store(flags);
+    // The zone's loop mode, which the choice of the buses reads.
+    const VstSampleLoop* loop = zone->getLoop(2 * zone->getLoopSet());
+    loopMode = loop != nullptr ? loop->mode : 0;
     // 8.
     chooseOutputBuses();
     // 9.
@@ -123,8 +127,6 @@ void VstSamplerVoice::start(int key, double startVelocity)
     // 12.
     endPosition = float(zone->getSampleEnd());
     pitchKey = uint8_t(key);
-    const VstSampleLoop* loop = zone->getLoop(2 * zone->getLoopSet());
-    loopMode = loop != nullptr ? loop->mode : 0;
     zoneOptions = int32_t(zone->featureFlags);
     double startFrame = zone->getSampleStart();
     const double rate = pool != nullptr ? pool->sampleRate : 44100.0;

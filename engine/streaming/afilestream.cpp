@@ -542,7 +542,11 @@ bool AFileStream::read(AFsStream* node, float* buffer, int64_t position, int32_t
     accessor->readPosition.store(position + frames, std::memory_order_release);
     int64_t at = position - accessor->loopOffset.load(std::memory_order_relaxed);
     const bool looping = accessor->looping.load(std::memory_order_relaxed) != 0;
-    if (at > rangeEnd || (at >= rangeEnd && !looping))
+    // A block may begin on the wrap point of the loop that plays: for a loop
+    // that ends on the file's last frame that lies one past the range end.
+    const AFsLoop* playing = loops[accessor->loopSlot.load(std::memory_order_relaxed)];
+    const int64_t last = looping && playing->active ? std::max(rangeEnd, int64_t(playing->fadeEnd)) : rangeEnd;
+    if (at > last || (at >= rangeEnd && !looping))
     {
         silence(0);
         accessor->ended.store(1, std::memory_order_relaxed);
@@ -602,8 +606,15 @@ bool AFileStream::read(AFsStream* node, float* buffer, int64_t position, int32_t
         }
         if (!accessor->looping.load(std::memory_order_relaxed))
         {
-            if (!readFrames(accessor, out, at, rest))
+            // Looping ended in this block (a block that begins without a
+            // loop never reaches the range end here). What lies past the
+            // range end is silence, and the accessor ends with the next
+            // read: the voice plays every frame this block holds, however
+            // its render calls divide it.
+            const int64_t plain = std::clamp<int64_t>(rangeEnd - at, 0, rest);
+            if (plain > 0 && !readFrames(accessor, out, at, plain))
                 return false;
+            silence(done + plain);
             break;
         }
         const AFsLoop* loop = loops[accessor->loopSlot.load(std::memory_order_relaxed)];
@@ -765,7 +776,10 @@ void AFileStream::refill(AFsAccessor* accessor)
     {
         AFsBuffer* buffer = pool->takeBuffer();
         if (!buffer)
+        {
+            streamer->reportOverload();
             return;
+        }
         // One frame more inside loops, for the interpolation across the
         // buffer's end; the buffer has room for framesPerBuffer frames.
         const int64_t extra = plan.frames < framesPerBuffer ? 1 : 0;

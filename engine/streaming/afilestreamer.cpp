@@ -121,6 +121,7 @@ int32_t AFileStreamer::run()
             }
             if (!serviceRunning.load())
                 break;
+            endServicePass();
             int32_t pause = busy ? settings.busySleep : settings.idleSleep;
             if (current == 2 && busy)
                 pause = std::max<int32_t>(5, settings.busySleep - int32_t(nowMilliseconds() - passStart));
@@ -164,6 +165,18 @@ void AFileStreamer::stopThread()
         std::fprintf(stderr, "AFileStreamer: the streaming thread did not stop within %d ms\n", kStopJoinMilliseconds);
 }
 
+void AFileStreamer::reportOverload()
+{
+    overloadInPass.store(true, std::memory_order_relaxed);
+    overloadsReported.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void AFileStreamer::endServicePass()
+{
+    if (!overloadInPass.exchange(false, std::memory_order_relaxed))
+        overloadsEnded.store(overloadsReported.load(std::memory_order_acquire), std::memory_order_release);
+}
+
 void AFileStreamer::stopAll()
 {
     stopRequested.store(1);
@@ -171,6 +184,9 @@ void AFileStreamer::stopAll()
     stopThread();
     for (int32_t i = 0; i < 50 && threadRunning.load(); ++i)
         FThread::sleep(50);
+    // Every stream stops: so does an overload.
+    overloadInPass.store(false, std::memory_order_relaxed);
+    endServicePass();
     for (int32_t w = 0; w < kMaskWords; ++w)
     {
         const uint32_t word = activeMask[w].load(std::memory_order_acquire);

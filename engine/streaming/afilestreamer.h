@@ -85,6 +85,17 @@ public:
     void noteDiskRead() { diskReadSeen.store(1, std::memory_order_relaxed); }
     bool takeDiskRead() { return diskReadSeen.exchange(0) != 0; }
     void setRenderBusy(bool on) { renderBusy.store(on ? 1 : 0, std::memory_order_relaxed); }
+    // Overloads: refills that found no free buffer for a stream that needed
+    // one. The thread counts each (reportOverload) and a pass of the service
+    // loop in which every refill got its buffer ends them (endServicePass);
+    // so does stopAll. The count of those not yet ended: while it is not 0,
+    // no voice starts.
+    void reportOverload();
+    void endServicePass();
+    int32_t getOverloadCount() const
+    {
+        return overloadsReported.load(std::memory_order_acquire) - overloadsEnded.load(std::memory_order_acquire);
+    }
     bool isThreadRunning() const { return threadRunning.load() != 0; }
 
     // Audio thread: an accessor for stream, or null when all are in use.
@@ -146,6 +157,11 @@ private:
     std::atomic<uint8_t> underrun{0};
     std::atomic<uint8_t> diskReadSeen{0};
     std::atomic<uint8_t> renderBusy{0};
+    std::atomic<int32_t> overloadsReported{0};
+    std::atomic<int32_t> overloadsEnded{0};
+    // Set by reportOverload, taken by endServicePass: both on the thread (or
+    // with the thread stopped).
+    std::atomic<bool> overloadInPass{false};
     uint8_t streamingEnabled;
     std::atomic<uint8_t> restartRequest{0};
     std::atomic<uint8_t> serviceRunning{0};

@@ -132,3 +132,52 @@ TEST(HostBlockSizes, EveryBlockSizeRendersTheBytesOfBlock512)
         }
     }
 }
+
+// A sustain loop that ends on the sample's last frame, or on the one before,
+// released into the sample's end: the voice plays all that the stream read
+// for it before the sample ended, whatever the render calls.
+TEST(HostBlockSizes, ALoopReleasedIntoTheSampleEndRendersAlikeAtEveryBlockSize)
+{
+    orvtest::TempFolder folder;
+    const std::string held = blockSizeMidi(folder, "held");
+    const std::string output = folder.at("out.wav");
+    for (int channels : {1, 2})
+    {
+        // 3 s: 132300 frames.
+        const std::string wave = blockSizeSine(folder, "tone" + std::to_string(channels) + ".wav", 441, channels);
+        for (int fromEnd : {0, 1})
+            for (int length : {25})
+            {
+                SCOPED_TRACE(testing::Message() << channels << " channel(s), loop of " << length << " frames, "
+                                                << fromEnd << " before the last");
+                const int last = 132299 - fromEnd;
+                const std::string regions = folder.at("loop.xml");
+                {
+                    std::ofstream document(regions);
+                    document << "<?xml version=\"1.0\"?>\n<vst-xml>\n<region name=\"loop\">\n<filename>" << wave
+                             << "</filename>\n<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n"
+                             << "<loop><start>" << last - length + 1 << "</start><end>" << last << "</end></loop>\n"
+                             << "</region>\n</vst-xml>\n";
+                }
+                std::vector<char> reference;
+                for (int block : {512, 1, 64})
+                {
+                    SCOPED_TRACE(testing::Message() << "--block " << block);
+                    const hosttest::Outcome outcome =
+                        hosttest::run(kBlockSizeHost, {"--quiet", "--bundle", kBlockSizeBundle, "--block",
+                                                       std::to_string(block), "--regions", regions, held, output});
+                    ASSERT_EQ(outcome.status, 0) << outcome.err;
+                    const std::vector<char> rendered = renderedBytes(output);
+                    if (reference.empty())
+                    {
+                        reference = rendered;
+                        continue;
+                    }
+                    ASSERT_EQ(rendered.size(), reference.size());
+                    const auto differs = std::mismatch(rendered.begin(), rendered.end(), reference.begin());
+                    EXPECT_TRUE(differs.first == rendered.end())
+                        << "first different byte " << differs.first - rendered.begin();
+                }
+            }
+    }
+}

@@ -536,6 +536,7 @@ TEST(VexoraEditorTrackBall, BendAndWheelReachTheVoicesAtTheNextBlockWithoutAlloc
         EXPECT_EQ(sampler.getQueuedEditorEventCount(), 0);
         EXPECT_DOUBLE_EQ(voices->channelPitchBend[0], c.bend / 8192.0 - 1.0) << c.x;
         EXPECT_DOUBLE_EQ(voices->channelModWheel[0], voices->unitTable[c.wheel]) << c.y;
+        EXPECT_EQ(voices->controllerValues[0][1], 0) << "the wheel is no controller 1";
     }
     EXPECT_TRUE(orvtest::AllocationCounter::isInstalled());
     editor->clearViewReferences();

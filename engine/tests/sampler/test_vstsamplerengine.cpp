@@ -316,10 +316,15 @@ TEST(SamplerEngine, EditorNotesAndPedalsReachTheVoicesAsPlayed)
     EXPECT_DOUBLE_EQ(voices->releaseVelocity, 90.0 / 127.0);
     EXPECT_TRUE(editor.learned.empty()) << "learned controller " << editor.learned.front();
 
-    // A controller from the editor is still one.
+    // A controller from the editor is still one; the editor's wheel is the
+    // wheel, not controller 1.
     sampler.queueController(0, 20, 100);
+    sampler.queueModWheel(0, 90);
     sampler.clearAndProcess(block.pointers.data(), 64);
     EXPECT_EQ(editor.learned, std::vector<int32_t>{20});
+    EXPECT_EQ(voices->controllerValues[0][20], 100);
+    EXPECT_DOUBLE_EQ(voices->channelModWheel[0], voices->unitTable[90]);
+    EXPECT_EQ(voices->controllerValues[0][1], 0);
 }
 
 TEST(SamplerEngine, ClearAndProcessZeroesOnlyTheOutputsItIsGiven)

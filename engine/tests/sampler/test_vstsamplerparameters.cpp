@@ -286,6 +286,31 @@ TEST_F(SamplerParameters, QuickControlsSwitchAndDriveMidiControllers)
     EXPECT_TRUE(sampler.automated.empty());
 }
 
+// A quick control on the zone's controller 1 = 7 (the MIDI volume number)
+// moves that controller's value and nothing else, from the host's
+// automation (queued for the next block) as from the editor (at once).
+TEST_F(SamplerParameters, AQuickControlOnAControllerSetsOnlyThatController)
+{
+    VsUserParam* entry = program->getUserParamSet(true)->getEntry(0);
+    entry->target = 413;
+    entry->slot = 0x0101;
+    entry->patch = nullptr;
+    sampler.addZone(program, 0, 127)->controllerNumber[0] = 7;
+    VstSamplerVoices* voices = sampler.getVoices();
+    std::vector<float> left(16), right(16);
+    float* outputs[2] = {left.data(), right.data()};
+    for (bool fromEditorOnly : {false, true})
+    {
+        SCOPED_TRACE(fromEditorOnly ? "editor" : "host automation");
+        voices->controllerValues[0][7] = 0;
+        const double volume = voices->channelVolumes[0];
+        sampler.setQuickControl(0, VstSampler::kFirstQuickControl, 0.5f, fromEditorOnly);
+        sampler.clearAndProcess(outputs, 16);
+        EXPECT_EQ(voices->controllerValues[0][7], 64);
+        EXPECT_EQ(voices->channelVolumes[0], volume);
+    }
+}
+
 TEST_F(SamplerParameters, TuningTablesGiveOctavesPerKey)
 {
     EXPECT_EQ(sampler.getTuningValue(60), 0.0);

@@ -18,6 +18,7 @@
 #include "engine/samplervoices/ivoicehost.h"
 #include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/samplervoices/vstsamplervoices.h"
+#include "engine/modulation/mpeprocessor.h"
 #include "engine/programs/ivstsampler.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -620,6 +621,128 @@ TEST(SamplerVoices, VoicesPerKeyLimitReleasesTheSurplusAndCountsLastUntilTheVoic
         EXPECT_EQ(zone->getKeyPlayCount(60), 0);
         EXPECT_EQ(zone->getRefCount(), references);
     }
+}
+
+// Key 60 of a program holds a zone struck by the note and a release zone
+// that sounds at its note-off ("Note Off").
+struct ReleaseZoneProgram
+{
+    orvtest::TempFolder folder;
+    Program p;
+    VstSample* struck = nullptr;
+    VstSample* release = nullptr;
+
+    ReleaseZoneProgram()
+    {
+        writeWave(folder.at("a.wav"), 40000, 1);
+        struck = p.add(60, 60, folder.at("a.wav"));
+        release = p.add(60, 60, folder.at("a.wav"));
+        release->playIf[0] = VstSampleParameters::kPlayIfNoteOff;
+        EXPECT_TRUE(struck->openSampleFile(false));
+        EXPECT_TRUE(release->openSampleFile(false));
+    }
+};
+
+VstSamplerVoice* voiceOfZone(const VstSamplerVoices& voices, const VstSample* zone)
+{
+    for (Voice* v = voices.activeHead; v != nullptr; v = v->next)
+        if (static_cast<VstSamplerVoice*>(v)->zone == zone)
+            return static_cast<VstSamplerVoice*>(v);
+    return nullptr;
+}
+
+int voicesOfZone(const VstSamplerVoices& voices, const VstSample* zone, bool held)
+{
+    int n = 0;
+    for (Voice* v = voices.activeHead; v != nullptr; v = v->next)
+        if (static_cast<VstSamplerVoice*>(v)->zone == zone && (!held || (!v->releasing && !v->noteOffReceived)))
+            ++n;
+    return n;
+}
+
+TEST(SamplerVoices, PedalUpPlaysEachReleasedKeysReleaseZonesOnceAndLeavesAKeyStillDown)
+{
+    const MidiEvent pedalDown = Engine::event(0xB0, 64, 127), pedalUp = Engine::event(0xB0, 64, 0);
+    const MidiEvent on = Engine::event(0x90, 60, 100), off = Engine::event(0x80, 60, 0);
+    const struct
+    {
+        const char* name;
+        std::vector<MidiEvent> events;
+        int releaseVoices;
+        int heldStruck;
+    } cases[] = {
+        {"struck and let go under the pedal", {pedalDown, on, off, pedalUp}, 1, 0},
+        {"struck twice under the pedal", {pedalDown, on, off, on, off, pedalUp}, 1, 0},
+        {"struck again and still down", {pedalDown, on, off, on, pedalUp}, 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ReleaseZoneProgram program;
+        Engine e(program.p.pool.get());
+        e.voices->setSampleRateAndBlockSize(44100, 512);
+        e.voices->setChannelPatch(false, program.p.program.get(), true);
+        e.send(c.events);
+        EXPECT_EQ(voicesOfZone(*e.voices, program.release, false), c.releaseVoices);
+        EXPECT_EQ(voicesOfZone(*e.voices, program.release, true), 0) << "a release voice plays its release";
+        EXPECT_EQ(voicesOfZone(*e.voices, program.struck, true), c.heldStruck);
+        for (Voice* v = e.voices->activeHead; v != nullptr; v = v->next)
+            EXPECT_EQ(v->sustained, 0);
+    }
+}
+
+// Key 60 held 22050 frames, its level 0.5, its amplitude envelope at 0.8;
+// then let go (a release zone of `mode` sounds) or, for a resonance zone
+// ("Pedal On"), the pedal pressed over it. The second zone's level 0.6, its
+// decay 0.1 (44100 frames). The level of the second zone's voice, its
+// amplitude envelope's level at the held note's age and the velocity's
+// unit value.
+struct SecondZoneLevel
+{
+    float levelScale = -1.0f;
+    double envelopeAtAge = 0.0;
+    double velocity = 0.0;
+};
+constexpr int32_t kHeldAge = 22050;
+SecondZoneLevel secondZoneLevel(int mode, bool resonance)
+{
+    ReleaseZoneProgram program;
+    if (resonance)
+        program.release->playIf[0] = VstSample::kPlayIfPedalOn;
+    program.release->releaseMode = mode;
+    program.release->releaseAmount = 0.6f;
+    program.release->keyOffDecay = 0.1f;
+    Engine e(program.p.pool.get());
+    e.voices->setSampleRateAndBlockSize(44100, 512);
+    e.voices->setChannelPatch(false, program.p.program.get(), true);
+    e.send({Engine::event(0x90, 60, 100)});
+    auto* held = static_cast<VstSamplerVoice*>(e.voices->lastStartedVoice);
+    held->framesRendered = kHeldAge;
+    held->level = 0.5;
+    held->ampEnvelope->currentLevel = 0.8;
+    e.send({resonance ? Engine::event(0xB0, 64, 127) : Engine::event(0x80, 60, 0)});
+    SecondZoneLevel result;
+    if (voicesOfZone(*e.voices, program.release, false) == 1)
+        result.levelScale = voiceOfZone(*e.voices, program.release)->levelScale;
+    MPEProcessor envelope(44100.0);
+    envelope.setEnvelope(&program.release->env2);
+    result.envelopeAtAge = envelope.levelAt(kHeldAge);
+    result.velocity = e.voices->unitTable[100];
+    return result;
+}
+
+TEST(SamplerVoices, ReleaseAndResonanceZoneLevelsFollowTheirMode)
+{
+    for (int mode = 1; mode <= 5; ++mode)
+    {
+        SCOPED_TRACE(testing::Message() << "release mode " << mode);
+        const SecondZoneLevel level = secondZoneLevel(mode, false);
+        const double expected[] = {level.envelopeAtAge * 0.6, 0.8 * 0.6, level.velocity * level.velocity * 0.6,
+                                   0.5 * 3.0 * 0.6, 0.25 * 0.6};
+        EXPECT_FLOAT_EQ(level.levelScale, float(expected[mode - 1]));
+    }
+    // A resonance zone of mode 2 takes the held note's envelope too.
+    EXPECT_FLOAT_EQ(secondZoneLevel(2, true).levelScale, float(0.8 * 0.6));
 }
 
 TEST(SamplerVoices, AVoiceThatDoesNotStartGivesItsCountBackWhenFreed)

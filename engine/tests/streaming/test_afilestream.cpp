@@ -13,6 +13,7 @@
 #include "engine/streaming/afilestreamer.h"
 #include "engine/streaming/afsaccessor.h"
 #include "engine/streaming/afsbuffer.h"
+#include "engine/streaming/afsbufferpool.h"
 #include "engine/streaming/afsloop.h"
 #include "engine/streaming/afsstream.h"
 #include "engine/tests/streaming/streamfixtures.h"
@@ -216,6 +217,34 @@ TEST_F(AFileStreamTest, ReleaseInASustainLoopContinuesIntoTheReleasePart)
     EXPECT_FALSE(stream->isEnded(node));
     stream->closeAccessor(node);
     stream->refill(sustained);  // completes the closing of the old accessor
+}
+
+// A refill that finds the buffer pool empty is an overload; it lasts until
+// a pass of refills in which every stream got its buffer.
+TEST_F(AFileStreamTest, ARefillWithoutAFreeBufferReportsAnOverloadUntilAPassIsServed)
+{
+    streamer->stopAll();
+    CmRef<AFileStream> stream = open("overload.wav", 400000, 1);
+    ASSERT_TRUE(stream->setRange(0, 399999, 0, true));
+    AFsStream* node = stream->openAccessor();
+    ASSERT_NE(node, nullptr);
+    AFsBufferPool* pool = streamer->getBufferPool();
+    std::vector<AFsBuffer*> taken;
+    while (AFsBuffer* buffer = pool->takeBuffer())
+        taken.push_back(buffer);
+    EXPECT_EQ(streamer->getOverloadCount(), 0);
+    stream->refill(node->accessor);
+    EXPECT_EQ(streamer->getOverloadCount(), 1);
+    streamer->endServicePass();
+    EXPECT_EQ(streamer->getOverloadCount(), 1) << "the pass of the overload does not end it";
+    for (AFsBuffer* buffer : taken)
+        pool->returnBuffer(buffer);
+    stream->refill(node->accessor);
+    streamer->endServicePass();
+    EXPECT_EQ(streamer->getOverloadCount(), 0);
+    AFsAccessor* accessor = node->accessor;
+    stream->closeAccessor(node);
+    stream->refill(accessor);  // completes the closing
 }
 
 TEST_F(AFileStreamTest, StreamsATenSecondSoxSineLikeTheFileReader)

@@ -224,6 +224,11 @@ UApplication::~UApplication()
     setVersionTexts(kUninitializedText, "");
     // From here to the program's end (or the next application) there is no
     // messenger: posting code finds none and leaves its message undone.
+    // What the application left undelivered goes with it: receivers that go
+    // later can no longer cancel their messages, and a next application must
+    // not deliver them.
+    if (FMessenger* messenger = FMessenger::getGlobal())
+        messenger->discardPosted();
     FMessenger::releaseGlobal();
 }
 

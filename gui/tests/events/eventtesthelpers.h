@@ -1,19 +1,13 @@
 #pragma once
-// What the event-layer tests share: a mouse event at a point of a window,
-// a pixel of a native window's surface, and a listener of the volume
-// messages.
+// What the event-layer tests share: a mouse event at a point of a window
+// and a pixel of a native window's surface.
 
 #include <cairo.h>
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "base/messaging/fmessage.h"
-#include "base/object/cmcast.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/views/uview.h"
-#include "io/paths/fnpath.h"
 #include "platform/windows/platformwindow.h"
 
 namespace eventtest
@@ -40,25 +34,5 @@ inline uint32_t pixelAt(PlatformWindow* native, int32_t x, int32_t y)
     const uint32_t* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
     return pixels[y * (cairo_image_surface_get_stride(surface) / 4) + x];
 }
-
-// Records each volume message ("VolMount", "VolUnmount") with its root's
-// native text.
-class VolumeNews : public CmObject
-{
-public:
-    int32_t handleMessage(FMessage* message) override
-    {
-        std::string text = message->getName();
-        if (auto* root = cmCast<FNPath>(message->getObject("kRootPath")))
-        {
-            char path[FNPath::kNativeSize];
-            root->toNative(path);
-            text += std::string(" ") + path;
-        }
-        received.push_back(text);
-        return 1;
-    }
-    std::vector<std::string> received;
-};
 
 }  // namespace eventtest

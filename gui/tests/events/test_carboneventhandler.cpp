@@ -12,7 +12,7 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
 #include "gui/events/ucarboneventhandler.h"
-#include "gui/tests/events/eventtesthelpers.h"
+#include "gui/tests/events/volumenews.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/imenurebuild.h"
 #include "gui/shell/ishellapplication.h"

@@ -12,7 +12,7 @@
 
 #include "base/messaging/fmessenger.h"
 #include "gui/events/ucarboneventhandler.h"
-#include "gui/tests/events/eventtesthelpers.h"
+#include "gui/tests/events/volumenews.h"
 #include "gui/tests/startup/toolkitplatform.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"

@@ -11,6 +11,7 @@
 
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fpreinitializer.h"
+#include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "gui/application/uapplication.h"
 #include "gui/shell/ucontroller.h"
@@ -108,7 +109,7 @@ TEST_F(ApplicationLifecycleTest, AFailingPreInitializerChainStillRunsTheInitiali
     }
 }
 
-TEST_F(ApplicationLifecycleTest, TheShutDownTakesTheMessengerAwayAndReleasesTheScriptEngine)
+TEST_F(ApplicationLifecycleTest, TheShutDownDropsUndeliveredWorkTakesTheMessengerAwayAndReleasesTheScriptEngine)
 {
     fakescript::Log log;
     fakescript::ScopedLog scopedLog(log);
@@ -118,7 +119,15 @@ TEST_F(ApplicationLifecycleTest, TheShutDownTakesTheMessengerAwayAndReleasesTheS
 
     auto* application = new UPluginApplication("Orvelune");
     ASSERT_TRUE(application->start());
-    EXPECT_NE(FMessenger::getGlobal(), nullptr);
+    ASSERT_NE(FMessenger::getGlobal(), nullptr);
+    // Work the application leaves undelivered, and a skip of the next pass.
+    struct Receiver : CmObject
+    {
+        int32_t handleMessage(FMessage*) override { return ++received; }
+        int32_t received = 0;
+    } receiver;
+    FMessenger::getGlobal()->post(&receiver, new FMessage("Left"));
+    FMessenger::getGlobal()->skipNextDispatch();
     // The skin layer makes its script context: the program's engine list
     // loads the engine.
     ASSERT_TRUE(UIScriptContext::create());
@@ -131,9 +140,13 @@ TEST_F(ApplicationLifecycleTest, TheShutDownTakesTheMessengerAwayAndReleasesTheS
     EXPECT_EQ(log.live, 0) << "the engine and its component are released";
     EXPECT_EQ(log.contextsLive, 0);
 
-    // A second application (the plug-in opened again) has the messenger.
+    // A second application (the plug-in opened again) has the messenger, and
+    // nothing of the first one's to deliver.
     application = new UPluginApplication("Orvelune");
-    EXPECT_NE(FMessenger::getGlobal(), nullptr);
+    ASSERT_NE(FMessenger::getGlobal(), nullptr);
+    FMessenger::getGlobal()->post(&receiver, new FMessage("New"));
+    FMessenger::getGlobal()->dispatchPosted();
+    EXPECT_EQ(receiver.received, 1) << "only the new message, without a skipped pass";
     application->release();
 
     registry.reset();

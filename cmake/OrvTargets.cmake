@@ -74,6 +74,11 @@ function(orv_add_layer_tests name)
   # Every test program carries the leak-report exceptions for the system's
   # font and text libraries.
   add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/testsupport/leaks/lsansuppressions.cpp)
+  # Programs on the core library get the program's messenger back after
+  # every test (an application's shut-down takes it away).
+  if(NOT ARG_LIBRARY STREQUAL "orv_platform")
+    target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/testsupport/messaging/messengerrestore.cpp)
+  endif()
   # Whole archive: classes register themselves by name from static records, so
   # an object file that nothing references must still be linked in; the
   # libraries below the tested one too, as the bundle links them (the core's

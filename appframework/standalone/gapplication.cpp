@@ -580,7 +580,7 @@ GDocument* GApplication::openDocument(FPath* path, bool reopen)
     return document.get();
 }
 
-bool GApplication::openDocument(FNPath& path, int32_t)
+bool GApplication::openDocument(FPath& path, int32_t)
 {
     return openDocument(&path, false) != nullptr;
 }

@@ -124,7 +124,7 @@ public:
     // path null: the open dialog. Answers the document (owned by the
     // caller's bookkeeping, see addDocument) or null.
     virtual GDocument* openDocument(FPath* path, bool reopen);
-    bool openDocument(FNPath& path, int32_t flags) override;
+    bool openDocument(FPath& path, int32_t flags) override;
     // Saves into path (a native path) or the document's own path, through
     // the safe-save path: false, the document still modified and the old
     // file unchanged, when anything fails.

@@ -269,6 +269,19 @@ void FMessenger::cancelPostedForObject(FUnknown* receiver, FMessage* message)
     releaseEntries(taken);
 }
 
+void FMessenger::discardPosted()
+{
+    CmQueue taken;
+    {
+        FMutexLock lock(&queueLock);
+        while (CmObject* entry = posted.dequeue())
+            taken.enqueue(entry);
+    }
+    skipNextFlag.store(false, std::memory_order_relaxed);
+    // Released outside the lock, as in post().
+    releaseEntries(taken);
+}
+
 bool FMessenger::holdsEntryFor(const CmQueue& queue, FUnknown* receiver)
 {
     for (const CmLinkedList::Node* node = queue.getHead(); node; node = node->next)

@@ -87,6 +87,11 @@ public:
     // Removes and releases the receiver's queued messages (only those named as
     // message when it is given). Waits for a pass running on another thread.
     void cancelPostedForObject(FUnknown* receiver, FMessage* message = nullptr);
+    // Releases every message posted and not yet in a pass, undelivered, and
+    // drops a skip asked for (the application's shut-down: nothing delivers
+    // them any more, and their receivers may go before a later application
+    // would).
+    void discardPosted();
     // Whether a message for the receiver waits (posted or in the pass under
     // way); with null, whether anything was posted since the last pass began.
     bool hasPosted(FUnknown* receiver);

@@ -20,6 +20,7 @@
 #include "browser/import/iimporteditor.h"
 #include "browser/import/importitems.h"
 #include "browser/import/importoptions.h"
+#include "browser/import/pathimportitem.h"
 #include "browser/importbrowser/browsetree.h"
 #include "browser/importbrowser/discimportcontroller.h"
 #include "browser/importbrowser/importnodefilter.h"
@@ -272,6 +273,9 @@ ImportController::~ImportController()
     saveSettings();
     if (currentImportController == this)
         currentImportController = nullptr;
+    // Dropped paths no longer get their nodes below this browser's tree.
+    if (BrowserNode* rootNode = cmCast<BrowserNode>(getRoot()); rootNode && PathImportItem::getNodeParent() == rootNode)
+        PathImportItem::setNodeParent(nullptr);
     if (auto* rootNode = cmCast<RootImportNode>(getRoot()))
         rootNode->setBrowseTree(nullptr);
     favorites.setOwner(nullptr);
@@ -790,7 +794,12 @@ int32_t ImportController::handleMessage(FMessage* message)
     if (!message)
         return 0;
     if (message->isName("On Activate"))
+    {
+        // The activated browser's tree receives the nodes made for dropped
+        // paths, which reach this controller's sampler through its root.
         currentImportController = this;
+        PathImportItem::setNodeParent(cmCast<BrowserNode>(getRoot()));
+    }
     else if (message->isName("favoriteSelected"))
     {
         if (auto* path = cmCast<FPath>(message->getObject("path")))

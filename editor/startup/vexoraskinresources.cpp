@@ -5,6 +5,7 @@
 #include "base/filetypes/ffiletype.h"
 #include "base/filetypes/filetyperegistry.h"
 #include "base/object/cmref.h"
+#include "browser/favorites/favoritesinformer.h"
 #include "gui/icons/uicondict.h"
 #include "gui/skin/resources/uskinbitmap.h"
 #include "gui/skin/resources/uskinbitmapcollection.h"
@@ -27,7 +28,16 @@ struct VexoraSkinResourceSet
             bitmaps[i] = CmRef<USkinBitmap>::adopt(new USkinBitmap(kVexoraBitmapNames[i]));
         scrollbar = CmRef<USkinBitmapCollection>::adopt(new USkinBitmapCollection("scrollbar"));
         scrollbar->reloadFromSkin();
+        // The favourites tree shows its favourites with the skin's icon.
+        FavoritesInformer::setFavoriteIcon(bitmaps[VexoraSkinResources::kFavoriteIcon].get());
     }
+    ~VexoraSkinResourceSet()
+    {
+        if (FavoritesInformer::getFavoriteIcon() == bitmaps[VexoraSkinResources::kFavoriteIcon].get())
+            FavoritesInformer::setFavoriteIcon(nullptr);
+    }
+    VexoraSkinResourceSet(const VexoraSkinResourceSet&) = delete;
+    VexoraSkinResourceSet& operator=(const VexoraSkinResourceSet&) = delete;
 
     CmRef<USkinBitmap> bitmaps[VexoraSkinResources::kBitmapCount];
     CmRef<USkinBitmapCollection> scrollbar;

@@ -1,7 +1,8 @@
 #pragma once
 // The program-wide skin resources of the instrument: the named bitmaps that
 // the browser tree, the schemes and the dialogs draw with (each follows the
-// current skin by name), the "scrollbar" collection of the skin scroll bars,
+// current skin by name; "favoriteIcon" is the favourites' icon while the
+// resources live), the "scrollbar" collection of the skin scroll bars,
 // and three replaceable pointers: the folder icon, the disc drive icon and
 // the progress bar bitmap.
 //

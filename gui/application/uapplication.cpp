@@ -15,6 +15,7 @@
 #include "gui/commands/iactionmanager.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "io/settings/defaults/fdefaultpool.h"
@@ -41,6 +42,7 @@
 #include "gui/skin/service/uiwizard.h"
 #include "gui/themes/ucolorthememanager.h"
 #include "gui/windows/uwindow.h"
+#include "io/components/scripts/fscriptenginelist.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
 #include "platform/events/platformclock.h"
@@ -82,6 +84,10 @@ UApplication::ShutdownHook messengerShutdown = nullptr;
 UApplication::ShutdownHook windowManagerShutdown = nullptr;
 UApplication::MenuForget windowManagerMenuForget = nullptr;
 UApplication::Wait customWait = nullptr;
+
+// The application's version texts, process-wide as the title is.
+std::string applicationVersionText = UApplication::kUninitializedText;
+std::string applicationVersionText2;
 
 void discardChains()
 {
@@ -155,10 +161,14 @@ private:
     FApplicationHook* previous;
 };
 
-UApplication::UApplication(int32_t mode, const char* title, bool startOption) : startOption(startOption)
+UApplication::UApplication(int32_t mode, const char* title, bool startOption)
+    : startOption(startOption), skinPath(std::make_unique<FNPath>())
 {
     // Each start-up consumes the chains: a later application runs them again.
     restoreHookLists(getGlobalHookLists());
+    // An earlier application's shut-down took the messenger away; this one
+    // runs with it again.
+    FMessenger::restoreGlobal();
     guiThread = std::make_unique<FGUIThread>();
     setTitle(title ? title : getTranslatedText(applicationText));
     current = this;
@@ -192,6 +202,10 @@ UApplication::~UApplication()
         delete controller;
         controller = nullptr;
     }
+    // The terminators closed the skin's script context; the loaded script
+    // engine goes with the program's engine list (its engine and component
+    // released).
+    delete FScriptEngineList::getProgramList();
     if (applicationMenu)
         applicationMenu->release();
     if (editMenu)
@@ -205,7 +219,17 @@ UApplication::~UApplication()
     guiThread.reset();
     if (current == this)
         current = nullptr;
-    UController::setApplicationTitle(nullptr);
+    // The application's texts read as before any application ran.
+    UController::setApplicationTitle(kUninitializedText);
+    setVersionTexts(kUninitializedText, "");
+    // From here to the program's end (or the next application) there is no
+    // messenger: posting code finds none and leaves its message undone.
+    // What the application left undelivered goes with it: receivers that go
+    // later can no longer cancel their messages, and a next application must
+    // not deliver them.
+    if (FMessenger* messenger = FMessenger::getGlobal())
+        messenger->discardPosted();
+    FMessenger::releaseGlobal();
 }
 
 // ----- start-up ---------------------------------------------------------------------------
@@ -228,6 +252,11 @@ void UApplication::wait(int32_t milliseconds)
 bool UApplication::initialize()
 {
     return runPreInitializers();
+}
+
+UWindowMover* UApplication::createWindowMover()
+{
+    return new UWindowMover;
 }
 
 bool UApplication::createSchemes()
@@ -268,8 +297,9 @@ bool UApplication::applySchemes()
 bool UApplication::startPlugin()
 {
     applySchemes();
-    if (!initialize())
-        failed = true;
+    // A failed pre-initializer chain does not stop the start: the
+    // initializers run whatever its result.
+    initialize();
     if (failed)
         return false;
     if (!runInitializers())
@@ -313,8 +343,8 @@ bool UApplication::run()
     showAbout(true);
     if (splash)
         controller->flushEvents();
-    if (!initialize())
-        failed = true;
+    // The pre-initializers' result does not stop the start either.
+    initialize();
     if (failed || !runInitializers())
     {
         closeSplash();
@@ -335,8 +365,8 @@ bool UApplication::run()
         wait(20);
     }
     if (!UWindowMover::get())
-        new UWindowMover;
-    return start();
+        createWindowMover();
+    return controller->runApplication(this);
 }
 
 void UApplication::loadTranslations()
@@ -548,7 +578,7 @@ bool UApplication::handleKey(const UKeyCode& key)
 
 // ----- texts --------------------------------------------------------------------------------
 
-const char* UApplication::getTitle() const
+const char* UApplication::getTitle()
 {
     return UController::getApplicationTitle();
 }
@@ -558,10 +588,25 @@ void UApplication::setTitle(const char* text)
     UController::setApplicationTitle(text);
 }
 
+const char* UApplication::getVersionText()
+{
+    return applicationVersionText.c_str();
+}
+
+const char* UApplication::getVersionText2()
+{
+    return applicationVersionText2.c_str();
+}
+
 void UApplication::setVersionTexts(const char* text1, const char* text2)
 {
-    versionText = text1 ? text1 : "";
-    versionText2 = text2 ? text2 : "";
+    applicationVersionText = text1 ? text1 : "";
+    applicationVersionText2 = text2 ? text2 : "";
+}
+
+void UApplication::setSkinPath(const FNPath& path)
+{
+    *skinPath = path;
 }
 
 // ----- splash and about ------------------------------------------------------------------
@@ -607,7 +652,7 @@ void UApplication::setSplashStatus(const char* text)
 
 // ----- documents -----------------------------------------------------------------------------
 
-bool UApplication::openDocument(FNPath&, int32_t)
+bool UApplication::openDocument(FPath&, int32_t)
 {
     return false;
 }

@@ -33,6 +33,7 @@ class UMenu;
 class UMenuBar;
 class UMenuItem;
 class UWindow;
+class UWindowMover;
 
 class UApplication : public CmObject, public IShellApplication
 {
@@ -63,19 +64,24 @@ public:
     static UApplication* get() { return current; }
 
     // ----- start-up ---------------------------------------------------------------------
-    // The plug-in's start order: schemes, pre-initializers, then (unless
-    // failed) the initializers, the controller's application and start.
+    // The plug-in's start order: schemes, pre-initializers, then (unless the
+    // controller failed to start; a failed pre-initializer chain does not
+    // count) the initializers, the controller's application and start.
     // False when start-up failed.
     bool startPlugin();
     // The stand-alone start: the translations (loadTranslations), schemes,
-    // splash, initializers, menu bar, the splash wait and the window mover;
-    // the run loop itself is the host's.
+    // splash, initializers, menu bar, the splash wait and the window mover,
+    // then the controller's run loop (UController::runApplication) until
+    // the application quits. False when start-up failed.
     virtual bool run();
-    virtual bool start();
+    bool start() override;
     // The pre-initializers' result.
     virtual bool initialize();
     bool applySchemes();
     virtual bool createSchemes();
+    // The window mover for the event layer; the stand-alone start keeps it
+    // as the process-wide one (deleted at shut-down).
+    virtual UWindowMover* createWindowMover();
     bool isFailed() const { return failed; }
 
     // ----- skins ------------------------------------------------------------------------
@@ -103,13 +109,21 @@ public:
     bool isActive() const { return active; }
 
     // ----- texts ------------------------------------------------------------------------
-    const char* getTitle() const;
-    void setTitle(const char* text);
+    // The application's texts are process-wide: the title and the first
+    // version text read "Uninitialized" and the second version text is
+    // empty until an application sets them, and again once it is gone.
+    static constexpr const char* kUninitializedText = "Uninitialized";
+    static const char* getTitle();
+    static void setTitle(const char* text);
     // The name other instances on the network see: the title.
-    const char* getApplicationName() const { return getTitle(); }
-    const char* getVersionText() const { return versionText.c_str(); }
-    const char* getVersionText2() const { return versionText2.c_str(); }
-    void setVersionTexts(const char* text1, const char* text2);
+    static const char* getApplicationName() { return getTitle(); }
+    static const char* getVersionText();
+    static const char* getVersionText2();
+    static void setVersionTexts(const char* text1, const char* text2);
+
+    // The skin path (empty until set); nothing in the program sets it.
+    void setSkinPath(const FNPath& path);
+    const FNPath& getSkinPath() const { return *skinPath; }
     void setApplicationCode(int32_t value) { applicationCode = value; }
     int32_t getApplicationCode() const { return applicationCode; }
     uint32_t getCreatorCode() const { return 0x3F3F3F3F; }  // '????'
@@ -128,7 +142,8 @@ public:
     void setSplashTimeLimit(int32_t milliseconds) { splashTimeLimit = milliseconds; }
 
     // ----- documents --------------------------------------------------------------------
-    bool openDocument(FNPath& path, int32_t flags) override;
+    // Not handled here (false).
+    bool openDocument(FPath& path, int32_t flags) override;
     // True when at least one opened.
     bool openDocuments(CmLinkedList& paths) override;
     bool openDocumentByName(const char* text);
@@ -175,8 +190,7 @@ private:
     UController* controller = nullptr;
     std::unique_ptr<StatusHook> statusHook;
     int32_t (*previousCommandExecutor)(const char*, const char*) = nullptr;
-    std::string versionText;
-    std::string versionText2;
+    std::unique_ptr<FNPath> skinPath;
     int32_t applicationCode = -1;
     int32_t splashTimeLimit = 8000;
     bool inStartUp = true;

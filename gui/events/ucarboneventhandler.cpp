@@ -24,6 +24,7 @@
 #include "io/paths/fnpath.h"
 #include "io/paths/fpath.h"
 #include "platform/events/platformeventloop.h"
+#include "platform/files/platformvolumewatch.h"
 #include "platform/events/platforminput.h"
 #include "platform/windows/platformwindow.h"
 
@@ -136,6 +137,8 @@ void UCarbonEventHandler::installApplicationHandlers()
 {
     if (applicationHandler != 0)
         return;
+    // The mount table is watched while the "vol " handlers listen.
+    PlatformVolumeWatch::start();
     UController* controller = UController::get();
     if (controller != nullptr && controller->getMode() != UController::kPluginMode)
     {
@@ -156,6 +159,7 @@ void UCarbonEventHandler::installApplicationHandlers()
 
 void UCarbonEventHandler::removeAllHandlers()
 {
+    PlatformVolumeWatch::stop();
     if (applicationHandler != 0)
         PlatformEventTarget::application().removeHandler(applicationHandler);
     if (dispatcherHandler != 0)
@@ -212,6 +216,8 @@ void UCarbonEventHandler::onIdleTimer(uint64_t, void*)
     controller->idle();
     inIdleTimer = false;
     UScreen::flushIdleScreens();
+    // Volumes that came or went since the last look become "vol " events.
+    PlatformVolumeWatch::check();
 }
 
 int32_t UCarbonEventHandler::onApplicationEvent(PlatformHandlerCall& call, PlatformEvent& event, void* userData)

@@ -48,11 +48,14 @@ public:
     // the full set of application events plus the dispatcher's raw keys;
     // hosted as a plug-in (or without controller) only mouse-dragged and the
     // two volume events, and no dispatcher handler, so keys reach the toolkit
-    // only through its window handlers.
+    // only through its window handlers. The platform's volume watch starts
+    // with them: the idle timer then turns mounts and unmounts into the
+    // volume events (PlatformVolumeWatch).
     void installApplicationHandlers();
     // Removes both handlers and, when the idle timer is in use, forces its
     // use count to 0 and removes it; the mouse state read from events is
-    // cleared (the next controller starts without buttons or clicks).
+    // cleared (the next controller starts without buttons or clicks). The
+    // volume watch stops.
     void removeAllHandlers();
     // Hooks a window with a native window to the events: a non-compositing
     // window (style UWindow::kNonCompositing) gets this layer's own window

@@ -14,6 +14,7 @@
 #include "io/paths/fnpath.h"
 #include "platform/dialogs/platformhelpviewer.h"
 #include "platform/files/platformfolders.h"
+#include "platform/modules/platformbundle.h"
 
 CM_DEFINE_CLASS(UOnlineHelp, CmObject)
 
@@ -303,14 +304,9 @@ bool UOnlineHelp::showTopic(const char* topic)
             page = value;
     }
 
-    // The book is named after the bundle, or after the application when the
-    // program runs without one.
-    std::string book = PlatformFolders::getBundleName();
-    if (book.empty())
-        book = PlatformFolders::getApplicationName();
-    if (book.empty())
+    std::string book;
+    if (!getHelpBookName(book))
         return false;
-    book += " Help";
 
     if (value != nullptr)
     {
@@ -323,6 +319,29 @@ bool UOnlineHelp::showTopic(const char* topic)
         return true;
     }
     return std::strcmp(topic, "index") == 0;
+}
+
+bool UOnlineHelp::getHelpBookName(std::string& out)
+{
+    // The bundle names its help book in its Info.plist; a program without a
+    // bundle has the book of its title.
+    const std::string contents = bundleContents();
+    if (!contents.empty())
+    {
+        std::string name = platformbundle::readInfoString(contents, "CFBundleHelpBookName");
+        if (name.empty())
+            return false;
+        out = name;
+        return true;
+    }
+    const char* title = UController::getApplicationTitle();
+    std::string name = std::string(title != nullptr ? title : "") + " Help";
+    // The help viewer takes the name as an ASCII text.
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    out = name;
+    return true;
 }
 
 bool UOnlineHelp::openDocumentation(const char* name)

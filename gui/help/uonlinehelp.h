@@ -54,6 +54,11 @@ public:
     // command held the topic itself is shown as text. Without any section
     // the user is told the manual is missing (false).
     bool showTopic(const char* topic);
+    // The help book showTopic opens: with a bundle (its Contents folder is
+    // known) the bundle's Info.plist value "CFBundleHelpBookName", false
+    // without it; without a bundle the application title followed by
+    // " Help", false when that is no ASCII text.
+    static bool getHelpBookName(std::string& out);
 
     // Opens "documentation/<name>_<language>.pdf" of the bundle, or
     // "<name>.pdf" for US English and when the language's file is missing.

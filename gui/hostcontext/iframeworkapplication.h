@@ -11,16 +11,16 @@
 
 #include <cstdint>
 
-class FNPath;
+class FPath;
 
 class IFrameworkApplication
 {
 public:
     // Passes the value to the active object's setter; false without one.
     virtual bool setActiveObjectValue(int32_t value) = 0;
-    // Opens the document (with its project folder, or null); true when it
-    // opened.
-    virtual bool openDocument(FNPath& path, FNPath* projectDir) = 0;
+    // Opens the document, a native path or a URL (with its project folder,
+    // or null); true when it opened.
+    virtual bool openDocument(FPath& path, FPath* projectDir) = 0;
 
     // The current application object when it offers this face, else null.
     static IFrameworkApplication* get();

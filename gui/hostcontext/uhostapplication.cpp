@@ -38,23 +38,22 @@ void copyWhole(const char* text, char* buffer, int32_t size)
 
 }  // namespace
 
+// The application's texts are process-wide: "Uninitialized" (and an empty
+// second version text) until an application sets them.
 const char* UHostApplication::getApplicationTitle()
 {
-    UApplication* application = UApplication::get();
-    const char* title = application != nullptr ? application->getTitle() : nullptr;
+    const char* title = UApplication::getTitle();
     return title != nullptr ? title : "";
 }
 
 const char* UHostApplication::getVersionText()
 {
-    UApplication* application = UApplication::get();
-    return application != nullptr ? application->getVersionText() : "";
+    return UApplication::getVersionText();
 }
 
 const char* UHostApplication::getVersionText2()
 {
-    UApplication* application = UApplication::get();
-    return application != nullptr ? application->getVersionText2() : "";
+    return UApplication::getVersionText2();
 }
 
 // Always posted, so any thread may ask; the framework application opens the
@@ -97,8 +96,9 @@ int32_t UHostApplication::setActiveObjectValue(int32_t* value)
 
 int32_t UHostApplication::openFile(FUnknown* path, FUnknown* projectDir)
 {
-    FNPath* file = cmCast<FNPath>(objectOf(path));
-    FNPath* folder = cmCast<FNPath>(objectOf(projectDir));
+    // Any path object: a native path or a URL.
+    FPath* file = cmCast<FPath>(objectOf(path));
+    FPath* folder = cmCast<FPath>(objectOf(projectDir));
     UApplication* application = UApplication::get();
     if (file == nullptr || application == nullptr)
         return kResultFalse;

@@ -3,9 +3,11 @@
 // context. It carries no data: every answer comes from the platform layer,
 // the translator, the command manager or the application object
 // (UApplication, and IFrameworkApplication where the application offers
-// it). Without an application the texts are empty, a document path is
+// it). The texts are the process-wide ones ("Uninitialized" until an
+// application sets them). Without an application a document path is
 // refused (1), there is no active object (1) and the splash text goes
-// nowhere. The FUnknown operations are left to the context that contains
+// nowhere. Documents are path objects of any kind (FPath: a native path or
+// a URL). The FUnknown operations are left to the context that contains
 // it.
 //
 // The bounded forms (getApplicationPath and getLanguage with a size) are for

@@ -11,6 +11,7 @@
 class CmLinkedList;
 class CmObject;
 class FNPath;
+class FPath;
 class UKeyCode;
 
 class IShellApplication
@@ -21,6 +22,9 @@ public:
     virtual bool handleKey(const UKeyCode& key) = 0;
     virtual void setActive(bool active) = 0;
     virtual bool mayQuit() = 0;
+    // Finishes the application's start; the stand-alone run loop calls it
+    // first (UController::runApplication). Nothing by default.
+    virtual bool start() { return true; }
     // The object behind the interface (the target of menu commands such as
     // About); null when there is none.
     virtual CmObject* getApplicationObject() { return nullptr; }
@@ -30,6 +34,6 @@ public:
     // Whether the application opens the document (a path dragged onto the
     // desktop); no by default.
     virtual bool canOpenDocument(FNPath&) { return false; }
-    // Opens one document; true when it opened.
-    virtual bool openDocument(FNPath&, int32_t) { return false; }
+    // Opens one document (a native path or a URL); true when it opened.
+    virtual bool openDocument(FPath&, int32_t) { return false; }
 };

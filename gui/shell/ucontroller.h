@@ -185,6 +185,15 @@ public:
     static void sleepFor(int32_t milliseconds);
 
     void quit() { quitFlag = true; }
+    // The stand-alone run loop (gui/shell/ucontrollerrun.cpp; a host runs
+    // its own): the application becomes the controller's and starts, the
+    // menu bar goes on the screen and waiting documents are handed over;
+    // then deferred work runs until the quit flag is set. The application
+    // is asked whether it may quit: yes closes every window and the loop
+    // ends when that succeeded; no clears the flag and the loop goes on. At
+    // the end the tool tip hides, the parked objects are released and the
+    // menu bar leaves the screen. The application's start answer.
+    bool runApplication(IShellApplication* runningApplication);
     bool isMouseTracking() const { return mouseTracking; }
     // Switching the flag off routes a mouse move at the pointer at once, so
     // that the view under it is entered without waiting for a move.

@@ -33,7 +33,9 @@ namespace
 UTranslatableText progressDefaultText{"Application Disabled"};
 UController::ProgressFactory progressFactory = nullptr;
 std::string companyName = "Morvalden";
-std::string applicationTitle;
+// The application object sets the title; until then, and again once it is
+// gone, it reads "Uninitialized".
+std::string applicationTitle = "Uninitialized";
 std::string applicationText2;
 
 // Posted messages and deferred change notices between the rounds of a loop.

@@ -3,11 +3,15 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
+
+#include "platform/files/platformfolders.h"
 
 namespace
 {
@@ -63,29 +67,48 @@ void appendName(std::vector<std::string>& names, const std::string& locale)
         names.push_back(name);
 }
 
-}  // namespace
-
-std::string PlatformLocale::languageNameForLocale(const char* locale)
+// The table name of a localisation folder's name: an English name as it
+// stands ("German"), else the name of its ISO code ("de", "pt_BR").
+std::string localizationName(const std::string& folderName)
 {
-    if (!locale)
-        return {};
-    // language[_territory][.codeset][@modifier]
-    size_t length = std::strcspn(locale, "_.@");
-    std::string language(locale, length);
-    for (char& c : language)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (language == "pt" && std::strncmp(locale + length, "_BR", 3) == 0)
-        return "Brazilian Portuguese";
     for (const IsoName& entry : kIsoNames)
-        if (language == entry.code)
-            return entry.name;
-    return {};
+        if (folderName == entry.name)
+            return folderName;
+    if (folderName == "Brazilian Portuguese")
+        return folderName;
+    return PlatformLocale::languageNameForLocale(folderName.c_str());
 }
 
-std::vector<std::string> PlatformLocale::getPreferredLocalizations()
+// The languages the bundle holds localisations for: its
+// Contents/Resources/<language>.lproj folders. Empty for a program without
+// a bundle and for a bundle without such folders.
+std::vector<std::string> bundleLocalizations()
 {
-    if (auto answers = currentOverride())
-        return answers->preferredLocalizations;
+    std::vector<std::string> names;
+    const std::string contents = PlatformFolders::getFolder(PlatformFolders::kBundleContents);
+    if (contents.empty())
+        return names;
+    DIR* folder = ::opendir((contents + "/Resources").c_str());
+    if (!folder)
+        return names;
+    while (const dirent* entry = ::readdir(folder))
+    {
+        const std::string file = entry->d_name;
+        const std::string extension = ".lproj";
+        if (file.size() <= extension.size() ||
+            file.compare(file.size() - extension.size(), extension.size(), extension) != 0)
+            continue;
+        const std::string name = localizationName(file.substr(0, file.size() - extension.size()));
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    ::closedir(folder);
+    return names;
+}
+
+// The user's languages as table names, most preferred first.
+std::vector<std::string> userLanguages()
+{
     std::vector<std::string> names;
     const char* list = std::getenv("LANGUAGE");
     if (list && list[0])
@@ -109,11 +132,52 @@ std::vector<std::string> PlatformLocale::getPreferredLocalizations()
     return names;
 }
 
+}  // namespace
+
+std::string PlatformLocale::languageNameForLocale(const char* locale)
+{
+    if (!locale)
+        return {};
+    // language[_territory][.codeset][@modifier]
+    size_t length = std::strcspn(locale, "_.@");
+    std::string language(locale, length);
+    for (char& c : language)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (language == "pt" && std::strncmp(locale + length, "_BR", 3) == 0)
+        return "Brazilian Portuguese";
+    for (const IsoName& entry : kIsoNames)
+        if (language == entry.code)
+            return entry.name;
+    return {};
+}
+
+std::vector<std::string> PlatformLocale::getPreferredLocalizations()
+{
+    if (auto answers = currentOverride())
+        return answers->preferredLocalizations;
+    // The one localisation the bundle would use: the user's most preferred
+    // language that it offers. A bundle without localisation folders (the
+    // program's texts come from its own dictionary) and a program without
+    // a bundle offer every language.
+    const std::vector<std::string> offered = bundleLocalizations();
+    for (const std::string& name : userLanguages())
+        if (offered.empty() || std::find(offered.begin(), offered.end(), name) != offered.end())
+            return {name};
+    return {};
+}
+
+std::vector<std::string> PlatformLocale::getUserLanguages()
+{
+    if (auto answers = currentOverride())
+        return answers->preferredLocalizations;
+    return userLanguages();
+}
+
 bool PlatformLocale::isJapaneseTextEncoding()
 {
     if (auto answers = currentOverride())
         return answers->japaneseTextEncoding;
-    std::vector<std::string> names = getPreferredLocalizations();
+    std::vector<std::string> names = userLanguages();
     return !names.empty() && names.front() == "Japanese";
 }
 

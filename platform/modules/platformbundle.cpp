@@ -136,7 +136,19 @@ constexpr std::streamsize kMaxInfoBytes = 1 << 20;
 // file name: no '/', not "." or "..") is missing.
 std::string infoExecutableName(const std::string& bundlePath)
 {
-    std::ifstream in(bundlePath + "/Contents/Info.plist", std::ios::binary);
+    const std::string name = readInfoString(bundlePath + "/Contents", "CFBundleExecutable");
+    if (name == "." || name == ".." || name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+        return std::string();
+    return name;
+}
+
+}  // namespace
+
+std::string readInfoString(const std::string& contentsFolder, const char* key)
+{
+    if (!key || contentsFolder.empty())
+        return std::string();
+    std::ifstream in(contentsFolder + "/Info.plist", std::ios::binary);
     if (!in)
         return std::string();
     // Read as long as it is (a buffer of the largest size would be filled
@@ -152,14 +164,11 @@ std::string infoExecutableName(const std::string& bundlePath)
     orv::PlistValue info;
     if (orv::PlistValue::parseXml(xml, info) != 0)
         return std::string();
-    const orv::PlistValue* name = info.find("CFBundleExecutable");
-    if (!name || name->kind != orv::PlistValue::Kind::String || name->text.empty() || name->text == "." ||
-        name->text == ".." || name->text.find('/') != std::string::npos || name->text.find('\0') != std::string::npos)
+    const orv::PlistValue* value = info.find(key);
+    if (!value || value->kind != orv::PlistValue::Kind::String)
         return std::string();
-    return name->text;
+    return value->text;
 }
-
-}  // namespace
 
 std::string getExecutablePath(PlatformBundleRef bundle)
 {

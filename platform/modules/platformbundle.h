@@ -41,6 +41,10 @@ std::string getPath(PlatformBundleRef bundle);
 // name without its extension.
 std::string getExecutablePath(PlatformBundleRef bundle);
 
+// The text of key in the Info.plist of a bundle's Contents folder; "" when
+// the file cannot be read, the key is missing or its value is no string.
+std::string readInfoString(const std::string& contentsFolder, const char* key);
+
 // Opens the shared object (RTLD_NOW | RTLD_LOCAL); true when it is open.
 bool loadExecutable(PlatformBundleRef bundle);
 void unloadExecutable(PlatformBundleRef bundle);

@@ -19,6 +19,7 @@
 #include "io/resources/ffilearchivenode.h"
 #include "io/resources/fresourcearchive.h"
 #include "io/resources/uprogressproxyhook.h"
+#include "io/streams/compression/fcompressionstream.h"
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/archives/archiveinfocache.h"
 #include "plugin/filesystem/vstarchivestream.h"
@@ -99,6 +100,10 @@ void FVstFileSystem::setGlobal(FVstFileSystem* fileSystem)
 
 FVstFileSystem::FVstFileSystem()
 {
+    // An archive packed with an engine this program lacks fails to mount
+    // quietly: inside a host no modal alert may pop up, again at every
+    // retry. The switch stays off for the rest of the process.
+    setShowCompressionErrors(false);
     mounts.setOwnership(CmContainer::kOwned);
     listeners.setOwnership(CmContainer::kNotOwned);
     failedMounts.setOwnership(CmContainer::kOwned);

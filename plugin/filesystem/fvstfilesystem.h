@@ -14,7 +14,10 @@
 // mounted is remembered and never tried again.
 //
 // An archive created for writing is written when it is unmounted, under a
-// progress display, and the user is told the outcome.
+// progress display, and the user is told the outcome. Making the file
+// system switches the resource file's alert for a missing compression
+// engine off for the process (setShowCompressionErrors): such an archive
+// fails to mount without a word.
 //
 // Paths inside archives come from files: a URL whose path inside holds a
 // ".." component is refused, so no URL names anything outside the archive's

@@ -54,14 +54,16 @@ bool UPluginApplication::preInitialize()
 bool UPluginApplication::start()
 {
     applySchemes();
-    const bool preInitialized = preInitialize();
+    // A failed pre-initializer chain does not stop the start: the
+    // initializers run whatever its result.
+    preInitialize();
     UController* controller = UController::get();
     if (!controller || controller->isQuitting() || isFailed())
     {
         runTerminators();
         return false;
     }
-    if (!preInitialized || !runInitializers())
+    if (!runInitializers())
         return false;
     controller->setApplication(this);
     return startUp();

@@ -24,10 +24,10 @@ public:
 
     // The host runs the loop: nothing.
     bool run() override { return true; }
-    // Schemes, pre-initializers, then the initializer chain; on success the
-    // application is registered with the platform controller and started
-    // up. False (unregistered) when told to quit at once or when a chain
-    // failed.
+    // Schemes, pre-initializers, then the initializer chain whatever the
+    // pre-initializers answered; on success the application is registered
+    // with the platform controller and started up. False (unregistered)
+    // when told to quit at once or when the initializer chain failed.
     bool start() override;
     // The toolkit's start-up, then the defaults store is read and loaded.
     virtual bool startUp();

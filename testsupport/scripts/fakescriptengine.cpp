@@ -208,12 +208,17 @@ ScopedEngine::ScopedEngine(Log& log, std::function<void()> beforeEnd)
 {
     registry->registerComponent("ScriptEngine", "Fake", 1, &createEngine, nullptr);
     engines = std::make_unique<FScriptEngineList>();
+    programList = FScriptEngineList::getProgramList() == engines.get();
 }
 
 ScopedEngine::~ScopedEngine()
 {
     if (beforeEnd)
         beforeEnd();
+    // An application's shut-down deletes the program's list; then it is
+    // gone already.
+    if (programList && FScriptEngineList::getProgramList() != engines.get())
+        (void)engines.release();
     engines.reset();
     delete registry;
     FComponentRegistry::setInstance(previous);

@@ -108,6 +108,9 @@ private:
     FComponentRegistry* previous;
     FComponentRegistry* registry;
     std::unique_ptr<FScriptEngineList> engines;
+    // The list became the program's, which an application's shut-down
+    // deletes.
+    bool programList = false;
 };
 
 // ----- playing the script ------------------------------------------------------------------

@@ -30,13 +30,19 @@
 #include "io/settings/defaults/fdefaults.h"
 #include "browser/favorites/favoritesstate.h"
 #include "browser/filetypes/browserfiletypes.h"
+#include "browser/contentnodes/contentnodehost.h"
+#include "browser/import/importitems.h"
+#include "browser/import/importoptions.h"
+#include "browser/import/pathimportitem.h"
 #include "browser/importbrowser/browsetree.h"
 #include "browser/importbrowser/importcontroller.h"
 #include "browser/importbrowser/importdefaults.h"
 #include "browser/importbrowser/importnodefilter.h"
 #include "browser/importbrowser/rootimportnode.h"
 #include "browser/nodes/browsernode.h"
+#include "browser/nodes/filenode.h"
 #include "browser/nodes/foldernode.h"
+#include "browser/nodes/noderef.h"
 #include "browser/nodes/isamplenode.h"
 #include "browser/nodes/sampleinfo.h"
 #include "browser/tests/archives/archivetesthelpers.h"
@@ -584,6 +590,44 @@ TEST_F(ImportControllerTest, MessagesCheckTheirAttributesAndDiscNodesFillTheDisc
     EXPECT_EQ(ImportController::getCurrentImport(), controller.get());
     controller.reset();
     EXPECT_EQ(ImportController::getCurrentImport(), nullptr);
+}
+
+TEST_F(ImportControllerTest, PathsDroppedAfterOnActivateGetTheirNodesBelowThatBrowser)
+{
+    make();
+    ZoneAddingEditor editor(&sampler);
+    EXPECT_EQ(PathImportItem::getNodeParent(), nullptr);
+    CmRef<FMessage> activate = CmRef<FMessage>::adopt(new FMessage("On Activate"));
+    send(activate.get());
+    auto* root = cmCast<BrowserNode>(controller->getRoot());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(PathImportItem::getNodeParent(), root);
+
+    // The node the import makes for a dropped .wav reaches this controller's
+    // sampler through its root.
+    CmRef<FNPath> wave = CmRef<FNPath>::adopt(path("VolA/Samples/Piano.wav", FPath::kFile));
+    NodeRef<BrowserNode> node =
+        NodeRef<BrowserNode>::adopt(FileNode::createNodeForPath(PathImportItem::getNodeParent(), *wave));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(contentnode::importSampler(*node), &sampler);
+
+    // The dropped path lands in the current program.
+    VstSamplerPatch* program = sampler.getCurrentPatch();
+    ASSERT_NE(program, nullptr);
+    const int32_t zonesBefore = program->getSampleCount();
+    CmRef<ImportItems> dropped = CmRef<ImportItems>::adopt(new ImportItems);
+    dropped->getItems().setOwnership(CmContainer::kOwned);
+    dropped->getItems().add(new PathImportItem(CmRef<FNPath>::retain(wave.get()).detach()));
+    ImportOptions options(&sampler);
+    options.dropped = true;
+    EXPECT_TRUE(dropped->performImport(options));
+    dropped.reset();
+    EXPECT_EQ(program->getSampleCount(), zonesBefore + 1);
+
+    // The browser goes: dropped paths no longer hang below its tree.
+    node.reset();
+    controller.reset();
+    EXPECT_EQ(PathImportItem::getNodeParent(), nullptr);
 }
 
 // ----- the "import" group's hooks --------------------------------------------------------------------

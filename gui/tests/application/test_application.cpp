@@ -73,10 +73,11 @@ class RecordingApplication : public UApplication
 {
 public:
     using UApplication::UApplication;
-    bool openDocument(FNPath& path, int32_t) override
+    bool openDocument(FPath& path, int32_t) override
     {
-        char native[FNPath::kNativeSize];
-        path.toNative(native);
+        char native[FNPath::kNativeSize] = {};
+        if (auto* file = cmCast<FNPath>(&path))
+            file->toNative(native);
         opened.push_back(native);
         return true;
     }

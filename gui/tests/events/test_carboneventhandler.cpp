@@ -12,6 +12,7 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
 #include "gui/events/ucarboneventhandler.h"
+#include "gui/tests/events/volumenews.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/imenurebuild.h"
 #include "gui/shell/ishellapplication.h"
@@ -391,24 +392,6 @@ struct Application : IShellApplication, IMenuRebuild, IMenuBar
     bool quitAgreed = false;
 };
 
-class VolumeNews : public CmObject
-{
-public:
-    int32_t handleMessage(FMessage* message) override
-    {
-        std::string text = message->getName();
-        if (auto* root = static_cast<FNPath*>(message->getObject("kRootPath")))
-        {
-            char path[FNPath::kNativeSize];
-            root->toNative(path);
-            text += std::string(" ") + path;
-        }
-        received.push_back(text);
-        return 1;
-    }
-    std::vector<std::string> received;
-};
-
 PlatformEvent command(uint32_t attributes, uint32_t commandId, bool fromMenu)
 {
     PlatformEvent event(platformFourCC("cmds"), 1);
@@ -487,7 +470,7 @@ TEST_F(CarbonEventHandlerTest, ApplicationEventsOfAStandAloneApplication)
     EXPECT_EQ(controller->getLastMousePosition().x, 400);
 
     // Volumes are announced to the file system's listeners.
-    VolumeNews news;
+    eventtest::VolumeNews news;
     FNFileSystem* files = FNFileSystem::getNative();
     ASSERT_NE(files, nullptr);
     files->addListener(&news);

@@ -28,9 +28,10 @@ public:
         books.push_back(bundleContents);
         return true;
     }
-    bool gotoHelpPage(const char*, const char* page) override
+    bool gotoHelpPage(const char* book, const char* page) override
     {
         pages.push_back(page != nullptr ? page : "(start)");
+        pageBooks.push_back(book != nullptr ? book : "");
         return true;
     }
     bool openDocument(const char* nativePath) override
@@ -50,6 +51,8 @@ public:
 
     std::vector<std::string> books;
     std::vector<std::string> pages;
+    // The book of each page.
+    std::vector<std::string> pageBooks;
     std::vector<std::string> documents;
     std::vector<std::string> alerts;
 

@@ -115,13 +115,38 @@ TEST_F(OnlineHelpTest, ShowTopicOpensThePageOfItsSection)
     {
         SCOPED_TRACE(c.topic);
         log.pages.clear();
+        log.pageBooks.clear();
         EXPECT_EQ(help->showTopic(c.topic), c.result);
         if (c.page == nullptr)
             EXPECT_TRUE(log.pages.empty());
         else
+        {
             EXPECT_EQ(log.pages, std::vector<std::string>{c.page});
+            // The book the bundle's Info.plist names.
+            EXPECT_EQ(log.pageBooks, std::vector<std::string>{"Sections Help"});
+        }
     }
     EXPECT_TRUE(log.alerts.empty());
+}
+
+TEST_F(OnlineHelpTest, TheBundleNamesItsHelpBookAndWithoutTheNameNoPageOpens)
+{
+    std::string book;
+    useBundle(fixture("sections"));
+    EXPECT_TRUE(UOnlineHelp::getHelpBookName(book));
+    EXPECT_EQ(book, "Sections Help");
+
+    // A bundle whose Info.plist names no book: no page, though the topic is
+    // known.
+    orvtest::TempFolder bundle;
+    std::filesystem::create_directories(bundle.path() / "Help");
+    std::filesystem::copy_file(fixture("sections") + "/Help/help map.txt", bundle.path() / "Help" / "help map.txt");
+    useBundle(bundle.path().string());
+    EXPECT_FALSE(UOnlineHelp::getHelpBookName(book));
+    ASSERT_TRUE(UOnlineHelp::loadHelpMap());
+    EXPECT_FALSE(UOnlineHelp::get()->showTopic("Open File"));
+    EXPECT_FALSE(UOnlineHelp::get()->showTopic("toc"));
+    EXPECT_TRUE(log.pages.empty());
 }
 
 TEST_F(OnlineHelpTest, ShiftOptionCommandShowsTheTopicAsText)

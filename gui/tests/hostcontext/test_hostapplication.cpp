@@ -1,6 +1,7 @@
-// The host context answering from the application object: its texts, the
-// splash line, documents opened directly or through a posted message, the
-// active object, and the menu-bar editor.
+// The host context answering from the application object: its texts (and
+// the help book named after them), the splash line, documents (native paths
+// and URLs) opened directly or through a posted message, the active object,
+// and the menu-bar editor; the stand-alone application's run loop.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "gui/commands/gcommandmanager.h"
 #include "gui/dialogs/uaboutdialog.h"
 #include "gui/fonts/ufont.h"
+#include "gui/help/uonlinehelp.h"
 #include "gui/hostcontext/iframeworkapplication.h"
 #include "gui/hostcontext/uhostmenubar.h"
 #include "gui/hostcontext/uplugincontext.h"
@@ -24,14 +26,23 @@
 #include "gui/menus/umenubar.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/text/ulabel.h"
+#include "gui/overlays/uwindowmover.h"
 #include "io/paths/fnpath.h"
+#include "io/url/furl.h"
 #include "platform/windows/platformscreens.h"
 
 namespace
 {
 
+// A native path's text, a URL's text, or "-".
 std::string nativeOf(const CmObject* object)
 {
+    if (const auto* url = cmCast<FUrl>(object))
+    {
+        FTypes::String text;
+        url->getUrlText(text);
+        return text.text() ? text.text() : "";
+    }
     const auto* path = cmCast<FNPath>(object);
     if (path == nullptr)
         return "-";
@@ -46,7 +57,7 @@ class PlainApplication : public UApplication
 {
 public:
     PlainApplication() : UApplication(UController::kPluginMode, "Orvelune", false) {}
-    bool openDocument(FNPath& path, int32_t) override
+    bool openDocument(FPath& path, int32_t) override
     {
         opened.push_back(nativeOf(&path));
         return true;
@@ -73,7 +84,7 @@ public:
         activeValue = value;
         return true;
     }
-    bool openDocument(FNPath& path, FNPath* projectDir) override
+    bool openDocument(FPath& path, FPath* projectDir) override
     {
         opened.push_back(nativeOf(&path) + " in " + nativeOf(projectDir));
         return true;
@@ -92,13 +103,11 @@ protected:
     PlatformScreens::Scope screens;
 };
 
-TEST_F(HostApplicationTest, WithoutAnApplicationEverythingAnswersEmpty)
+TEST_F(HostApplicationTest, WithoutAnApplicationNothingOpensAndNoObjectIsActive)
 {
     ASSERT_EQ(UApplication::get(), nullptr);
     FNPath path(FPath::kFile);
     int32_t value = 3;
-    EXPECT_STREQ(host().getApplicationTitle(), "");
-    EXPECT_STREQ(host().getVersionText(), "");
     EXPECT_EQ(host().setActiveObjectValue(&value), kResultFalse);
     EXPECT_EQ(host2().openFile(&path, nullptr), kResultFalse);
     EXPECT_EQ(host().openFile("/tmp/a.orv", nullptr), kResultOk);
@@ -106,6 +115,67 @@ TEST_F(HostApplicationTest, WithoutAnApplicationEverythingAnswersEmpty)
     UHostMenuBar bar;
     EXPECT_EQ(bar.addCommandItem(1, "File", "Run", 0, "Test", "Run"), kWrongState);
     EXPECT_EQ(bar.removeItems(1), kWrongState);
+}
+
+TEST_F(HostApplicationTest, TheTextsReadUninitializedUntilTheApplicationSetsThem)
+{
+    ASSERT_EQ(UApplication::get(), nullptr);
+    struct Row
+    {
+        const char* stage;
+        const char* title;
+        const char* version;
+        const char* version2;
+        const char* helpBook;  // without a bundle: after the title
+    };
+    const Row rows[] = {
+        {"no application yet", "Uninitialized", "Uninitialized", "", "Uninitialized Help"},
+        {"application made", "Orvelune", "Uninitialized", "", "Orvelune Help"},
+        {"texts set", "Orvelune", "2.1", "build 7", "Orvelune Help"},
+        {"application gone", "Uninitialized", "Uninitialized", "", "Uninitialized Help"},
+    };
+    PlainApplication* application = nullptr;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.stage);
+        const std::string stage = row.stage;
+        if (stage == "application made")
+            application = new PlainApplication;
+        else if (stage == "texts set")
+            UApplication::setVersionTexts("2.1", "build 7");
+        else if (stage == "application gone")
+            application->release();
+        EXPECT_STREQ(host().getApplicationTitle(), row.title);
+        EXPECT_STREQ(UApplication::getTitle(), row.title);
+        EXPECT_STREQ(host().getVersionText(), row.version);
+        EXPECT_STREQ(UApplication::getVersionText(), row.version);
+        EXPECT_STREQ(host().getVersionText2(), row.version2);
+        EXPECT_STREQ(UApplication::getVersionText2(), row.version2);
+        std::string book;
+        EXPECT_TRUE(UOnlineHelp::getHelpBookName(book));
+        EXPECT_EQ(book, row.helpBook);
+    }
+}
+
+TEST_F(HostApplicationTest, TheSkinPathIsEmptyUntilSetAndTheStandAloneStartMakesTheWindowMover)
+{
+    auto* application = new PlainApplication;
+    auto fullPath = [](const FPath& path)
+    {
+        FTypes::String text;
+        path.getFullPath(text);
+        return std::string(text.text() ? text.text() : "");
+    };
+    EXPECT_EQ(fullPath(application->getSkinPath()), "");
+    FNPath skin = FNPath::FNPathFromNative("/tmp/skins/piano/skin.xml", FPath::kFile);
+    application->setSkinPath(skin);
+    EXPECT_TRUE(application->getSkinPath().isEqual(skin));
+
+    UWindowMover* mover = application->createWindowMover();
+    ASSERT_NE(mover, nullptr);
+    EXPECT_EQ(UWindowMover::get(), mover) << "the first mover serves the windows";
+    application->release();
+    EXPECT_EQ(UWindowMover::get(), nullptr) << "the shut-down deletes the mover";
 }
 
 TEST_F(HostApplicationTest, TextsAndSplashLineComeFromTheApplication)
@@ -133,6 +203,8 @@ TEST_F(HostApplicationTest, DocumentsOpenDirectlyOrThroughThePostedMessage)
     auto folder = CmRef<FNPath>::adopt(new FNPath(FPath::kFolder));
     ASSERT_TRUE(folder->fromNative("/tmp/songs"));
     auto notAPath = CmRef<CmString>::adopt(new CmString("a.orv"));
+    auto url = CmRef<FUrl>::adopt(new FUrl("http", "example.org", 0, "songs/d.orv", nullptr, nullptr));
+    url->updatePath();
 
     for (bool framework : {false, true})
     {
@@ -148,9 +220,13 @@ TEST_F(HostApplicationTest, DocumentsOpenDirectlyOrThroughThePostedMessage)
         EXPECT_EQ(host2().openFile(notAPath.get(), nullptr), kResultFalse);
         EXPECT_EQ(host2().openFile(file.get(), folder.get()), kResultOk);
         EXPECT_EQ(host2().openFile(file.get(), notAPath.get()), kResultOk);  // no project folder
+        // A URL is a path object too.
+        EXPECT_EQ(host2().openFile(url.get(), nullptr), kResultOk);
         const std::vector<std::string> opened =
-            framework ? std::vector<std::string>{"/tmp/songs/a.orv in /tmp/songs", "/tmp/songs/a.orv in -"}
-                      : std::vector<std::string>{"/tmp/songs/a.orv", "/tmp/songs/a.orv"};
+            framework
+                ? std::vector<std::string>{"/tmp/songs/a.orv in /tmp/songs", "/tmp/songs/a.orv in -",
+                                           "http://example.org/songs/d.orv in -"}
+                : std::vector<std::string>{"/tmp/songs/a.orv", "/tmp/songs/a.orv", "http://example.org/songs/d.orv"};
         EXPECT_EQ(application->opened, opened);
 
         EXPECT_EQ(host().openFile("/tmp/songs/b.orv", "/tmp/songs"), kResultOk);

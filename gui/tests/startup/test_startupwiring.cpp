@@ -1,8 +1,9 @@
 // What the program's own start-up wires in, with nothing installed by the
 // tests: command values find the command manager's commands, the colour
 // theme colours a field's default value, a skin's scheme cursors replace
-// the standard cursors, and the stand-alone start reads lang.cfg and
-// translation.xml before the start-up hooks run.
+// the standard cursors, the stand-alone start reads lang.cfg and
+// translation.xml before the start-up hooks run, and it runs the
+// controller's loop until the application quits.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/application/uapplication.h"
@@ -24,6 +28,7 @@
 #include "gui/language/ulanguageservice.h"
 #include "gui/language/utranslator.h"
 #include "gui/menus/umenubar.h"
+#include "gui/overlays/uwindowmover.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/description/compiledskincache.h"
 #include "gui/skin/service/uiwizard.h"
@@ -35,6 +40,8 @@
 #include "gui/themes/ucolorthememanager.h"
 #include "gui/values/kinds/gcommandvalue.h"
 #include "gui/values/numbers/uintvalue.h"
+#include "gui/windows/udesktop.h"
+#include "gui/windows/udocwindow.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 #include "io/settings/defaults/fdefaultpool.h"
@@ -91,6 +98,13 @@ protected:
     {
         application->release();
         application = nullptr;
+    }
+    // Posts the File menu's Quit to the application, as choosing it does.
+    void postQuit()
+    {
+        auto* message = new FMessage("MenuSelect");
+        message->setInt("Tag", UApplication::kQuitTag);
+        FMessenger::getGlobal()->post(application, message);
     }
 
     orvtest::TempFolder scratch;
@@ -227,6 +241,7 @@ TEST_F(StartUpWiringTest, TheStandAloneStartReadsItsLanguageAndDictionaryBeforeT
     const int32_t languageBefore = ULanguageService::get().getLanguage();
 
     application = new UApplication(0, nullptr, false);
+    postQuit();
     ASSERT_TRUE(application->run());
     EXPECT_EQ(ULanguageInfo::getService(), &ULanguageService::get());
     EXPECT_EQ(ULanguageInfo::getLanguage(), ULanguageInfo::kJapanese);
@@ -244,6 +259,47 @@ TEST_F(StartUpWiringTest, TheStandAloneStartReadsItsLanguageAndDictionaryBeforeT
     translator.restoreSnapshot(before);
     ULanguageService::get().setLanguage(languageBefore);
     fs::remove(scratch.at("prefs/lang.cfg"));
+}
+
+TEST_F(StartUpWiringTest, TheStandAloneRunLoopDeliversPostedWorkUntilTheApplicationQuits)
+{
+    // Something posted before the loop, and a window left open.
+    struct Receiver : CmObject
+    {
+        int32_t handleMessage(FMessage* message) override
+        {
+            received.push_back(message->getName());
+            return 1;
+        }
+        std::vector<std::string> received;
+    };
+    CmRef<Receiver> receiver = CmRef<Receiver>::adopt(new Receiver);
+    // The stand-alone start loads the translator's dictionary, which is the
+    // process's: it is put back afterwards.
+    UTranslator& translator = UTranslator::get();
+    const UTranslator::Snapshot before = translator.takeSnapshot();
+    const int32_t languageBefore = ULanguageService::get().getLanguage();
+    application = new UApplication(0, nullptr, false);
+    FMessenger::getGlobal()->post(receiver.get(), new FMessage("Work"));
+    postQuit();
+    auto* window = new UDocWindow(FTypes::Rect(10, 10, 210, 110), 0, "Left open");
+    window->show();
+    ASSERT_EQ(UDesktop::get()->countWindows(), 1);
+
+    ASSERT_TRUE(application->run());
+    EXPECT_EQ(receiver->received, std::vector<std::string>{"Work"});
+    EXPECT_TRUE(UController::get()->isQuitting());
+    EXPECT_EQ(UDesktop::get()->countWindows(), 0) << "quitting closes every window";
+    ASSERT_NE(UWindowMover::get(), nullptr) << "the stand-alone start keeps the window mover";
+
+    UMenuBar* bar = dynamic_cast<UMenuBar*>(UController::get()->getMenuBar());
+    UController::get()->setMenuBar(nullptr);
+    if (bar)
+        bar->release();
+    quit();
+    EXPECT_EQ(UWindowMover::get(), nullptr);
+    translator.restoreSnapshot(before);
+    ULanguageService::get().setLanguage(languageBefore);
 }
 
 }  // namespace

@@ -187,12 +187,12 @@ public:
     void setActive(bool) override {}
     bool mayQuit() override { return true; }
     bool canOpenDocument(FNPath& path) override { return opens(path); }
-    bool openDocument(FNPath& path, int32_t) override
+    bool openDocument(FPath& path, int32_t) override
     {
         offered.push_back(path.getName());
         return opens(path);
     }
-    static bool opens(const FNPath& path)
+    static bool opens(const FPath& path)
     {
         const std::string name = path.getName();
         return name.size() > 4 && name.compare(name.size() - 4, 4, ".orv") == 0;

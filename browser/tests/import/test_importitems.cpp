@@ -299,7 +299,7 @@ TEST(ImportOptions, ADropOntoAFullProgramImportsIntoItOrSaysWhyNot)
 {
     for (const bool programFull : {false, true})
     {
-        ScriptedDialogs user;
+        filedialogtest::ScriptedDialogs user;
         contentnodetest::ContentSampler sampler;
         VstSamplerPatch* current = sampler.getCurrentPatch();
         ASSERT_NE(current, nullptr);

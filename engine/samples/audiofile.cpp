@@ -89,19 +89,6 @@ uint32_t floatTo24(float sample)
     return uint32_t(int32_t(value)) >> 8;
 }
 
-uint8_t maximumByte(float maximum)
-{
-    if (maximum <= 0.0f)
-        return 0;
-    return maximum > 1.0f ? 255 : uint8_t(maximum * 255.0f);
-}
-
-uint8_t minimumByte(float minimum)
-{
-    if (minimum >= 0.0f)
-        return 0;
-    return minimum < -1.0f ? 255 : uint8_t(minimum * -255.0f);
-}
 
 void putInt32LE(uint8_t* out, int32_t value)
 {
@@ -518,8 +505,8 @@ bool AudioFile::computeDirect(uint8_t* outMin, uint8_t* outMax, int32_t points, 
             minimum = std::min(minimum, value);
             if (++inRun == step)
             {
-                outMin[point] = minimumByte(minimum);
-                outMax[point] = maximumByte(maximum);
+                outMin[point] = peakByteOfMinimum(minimum);
+                outMax[point] = peakByteOfMaximum(maximum);
                 ++point;
                 inRun = 0;
                 maximum = -1.0f;
@@ -529,6 +516,20 @@ bool AudioFile::computeDirect(uint8_t* outMin, uint8_t* outMax, int32_t points, 
     }
     countedDeleteArray(block);
     return true;
+}
+
+uint8_t AudioFile::peakByteOfMaximum(float maximum)
+{
+    if (maximum <= 0.0f)
+        return 0;
+    return maximum > 1.0f ? 255 : uint8_t(maximum * 255.0f);
+}
+
+uint8_t AudioFile::peakByteOfMinimum(float minimum)
+{
+    if (minimum >= 0.0f)
+        return 0;
+    return minimum < -1.0f ? 255 : uint8_t(minimum * -255.0f);
 }
 
 bool AudioFile::computeAllDirect(uint8_t* outMin, uint8_t* outMax, int32_t points, int64_t step, int32_t channel)

@@ -121,6 +121,10 @@ public:
     // outMin and the maximum in outMax, each scaled to 0..255. A negative
     // channel fills points bytes per channel, channel after channel.
     virtual bool computeOverview(uint8_t* outMin, uint8_t* outMax, int32_t points, int32_t channel);
+    // A point's peak bytes: the magnitude of a run's minimum (negative) and
+    // maximum (positive) sample, 0..255.
+    static uint8_t peakByteOfMinimum(float minimum);
+    static uint8_t peakByteOfMaximum(float maximum);
     // Finds the reader that accepts the file; false when none does.
     virtual bool detectFormat();
 

@@ -320,8 +320,8 @@ TEST(ImportOptions, ADropOntoAFullProgramImportsIntoItOrSaysWhyNot)
         pack->addZone(zone);
         auto* list = new ImportItems;
         list->add(pack);
-        pack->decrementRefCount();
         const bool imported = list->performImport(options);
+        pack->decrementRefCount();
         list->decrementRefCount();
         EXPECT_EQ(imported, !programFull) << programFull;
         EXPECT_EQ(current->getSampleCount(), before + (programFull ? 0 : 1)) << programFull;

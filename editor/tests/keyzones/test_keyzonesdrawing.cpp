@@ -288,15 +288,18 @@ TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGoDownAColumnWhenLo
         ASSERT_EQ(first.size(), 3u) << language;
         EXPECT_EQ(first[0].text + first[1].text + first[2].text, "a b") << language;
         EXPECT_EQ(first[1].arguments[1] - first[0].arguments[1], language == ULanguageInfo::kJapanese ? 10 : 9);
-        ASSERT_EQ(second.size(), 3u) << language;
+        // The cells are counted in bytes (three here): a pair takes two.
+        std::vector<std::string> cells;
+        for (const auto& call : second)
+            cells.push_back(call.text);
         if (language == ULanguageInfo::kJapanese)
         {
-            EXPECT_EQ(second[0].text, "\x82\xa0");
-            EXPECT_EQ(second[1].text, "\x82\xa2");
-            EXPECT_EQ(second[2].text, " ");
+            EXPECT_EQ(cells, (std::vector<std::string>{"\x82\xa0", "\x82\xa2"}));
         }
         else
-            EXPECT_EQ(second[0].text, "\x82");
+        {
+            EXPECT_EQ(cells, (std::vector<std::string>{"\x82", "\xa0", "\x82"}));
+        }
     }
 }
 
@@ -378,7 +381,9 @@ TEST_F(KeyZonesDrawingTest, TheVelocityScaleLiesOverTheZones)
     // No fill as tall as the view along the scale: only the labels' plates.
     for (const auto& call : drawn.callsNamed("fillRect"))
         if (call.arguments.size() >= 4 && call.arguments[0] == scaleLeft)
+        {
             EXPECT_LE(call.arguments[3] - call.arguments[1], 12);
+        }
 }
 
 TEST_F(KeyZonesDrawingTest, TheMacroViewFitsAllVelocitiesAndRedrawsOnEditorCodes)

@@ -397,7 +397,9 @@ TEST_F(KeyZonesViewTest, ArrowKeysAndTheWheelScrollAndWalkTheZones)
         rig.sampler.setSelectedSample(before);
         EXPECT_EQ(map->handleKey({0, 14, 0}), 1);
         if (zone->lowKey > map->stripeKeyAtX(0) && zone->highKey < map->stripeKeyAtX(kZoneMapWidth - 1))
+        {
             EXPECT_EQ(map->getLowestKey(), first) << "in full view: no scroll";
+        }
     }
 
     map->enableMouse(false);

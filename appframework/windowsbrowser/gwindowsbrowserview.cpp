@@ -135,8 +135,8 @@ GWindowsBrowserView::GWindowsBrowserView(const FTypes::Rect& frame) : UView(fram
     // the column.
     if (UOnlineHelp::get())
     {
-        auto* help = new UHelpButton(FTypes::Rect(left, top, left + buttonWidth, top + buttonHeight), 0, nullptr,
-                                     kHelpTopic);
+        auto* help =
+            new UHelpButton(FTypes::Rect(left, top, left + buttonWidth, top + buttonHeight), 0, nullptr, kHelpTopic);
         help->setAttachment(kBrowserButtonAttachment);
         addChild(help);
     }

@@ -89,7 +89,6 @@ uint32_t floatTo24(float sample)
     return uint32_t(int32_t(value)) >> 8;
 }
 
-
 void putInt32LE(uint8_t* out, int32_t value)
 {
     storeBytes(out, uint32_t(value), 4, false);

@@ -124,7 +124,8 @@ bool AFileStream::computeSharedOverview(uint8_t* outMin, uint8_t* outMax, int32_
         float minimum = 1.0f;
         for (int64_t at = 0; at < frames && point < points;)
         {
-            const int64_t read = readChannelAt(at, std::min<int64_t>(kOverviewBlockFrames, frames - at), block.data(), c);
+            const int64_t read =
+                readChannelAt(at, std::min<int64_t>(kOverviewBlockFrames, frames - at), block.data(), c);
             if (read <= 0)
                 return false;
             at += read;

@@ -44,10 +44,12 @@ TEST_F(NodeIconsTest, ProgramBankSampleAndSliceNodesShowTheSkinsBitmaps)
         BrowserNode* node;
         const char* bitmap;
     } cases[] = {
-        {chain[0].get(), "folderIcon1"}, {chain[1].get(), "folderIcon2"}, {chain[2].get(), "folderIcon3"},
-        {chain[3].get(), "folderIcon4"}, {chain[4].get(), "folderIcon5"}, {&loose, "folderIcon5"},
-        {&inBank, "icon.fxp"},           {&bank, "icon.fxb"},             {&programFile, "icon.fxp"},
-        {&sample, "sampleIcon"},         {&slice, "sampleIcon"},
+        {chain[0].get(), "folderIcon1"}, {chain[1].get(), "folderIcon2"},
+        {chain[2].get(), "folderIcon3"}, {chain[3].get(), "folderIcon4"},
+        {chain[4].get(), "folderIcon5"}, {&loose, "folderIcon5"},
+        {&inBank, "icon.fxp"},           {&bank, "icon.fxb"},
+        {&programFile, "icon.fxp"},      {&sample, "sampleIcon"},
+        {&slice, "sampleIcon"},
     };
     for (const auto& c : cases)
     {

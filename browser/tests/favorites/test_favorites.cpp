@@ -230,8 +230,8 @@ TEST_F(FavoritesTest, AddedFavouriteIsInTheMenuAtOnceAndChoicesReachTheOwner)
 TEST_F(FavoritesTest, AFavouriteWhoseIdentifierIsAButtonTagIsStillChosen)
 {
     makeController();
-    for (const int32_t id : {FavoritesController::kDeleteTag, FavoritesController::kCreateFolderTag,
-                             FavoritesController::kCloseTag})
+    for (const int32_t id :
+         {FavoritesController::kDeleteTag, FavoritesController::kCreateFolderTag, FavoritesController::kCloseTag})
     {
         CmRef<FNPath> path = favoritesTestPath(("/tmp/x/F" + std::to_string(id)).c_str());
         addFavorite(&owner, path.get());

@@ -174,17 +174,20 @@ TEST_F(BrowserInformerTest, HasChildrenAsksTheNodeAtTheLevelTheTreeAsks)
         bool foldersOnly;
         int32_t answer;
     } cases[] = {
-        {BrowserNode::kUndetermined, false, 1},    {BrowserNode::kUndetermined, true, 1},
-        {BrowserNode::kNoGrandchildren, false, 1}, {BrowserNode::kNoGrandchildren, true, 0},
-        {BrowserNode::kFoundEmpty, false, 0},      {BrowserNode::kFoundEmpty, true, 0},
-        {BrowserNode::kLeaf, false, 0},            {BrowserNode::kLeaf, true, 0},
+        {BrowserNode::kUndetermined, false, 1},
+        {BrowserNode::kUndetermined, true, 1},
+        {BrowserNode::kNoGrandchildren, false, 1},
+        {BrowserNode::kNoGrandchildren, true, 0},
+        {BrowserNode::kFoundEmpty, false, 0},
+        {BrowserNode::kFoundEmpty, true, 0},
+        {BrowserNode::kLeaf, false, 0},
+        {BrowserNode::kLeaf, true, 0},
     };
     for (const auto& c : cases)
     {
         NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(new BrowserNode(nullptr, "node"));
         node->setChildDepth(c.depth);
-        EXPECT_EQ(informer->hasChildObjects(node.get(), c.foldersOnly), c.answer)
-            << c.depth << " " << c.foldersOnly;
+        EXPECT_EQ(informer->hasChildObjects(node.get(), c.foldersOnly), c.answer) << c.depth << " " << c.foldersOnly;
     }
     CmString other("other");
     EXPECT_EQ(informer->hasChildObjects(&other, true), -1);

@@ -282,8 +282,7 @@ TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGoDownAColumnWhenLo
         std::vector<RecordingDrawDevice::Call> first, second;
         for (const auto& call : draw().callsNamed("drawText"))
             if (call.text.size() <= 2)
-                (call.arguments[0] < map->getCRect().left + int32_t(map->stripeKeyX(wide.lowKey + 20)) ? first
-                                                                                                       : second)
+                (call.arguments[0] < map->getCRect().left + int32_t(map->stripeKeyX(wide.lowKey + 20)) ? first : second)
                     .push_back(call);
         ASSERT_EQ(first.size(), 3u) << language;
         EXPECT_EQ(first[0].text + first[1].text + first[2].text, "a b") << language;

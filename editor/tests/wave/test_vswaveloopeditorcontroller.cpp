@@ -19,6 +19,7 @@
 #include "editor/base/vsnavigation.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/tests/pages/zonepagefixtures.h"
+#include "engine/streaming/afilestream.h"
 #include "editor/wave/vswaveloopeditorcontroller.h"
 #include "editor/wave/vswaveloopview.h"
 #include "editor/wave/vswaveoverview.h"

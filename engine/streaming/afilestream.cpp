@@ -119,9 +119,8 @@ bool AFileStream::computeSharedOverview(uint8_t* outMin, uint8_t* outMax, int32_
         uint8_t* lower = outMin + int64_t(c) * points;
         uint8_t* upper = outMax + int64_t(c) * points;
         int32_t point = 0;
-        int64_t inRun = 0;
-        float maximum = -1.0f;
-        float minimum = 1.0f;
+        PeakRun run;
+        run.step = step;
         for (int64_t at = 0; at < frames && point < points;)
         {
             const int64_t read =
@@ -130,19 +129,8 @@ bool AFileStream::computeSharedOverview(uint8_t* outMin, uint8_t* outMax, int32_
                 return false;
             at += read;
             for (int64_t i = 0; i < read && point < points; ++i)
-            {
-                maximum = std::max(maximum, block[size_t(i)]);
-                minimum = std::min(minimum, block[size_t(i)]);
-                if (++inRun == step)
-                {
-                    lower[point] = peakByteOfMinimum(minimum);
-                    upper[point] = peakByteOfMaximum(maximum);
+                if (run.add(block[size_t(i)], lower[point], upper[point]))
                     ++point;
-                    inRun = 0;
-                    maximum = -1.0f;
-                    minimum = 1.0f;
-                }
-            }
         }
     }
     return true;

@@ -275,22 +275,27 @@ TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGoDownAColumnWhenLo
     // keeps the byte after it in its cell.
     program->removeSample(program->getSample(0), true);
     addZone(wide.lowKey, wide.highKey, 0, 9, "a(b)cdefgh");
-    addZone(wide.lowKey + 20, wide.highKey + 20, 0, 9, "\x82\xa0\x82\xa2(x)");
     for (const int32_t language : {ULanguageInfo::kEnglish, ULanguageInfo::kJapanese})
     {
         FixedLanguage fixed(language);
-        std::vector<RecordingDrawDevice::Call> first, second;
+        std::vector<RecordingDrawDevice::Call> cells;
+        for (const auto& call : draw().callsNamed("drawText"))
+            if (call.text.size() == 1)
+                cells.push_back(call);
+        ASSERT_EQ(cells.size(), 3u) << language;
+        EXPECT_EQ(cells[0].text + cells[1].text + cells[2].text, "a b") << language;
+        EXPECT_EQ(cells[1].arguments[1] - cells[0].arguments[1], language == ULanguageInfo::kJapanese ? 10 : 9);
+    }
+    // The cells are counted in bytes (three here): a pair takes two.
+    program->removeSample(program->getSample(0), true);
+    addZone(wide.lowKey, wide.highKey, 0, 9, "\x82\xa0\x82\xa2(x)");
+    for (const int32_t language : {ULanguageInfo::kEnglish, ULanguageInfo::kJapanese})
+    {
+        FixedLanguage fixed(language);
+        std::vector<std::string> cells;
         for (const auto& call : draw().callsNamed("drawText"))
             if (call.text.size() <= 2)
-                (call.arguments[0] < map->getCRect().left + int32_t(map->stripeKeyX(wide.lowKey + 20)) ? first : second)
-                    .push_back(call);
-        ASSERT_EQ(first.size(), 3u) << language;
-        EXPECT_EQ(first[0].text + first[1].text + first[2].text, "a b") << language;
-        EXPECT_EQ(first[1].arguments[1] - first[0].arguments[1], language == ULanguageInfo::kJapanese ? 10 : 9);
-        // The cells are counted in bytes (three here): a pair takes two.
-        std::vector<std::string> cells;
-        for (const auto& call : second)
-            cells.push_back(call.text);
+                cells.push_back(call.text);
         if (language == ULanguageInfo::kJapanese)
         {
             EXPECT_EQ(cells, (std::vector<std::string>{"\x82\xa0", "\x82\xa2"}));

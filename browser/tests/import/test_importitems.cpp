@@ -293,8 +293,9 @@ TEST(ImportOptions, WithoutATargetTheCurrentProgramIsTheLastChoice)
     EXPECT_EQ(options.getTargetProgram(), folder) << "a target set is kept";
 }
 
-// A drop without a target onto a program whose folders are full: the zones
-// go into the program itself. A full program refuses them and says so.
+// A drop without a target onto a program whose folder is full: the zones go
+// into the program itself. A full program without folders refuses them and
+// says so.
 TEST(ImportOptions, ADropOntoAFullProgramImportsIntoItOrSaysWhyNot)
 {
     for (const bool programFull : {false, true})
@@ -303,9 +304,8 @@ TEST(ImportOptions, ADropOntoAFullProgramImportsIntoItOrSaysWhyNot)
         contentnodetest::ContentSampler sampler;
         VstSamplerPatch* current = sampler.getCurrentPatch();
         ASSERT_NE(current, nullptr);
-        VstSamplerPatch* folder = current->addChildFolder();
-        ASSERT_NE(folder, nullptr);
-        VstSamplerPatch* full = programFull ? current : folder;
+        VstSamplerPatch* full = programFull ? current : current->addChildFolder();
+        ASSERT_NE(full, nullptr);
         while (full->getSampleCount() < VstSamplerPatch::kMaxSamples)
             full->addSample(sampler.getSamplesPool()->createSample(nullptr));
         VstSamplerPatch* source = sampler.getProgramPatch(5);

@@ -500,14 +500,16 @@ TEST_F(SkinnedEditingTest, ThePopupShowsTheVisibleToolsInRowsAndPostsTheirIndex)
 TEST_F(SkinnedEditingTest, ToolCommandsInAContextMenuCarryTheToolsIcons)
 {
     ToolSetup setup = makeToolSetup(3);
+    setup.tools[0]->addOption("thin", 5, skinBitmap("red"), nullptr);
+    setup.tools[1]->addOption("thick", 9, skinBitmap("blue"), nullptr);
     CmRef<UContextMenu> menu = CmRef<UContextMenu>::adopt(new UContextMenu("Tools", nullptr));
     setup.controller->addToolCommandsToMenu(menu.get());
     ASSERT_EQ(menu->countItems(), 3);
+    const UBitmap* icons[] = {skinBitmap("red"), skinBitmap("blue"), nullptr};
     for (int32_t i = 0; i < 3; ++i)
     {
-        UBitmap* icon = setup.tools[size_t(i)]->getIcon();
-        ASSERT_NE(icon, nullptr) << i;
-        EXPECT_EQ(menu->getMenu()->getItem(i)->getIcon(), icon) << i;
+        ASSERT_EQ(setup.tools[size_t(i)]->getIcon(), icons[i]) << i;
+        EXPECT_EQ(menu->getMenu()->getItem(i)->getIcon(), icons[i]) << i;
     }
 }
 

@@ -61,6 +61,7 @@ constexpr int32_t kNameFont = 11;
 constexpr int32_t kMacroNameFont = 12;
 constexpr int32_t kNameCellWidth = 10;
 constexpr int32_t kNameCellHeight = 9;
+constexpr int32_t kNameCellFontSize = 8;
 constexpr uint8_t kKeyFadeOff = 3;
 
 // The process-wide list of what the current pass drew.
@@ -440,6 +441,10 @@ void KeyZonesView::drawNameColumn(CDrawContext* context, const char* name, const
     const CRect column(centreX - kNameCellWidth / 2, top, centreX + kNameCellWidth / 2, top + columnHeight);
     if (patternFill)
         context->fillRect(toParent(column));
+    // The name's face at the size whose glyphs stay inside a 9-pixel cell
+    // (the face's own 10 pixels run into the next cell); the caller sets
+    // the font back.
+    context->setFont(isMacro() ? kMacroNameFont : kNameFont, kNameCellFontSize, 0);
     int32_t y = column.top;
     for (int32_t i = 0; i < length; ++i, y += step)
     {

@@ -437,7 +437,9 @@ void KeyZonesView::drawNameColumn(CDrawContext* context, const char* name, const
         length = height / kNameCellHeight;
     const int32_t centreX = (text.left + text.right) / 2;
     const int32_t columnHeight = kNameCellHeight * length + 1;
-    const int32_t top = (text.top + text.bottom - columnHeight) / 2;
+    // Centred in the part below the frame's top line (the frame runs one
+    // pixel inside the zone's top edge and is drawn after the name).
+    const int32_t top = (text.top + 2 + text.bottom - columnHeight) / 2;
     const CRect column(centreX - kNameCellWidth / 2, top, centreX + kNameCellWidth / 2, top + columnHeight);
     if (patternFill)
         context->fillRect(toParent(column));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/containers/cmcontainer.h"
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
@@ -735,7 +736,10 @@ TEST_F(EditorImportFaceTest, TheSelectionsInfoTextStaysAfterThePointerMoves)
     ASSERT_STREQ(tips->getTipValue()->getString().text(), "hover");
 
     face->showToolTip("Contains 6 Folders");
-    PlatformInput::set({0, 0, tips->getLastPointer().x + 7, tips->getLastPointer().y + 3});
+    PlatformInputState moved;
+    moved.x = int32_t(tips->getLastPointer().x) + 7;
+    moved.y = int32_t(tips->getLastPointer().y) + 3;
+    PlatformInput::set(moved);
     CmRef<FMessage> idle = CmRef<FMessage>::adopt(new FMessage("Idle"));
     tips->handleMessage(idle.get());
     PlatformInput::set({});

@@ -142,41 +142,13 @@ void MyWindowController::doCopy(MyWindowController* windowController)
 
 void MyWindowController::startCopy()
 {
-    const bool copied = copyFromDir(source, destination);
+    copyFromDir(source, destination);
     // Cancel ends the program where it stands: nothing more is recorded.
+    // Records of earlier installs stay: the content list skips the paths
+    // that are gone, and another disc's files may still be there.
     if (canceled)
         return;
-    if (copied && failures().empty())
-        dropEarlierRecords();
     writeDestinationRecord();
-}
-
-void MyWindowController::dropEarlierRecords()
-{
-    if (!defaultsRoot || !defaultsKey)
-        return;
-    orv::PreferenceStore& preferences = connections.preferences;
-    std::vector<std::string> keys;
-    std::string error;
-    if (preferences.copyKeyList(*defaultsRoot, kAnyUser, kCurrentHost, keys, &error) != 0)
-    {
-        fail("cannot read the records: " + error);
-        return;
-    }
-    bool dropped = false;
-    for (const std::string& key : keys)
-    {
-        // A per-file record holds its path under itself; other keys (the
-        // destination's) are not this list's.
-        std::string value;
-        if (recorded.count(key) || (defaultsKey2 && key == *defaultsKey2) ||
-            preferences.copyValue(key, *defaultsRoot, kAnyUser, kCurrentHost, value) != 0 || value != key)
-            continue;
-        preferences.removeValue(key, *defaultsRoot, kAnyUser, kCurrentHost);
-        dropped = true;
-    }
-    if (dropped && preferences.synchronize(*defaultsRoot, kAnyUser, kCurrentHost, &error) != 0)
-        fail("cannot drop the records of an earlier install: " + error);
 }
 
 bool MyWindowController::copyFromDir(const std::string& fromPath, const std::string& toPath)
@@ -425,7 +397,6 @@ void MyWindowController::addPathToDefaults(const std::string& path)
 {
     if (!defaultsRoot || !defaultsKey || isTextFile(path))
         return;
-    recorded.insert(path);
     orv::PreferenceStore& preferences = connections.preferences;
     std::string error;
     if (preferences.setValue(path, path, *defaultsRoot, kAnyUser, kCurrentHost, &error) != 0 ||

@@ -7,9 +7,8 @@
 // records every completed file and the chosen folder in the preferences
 // named by the bundle's information dictionary, and then ends the program.
 // Text files (".txt": the licence notice, read-me files) are copied but not
-// recorded: the records list content files only. A copy that ran to its end
-// without a failure drops the per-file records of earlier installs that it
-// did not write again, so the records name this install's files alone.
+// recorded: the records list content files only. Records are only ever
+// added: those of earlier installs (another disc's files) stay.
 //
 // Temporary files that an earlier copy killed outright left in the folders
 // it copies into are removed.
@@ -22,7 +21,6 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,7 +121,6 @@ private:
     void fail(const std::string& what);
     int exitStatus() const;
     void writeDestinationRecord();
-    void dropEarlierRecords();
     void addSizes(const std::string& folder, const std::vector<std::string>& names, int depth);
     void copyEntries(const std::string& fromFolder, const std::vector<std::string>& names, const std::string& toFolder,
                      int depth);
@@ -133,6 +130,4 @@ private:
     std::thread copyThread;
     mutable std::mutex failuresMutex;
     std::vector<std::string> failureList;
-    // The per-file records this install wrote (copy thread only).
-    std::set<std::string> recorded;
 };

@@ -97,6 +97,9 @@ UDocWindow* GEditController::createWindow(const FTypes::Rect& rect, uint32_t sty
     window->setController(this);
     FString title;
     window->setName(getTitle(title) ? title.text() : textOf(content->getName()));
+    FString secondary;
+    if (getSecondaryText(secondary))
+        window->setSecondaryText(secondary.text());
     content->setAttachment(UView::kAttachMask);
     window->addChild(content);
     FTypes::Rect limits = frame;
@@ -105,7 +108,10 @@ UDocWindow* GEditController::createWindow(const FTypes::Rect& rect, uint32_t sty
     FString defaultsName;
     int32_t id = 0;
     if (getDefaultsName(defaultsName, id))
+    {
         window->setStorageName(defaultsName.text());
+        window->setStorageId(id);
+    }
     return window;
 }
 
@@ -252,7 +258,7 @@ void GEditController::addToolCommandsToMenu(UContextMenu* menu)
         return;
     for (GTool* tool : tools)
         if (const char* command = tool->getCommandName())
-            menu->addCommand("Tool", command, tool->getDisplayName());
+            menu->addCommand("Tool", command, tool->getDisplayName(), tool->getIcon());
 }
 
 // ----- the context menu ----------------------------------------------------------------------

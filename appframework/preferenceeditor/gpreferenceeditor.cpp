@@ -57,7 +57,12 @@ constexpr int32_t kTreeHeaderHeight = 16;
 // Viewer option set for the editor, and those of the "Store" column.
 constexpr uint32_t kEditorViewerOption = 0x20;
 constexpr uint32_t kStoreViewerOptions = 0xC0;
-constexpr int32_t kInformerStoreHiddenBit = 0x10;
+// Informer flag 4: cleared while the "Store" column shows, set while it is
+// off (0x10 is the viewer's cross-level drag, not the editor's).
+constexpr int32_t kInformerStoreHiddenBit = 0x4;
+// Scroll-view options of the column header: title (0x8) and header follows
+// (0x40).
+constexpr uint32_t kStoreHeaderOptions = UScrollView::kTitle | UScrollView::kHeaderFollows;
 constexpr int32_t kPreferenceFrameKind = 2;
 constexpr int32_t kPageFrameKind = 3;
 // The title: no title of its own, scheme brush 36, scheme font 6 in the
@@ -485,6 +490,8 @@ void GPreferenceEditor::setStoreMarkedOnly(bool on)
         columns->addColumn(std::max(kMinimumColumnWidth, viewer->getWidth()), translated("Preferences"),
                            kMinimumColumnWidth);
         columns->addColumn(kStoreColumnWidth, translated("Store"), kStoreColumnWidth);
+        // The scroll view shows a header only with its title option.
+        treeView->addOptions(kStoreHeaderOptions);
         treeView->setColumns(columns.get());
         treeView->showColumnHeader(true);
         viewer->setOptions(viewer->getOptions() | kStoreViewerOptions);
@@ -492,6 +499,10 @@ void GPreferenceEditor::setStoreMarkedOnly(bool on)
     }
     else
     {
+        // The header and the columns go: the tree is one column again.
+        treeView->setHeaderView(nullptr);
+        treeView->removeOptions(kStoreHeaderOptions);
+        treeView->setColumns(nullptr);
         treeView->showColumnHeader(false);
         viewer->setOptions(viewer->getOptions() & ~kStoreViewerOptions);
         informer->setFlags(informer->getFlags() | kInformerStoreHiddenBit);

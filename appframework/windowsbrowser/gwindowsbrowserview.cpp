@@ -8,6 +8,8 @@
 #include "base/text/ulanguageinfo.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/dialogs/umodaldialog.h"
+#include "gui/help/uhelpbutton.h"
+#include "gui/help/uonlinehelp.h"
 #include "gui/optionmenus/uoptiontoggle.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
@@ -129,6 +131,15 @@ GWindowsBrowserView::GWindowsBrowserView(const FTypes::Rect& frame) : UView(fram
     addButton(browserMinimizeText, kMinimizeTag);
     addButton(browserRestoreText, kRestoreTag);
     addButton(browserCloseText, kCloseTag);
+    // With online help, a help button on the windows browser's topic ends
+    // the column.
+    if (UOnlineHelp::get())
+    {
+        auto* help =
+            new UHelpButton(FTypes::Rect(left, top, left + buttonWidth, top + buttonHeight), 0, nullptr, kHelpTopic);
+        help->setAttachment(kBrowserButtonAttachment);
+        addChild(help);
+    }
 
     sizeToFit(margin, margin);
     treeView->setAttachment(kAttachMask);

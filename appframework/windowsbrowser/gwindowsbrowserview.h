@@ -4,7 +4,8 @@
 // GWindowsInformer) on the left; on the right a column of buttons: "OK"
 // (passed on to the frame), the "Mode" choice ("Selected", "Cascaded",
 // "All"), "Activate" (only in the modal form, application kind 0),
-// "Minimize", "Restore" and "Close Windows".
+// "Minimize", "Restore" and "Close Windows", and, when the program has
+// online help, a help button on the topic "window/windows".
 //
 // The actions work on a snapshot of their windows held with counted
 // references, so a window that closes itself (or another one) meanwhile is
@@ -38,6 +39,7 @@ public:
     static constexpr int32_t kModeSelected = 0;
     static constexpr int32_t kModeCascaded = 1;
     static constexpr int32_t kModeAll = 2;
+    static constexpr const char* kHelpTopic = "window/windows";
 
     explicit GWindowsBrowserView(const FTypes::Rect& frame);
     GWindowsBrowserView(const GWindowsBrowserView&) = delete;

@@ -4,7 +4,7 @@
 #include "browser/nodes/browsernode.h"
 #include "browser/nodes/iimporthost.h"
 #include "browser/nodes/rootnode.h"
-#include "gui/icons/uicondict.h"
+#include "editor/startup/vexoraskinresources.h"
 
 namespace contentnode
 {
@@ -46,8 +46,7 @@ void addChild(CmContainer& children, BrowserNode* node)
 
 UBitmap* skinIcon(const char* name)
 {
-    UIconDict* icons = UIconDict::getInstance();
-    return icons ? icons->getIconByName(name, 0) : nullptr;
+    return VexoraSkinResources::findSkinBitmap(name);
 }
 
 }  // namespace contentnode

@@ -38,8 +38,8 @@ bool answerNodeFace(BrowserNode& node, const FUID& iid, void** object, std::init
 // Appends a new node (the caller's count) to children, which takes the
 // count over (a sharing container gets it released after adding).
 void addChild(CmContainer& children, BrowserNode* node);
-// The named skin bitmap of the icon dictionary (not counted); null when
-// there is no dictionary or no such bitmap.
+// The current skin's bitmap of that name (not counted); null when the skin
+// has none.
 UBitmap* skinIcon(const char* name);
 
 }  // namespace contentnode

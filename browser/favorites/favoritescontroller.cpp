@@ -134,6 +134,17 @@ void FavoritesController::runCommand(int32_t command)
     }
 }
 
+void FavoritesController::chooseFromMenu(int32_t command)
+{
+    // A favourite's item carries its tree entry's identifier, which may be
+    // any number the tree gave out, the dialog's button tags too: only the
+    // two fixed items above kLastFavoriteCommand are commands.
+    if (command > kLastFavoriteCommand)
+        runCommand(command);
+    else
+        chooseMenuCommand(command);
+}
+
 void FavoritesController::chooseMenuCommand(int32_t command)
 {
     UMenu* menu = getFavoritesMenu();
@@ -238,7 +249,7 @@ void FavoritesController::update(CmObject* subject, int32_t message)
     const int32_t tag = value->getTag();
     if (tag == kMenuTag)
     {
-        runCommand(value->getValue());
+        chooseFromMenu(value->getValue());
         return;
     }
     if (tag != kDeleteTag && tag != kCreateFolderTag && tag != kCloseTag)
@@ -256,7 +267,7 @@ int32_t FavoritesController::handleMessage(FMessage* message)
         return 1;
     if (message && message->isName("MenuSelect"))
     {
-        runCommand(int32_t(message->getInt("Tag")));
+        chooseFromMenu(int32_t(message->getInt("Tag")));
         return 1;
     }
     return CmObject::handleMessage(message);

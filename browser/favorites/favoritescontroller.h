@@ -32,6 +32,8 @@ public:
     // Commands of the fixed menu items.
     static constexpr int32_t kAddToFavoritesCommand = 0x7FFFFF9B;
     static constexpr int32_t kOrganizeCommand = 0x7FFFFF9C;
+    // Menu numbers up to this one name favourites (tree entry identifiers).
+    static constexpr int32_t kLastFavoriteCommand = 0x7FFFFF9A;
     // Viewer options every favourites tree view has (multiple selection and
     // type-ahead); the element's style words add to them.
     static constexpr uint32_t kTreeViewOptions = 0x810;
@@ -60,6 +62,10 @@ public:
     // Runs a command of the menu or the organise dialog (see Tags and the
     // command constants).
     void runCommand(int32_t command);
+    // A number the favourites menu gave: one of the two fixed items' commands
+    // (above kLastFavoriteCommand), else the favourite whose entry has that
+    // identifier.
+    void chooseFromMenu(int32_t command);
 
     // ----- IController / CmObject ---------------------------------------------------------
     CmObject* getObject() override { return this; }

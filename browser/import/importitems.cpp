@@ -7,12 +7,15 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/text/ulanguageinfo.h"
 #include "browser/import/iimporteditor.h"
 #include "browser/import/iimportitem.h"
 #include "browser/import/importoptions.h"
 #include "browser/import/pathimportitem.h"
 #include "browser/nodes/foldernode.h"
 #include "engine/programs/vstsamplerpatch.h"
+#include "engine/sampler/vstsampler.h"
+#include "gui/alerts/ualert.h"
 #include "gui/dataexchange/udatapackage.h"
 #include "io/paths/fpath.h"
 
@@ -20,6 +23,8 @@ CM_DEFINE_CLASS(ImportItems, CmObject)
 
 namespace
 {
+
+UTranslatableText importItemsProgramFull{"The program is full: no more samples can be added to it."};
 
 // The sampler the XML converter reads zones on; main thread only.
 IVstSampler* importPackageSampler = nullptr;
@@ -203,6 +208,10 @@ bool ImportItems::performImport(ImportOptions& options)
 
     if (imported && target)
         applyMapping(options);
+    // Without a target the current program was full: say why nothing came.
+    auto* engine = dynamic_cast<VstSampler*>(options.sampler);
+    if (!imported && !target && engine && engine->getCurrentPatch())
+        UAlert::showNoteAlert(getTranslatedText(importItemsProgramFull));
     if (IImportEditor* editor = IImportEditor::forSampler(options.sampler))
         editor->update(IImportEditor::kZonesImported);
     return imported;

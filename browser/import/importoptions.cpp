@@ -21,10 +21,11 @@ VstSamplerPatch* ImportOptions::getTargetProgram() const
     if (!current || current->acceptsZones())
         return current;
     // A program laid out in folders keeps its zones in them: the first
-    // folder below that takes zones. None (every folder full or holding
-    // folders only) is no target: zones put into the folder program would
-    // belong to no folder.
-    return current->findChildAcceptingZones();
+    // folder below that takes zones; else the current program itself, unless
+    // it is full, where every imported zone would be lost.
+    if (VstSamplerPatch* folder = current->findChildAcceptingZones())
+        return folder;
+    return current->getSampleCount() < VstSamplerPatch::kMaxSamples ? current : nullptr;
 }
 
 const char* ImportOptions::getModeName(int32_t mode)

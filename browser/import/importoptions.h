@@ -35,9 +35,9 @@ public:
     ~ImportOptions() override = default;
 
     // The target program when set; otherwise the sampler's current program
-    // when it accepts zones, else the first program below it that does
-    // (null without a sampler that has a current program, or when none of
-    // them accepts zones).
+    // when it accepts zones, else the first program below it that does, else
+    // the current program (null without a sampler that has a current
+    // program, and when that program is full).
     VstSamplerPatch* getTargetProgram() const;
     // The drag tool tip: "Key: <note> (<key>)\n<mode name>", then
     // ", <n> keys per sample" when keys per sample is 2 or more.

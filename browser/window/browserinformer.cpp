@@ -366,12 +366,14 @@ bool BrowserInformer::collectChildObjects(CmObject* object, CmContainer& childre
     return true;
 }
 
-int32_t BrowserInformer::hasChildObjects(CmObject* object, bool)
+int32_t BrowserInformer::hasChildObjects(CmObject* object, bool foldersOnly)
 {
     BrowserNode* node = cmCast<BrowserNode>(object);
     if (!node)
         return -1;
-    return node->hasChildrenAt(0) ? 1 : 0;
+    // The tree asks for children (level 0) or, showing folders only, for
+    // children that have children themselves (level 1).
+    return node->hasChildrenAt(foldersOnly ? 1 : 0) ? 1 : 0;
 }
 
 bool BrowserInformer::insertObjects(CmContainer& objects, GTreeEntry* parent)

@@ -107,7 +107,12 @@ void VexoraImportEditor::showToolTip(const char* text)
 {
     IController* sub = editor.getSubControllers().getSubController("tipDisplay");
     auto* tips = sub ? dynamic_cast<UToolTipDisplay*>(sub->getObject()) : nullptr;
-    if (tips && tips->getTipValue())
+    if (!tips)
+        return;
+    // The display stops following the view under the pointer first, or
+    // its next idle pass would write that view's tip over the text.
+    tips->detach();
+    if (tips->getTipValue())
         tips->getTipValue()->setString(text ? text : "");
 }
 

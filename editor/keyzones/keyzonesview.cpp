@@ -138,11 +138,6 @@ int32_t KeyZonesView::velocityAtY(int32_t y) const
     return zoneMapTruncate((viewHeight() - y) * velocitiesPerPixel + firstVelocity);
 }
 
-bool KeyZonesView::isOnVelocityScale(int32_t x) const
-{
-    return !isMacro() && x >= viewWidth() - kVelocityScaleWidth;
-}
-
 void KeyZonesView::resetScrollTracker()
 {
     scrollTracker = CRect(-1, -1, viewWidth() + 1, viewHeight() + 1);
@@ -282,8 +277,7 @@ bool KeyZonesView::onMouseMove(const FTypes::Point& where)
         setCursorId(kArrowCursor);
         return true;
     }
-    VstSample* zone =
-        isOnVelocityScale(where.x) ? nullptr : findSampleAt(program, stripeKeyAtX(where.x), velocityAtY(where.y));
+    VstSample* zone = findSampleAt(program, stripeKeyAtX(where.x), velocityAtY(where.y));
     if (!zone)
     {
         setCursorId(kArrowCursor);
@@ -365,8 +359,7 @@ void KeyZonesView::formatReadout(int32_t key, int32_t velocity, const FTypes::Po
         default:
         {
             VstSamplerPatch* program = sampler ? sampler->getCurrentPatch() : nullptr;
-            // Under the velocity scale no zone shows, so none is named.
-            VstSample* zone = isOnVelocityScale(where.x) ? nullptr : findSampleAt(program, key, velocityAtY(where.y));
+            VstSample* zone = findSampleAt(program, key, velocityAtY(where.y));
             if (zone)
             {
                 char name[VstSample::kNameSize + 1] = {};
@@ -426,6 +419,9 @@ void KeyZonesView::selectNeighbourZone(bool next, bool extend)
         folder->deselectAll();
     sampler->setSelectedSample(zone);
     sampler->setSampleSelected(zone, true, true);
+    // A zone reaching to or past either edge is brought to the middle.
+    if (zone->lowKey <= stripeKeyAtX(0) || zone->highKey >= stripeKeyAtX(viewWidth() - 1))
+        centerOnSample(folder, zone);
 }
 
 int32_t KeyZonesView::handleKey(const CKeyCode& key)

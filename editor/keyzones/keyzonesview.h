@@ -96,12 +96,9 @@ public:
     void getCellRect(CRect& out, const KeyVelocityRange& range) const;
     // The velocity shown at y (fraction dropped, not limited).
     int32_t velocityAtY(int32_t y) const;
-    // Pixels of the velocity scale's strip along the right edge, drawn
-    // over the zones there (not in the macro view).
+    // Pixels of the velocity scale along the right edge, whose ticks and
+    // labels are drawn over the zones there (not in the macro view).
     static constexpr int32_t kVelocityScaleWidth = 21;
-    // x (view coordinates) lies on the velocity scale's strip, where no zone
-    // shows.
-    bool isOnVelocityScale(int32_t x) const;
     // Scrolls when point lies beyond an edge and has not moved back towards
     // the view since the last call; true when any edge scrolled.
     bool autoScroll(const UPoint& point);
@@ -242,12 +239,9 @@ private:
     CRect toParent(const CRect& local) const;
     UPoint toParent(int32_t x, int32_t y) const;
     bool isVisibleRange(const KeyVelocityRange& range) const;
-    // The zone's name across its box, or its root key's name when the name
-    // is too wide; down a column only when even that is too wide.
+    // The zone's name across its box, or down a column when it is too wide.
     void drawZoneName(CDrawContext* context, const VstSample* zone, const CRect& box);
     void drawNameColumn(CDrawContext* context, const char* name, const CRect& text, int32_t height);
-    // The key's note name without blanks ("A#2"); out holds 16 bytes.
-    static void zoneKeyLabel(int32_t key, char* out);
     void fillBands(CDrawContext* context, const CRect& box, const CRgbaColor* colours, bool muted);
 
     // Editing helpers.

@@ -21,7 +21,6 @@
 #include "gui/drawing/udrawdevice.h"
 #include "plugin/adapters/cbitmap.h"
 #include "plugin/adapters/cdrawcontext.h"
-#include "plugin/util/notenames.h"
 
 namespace
 {
@@ -53,14 +52,16 @@ constexpr CRgbaColor kGridBandColours[4] = {
 constexpr CRgbaColor kScaleText{212, 233, 236, 255};
 constexpr CRgbaColor kScaleTickEighth{255, 0, 0, 255};
 constexpr CRgbaColor kScaleTick{0, 0, 0, 255};
-// The scale's own strip.
+// The plate under a scale label, and half its height.
 constexpr CRgbaColor kScalePlate{16, 28, 44, 255};
+constexpr int32_t kScalePlateHalf = 6;
 constexpr CRgbaColor kMacroBackground{0, 0, 0, 255};
 
 constexpr int32_t kNameFont = 11;
 constexpr int32_t kMacroNameFont = 12;
 constexpr int32_t kNameCellWidth = 10;
 constexpr int32_t kNameCellHeight = 9;
+constexpr int32_t kNameCellFontSize = 8;
 constexpr uint8_t kKeyFadeOff = 3;
 
 // The process-wide list of what the current pass drew.
@@ -414,56 +415,47 @@ void KeyZonesView::drawZoneName(CDrawContext* context, const VstSample* zone, co
     context->setFontColor(patternFill ? kNameTextPattern : kNameTextPlain);
     const CRect text(box.left + 1, box.top, box.right + 1, box.bottom);
     UDrawDevice* device = context->getDevice();
-    const auto fits = [&](const char* name) { return (device ? device->getTextWidth(name) : 0) - 4 < box.width(); };
-    // A name too wide for the zone gives way to the zone's root key ("A#2"),
-    // which tells the zones of a multisample apart; both read across.
     const char* name = zone->name();
-    char key[16] = {};
-    if (!fits(name))
-    {
-        zoneKeyLabel(zone->rootKey, key);
-        name = key;
-    }
-    if (fits(name))
+    // A name wider than its zone reads down a column instead.
+    if ((device ? device->getTextWidth(name) : 0) - 4 < box.width())
         context->drawString(name, toParent(text), patternFill ? 1 : 0, 0);
     else
         drawNameColumn(context, name, text, box.height());
     context->setFont(kNameFont, 0, 0);
 }
 
-void KeyZonesView::zoneKeyLabel(int32_t key, char* out)
-{
-    // The note name without the blanks that align it in a column: "A#2",
-    // "C-1".
-    char spaced[16] = {};
-    formatNoteName(key, spaced);
-    int32_t length = 0;
-    for (const char* c = spaced; *c != 0; ++c)
-        if (*c != ' ')
-            out[length++] = *c;
-    out[length] = 0;
-}
-
 void KeyZonesView::drawNameColumn(CDrawContext* context, const char* name, const CRect& text, int32_t height)
 {
-    // One character a cell down a column, cut at the zone's height: only
-    // for zones too narrow for even the key name across. Cells are a pixel
-    // further apart under a Japanese system, whose font stands taller.
-    const int32_t step =
-        ULanguageInfo::detectSystemLanguage() == ULanguageInfo::kJapanese ? kNameCellHeight + 1 : kNameCellHeight;
+    // One character a cell of 10 x 9 pixels down a column, cut at the
+    // zone's height. Cells are a pixel further apart under a Japanese
+    // system, whose font stands taller, and a Shift-JIS character keeps its
+    // two bytes in one cell.
+    const bool japanese = ULanguageInfo::detectSystemLanguage() == ULanguageInfo::kJapanese;
+    const int32_t step = japanese ? kNameCellHeight + 1 : kNameCellHeight;
     int32_t length = int32_t(std::strlen(name));
     if (kNameCellHeight * length > height)
         length = height / kNameCellHeight;
     const int32_t centreX = (text.left + text.right) / 2;
     const int32_t columnHeight = kNameCellHeight * length + 1;
-    const int32_t top = (text.top + text.bottom - columnHeight) / 2;
+    // Centred in the part below the frame's top line (the frame runs one
+    // pixel inside the zone's top edge and is drawn after the name).
+    const int32_t top = (text.top + 2 + text.bottom - columnHeight) / 2;
     const CRect column(centreX - kNameCellWidth / 2, top, centreX + kNameCellWidth / 2, top + columnHeight);
     if (patternFill)
         context->fillRect(toParent(column));
+    // The name's face at the size whose glyphs stay inside a 9-pixel cell
+    // (the face's own 10 pixels run into the next cell); the caller sets
+    // the font back.
+    context->setFont(isMacro() ? kMacroNameFont : kNameFont, kNameCellFontSize, 0);
     int32_t y = column.top;
     for (int32_t i = 0; i < length; ++i, y += step)
     {
-        const char cell[2] = {name[i], 0};
+        char cell[3] = {name[i], 0, 0};
+        const auto byte = uint8_t(name[i]);
+        if (japanese && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) && name[i + 1] != 0)
+            cell[1] = name[++i];
+        else if (std::strchr("()-_", name[i]) != nullptr)
+            cell[0] = ' ';
         context->drawString(cell, toParent(CRect(column.left, y, column.right, y + kNameCellHeight)), 0, 0);
     }
 }
@@ -551,10 +543,7 @@ void KeyZonesView::drawVelocityScale(CDrawContext* context)
 {
     const int32_t width = viewWidth();
     const int32_t height = viewHeight();
-    // The scale has a strip of its own along the right edge: zones end at
-    // its left edge as at the view's, and no label lies on a zone.
-    context->setFillColor(kScalePlate);
-    context->fillRect(toParent(CRect(width - kVelocityScaleWidth, 0, width, height)));
+    // The ticks and labels lie over the zones along the right edge.
     auto tick = [&](int32_t y, int32_t velocity, const CRgbaColor& colour, bool label)
     {
         context->setFrameColor(colour);
@@ -568,6 +557,12 @@ void KeyZonesView::drawVelocityScale(CDrawContext* context)
         // the view at its top and bottom edges so that no label is cut.
         int32_t top = y - 13;
         top = std::clamp(top, 0, std::max(0, height - 20));
+        // The pale label may lie on a zone: a dark plate just under its text
+        // keeps it readable over any fill.
+        const int32_t middle = top + 10;
+        context->setFillColor(kScalePlate);
+        context->fillRect(toParent(
+            CRect(width - kVelocityScaleWidth, middle - kScalePlateHalf, width - 1, middle + kScalePlateHalf)));
         context->setFontColor(kScaleText);
         context->drawString(text, toParent(CRect(width - kVelocityScaleWidth, top, width - 1, top + 20)), 0, 0);
     };

@@ -164,18 +164,15 @@ void KeyZonesView::handleMouseDown(CDrawContext* context, UPoint& where)
     const int32_t buttons = ::getMouseButtons();
     const UPoint point(where.x - rect.left, where.y - rect.top);
     resetScrollTracker();
-    // The velocity scale is drawn over the zones under its strip: a click
-    // there selects, moves and renames nothing; the right button opens the
-    // program's menu there, as along the right edge.
-    const bool onScale = isOnVelocityScale(point.x);
-    if ((onScale || point.x > viewWidth() - kProgramMenuMargin) && (buttons & kRightOrControl) != 0)
+    // The velocity scale lies over the zones: clicks reach the zones under
+    // it, but the right button this close to the edge opens the program's
+    // menu.
+    if (point.x > viewWidth() - kProgramMenuMargin && (buttons & kRightOrControl) != 0)
     {
         if (VexoraEditor* editor = mainEditor())
             editor->showProgramMenu(program);
         return;
     }
-    if (onScale)
-        return;
     VstSamplerPatch* patch = program;
     VstSample* zone = findSampleAt(patch, stripeKeyAtX(point.x), std::min(velocityAtY(point.y), 127));
     if (zone)
@@ -529,7 +526,7 @@ bool KeyZonesView::handleFileDrop(const char* const* names, int32_t count, int32
     switch (type)
     {
         case kDropFiles:
-            if (!names || count <= 0 || !program->loadSampleFiles(names, count, range, true, false))
+            if (!names || count <= 0 || !program->importFiles(names, count, range, true, false))
                 return false;
             break;
         case kDropRegionText:

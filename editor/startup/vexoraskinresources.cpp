@@ -1,5 +1,7 @@
 #include "editor/startup/vexoraskinresources.h"
 
+#include <cstring>
+#include <map>
 #include <string>
 
 #include "base/filetypes/ffiletype.h"
@@ -41,6 +43,8 @@ struct VexoraSkinResourceSet
 
     CmRef<USkinBitmap> bitmaps[VexoraSkinResources::kBitmapCount];
     CmRef<USkinBitmapCollection> scrollbar;
+    // Bitmaps asked for by a name outside the list.
+    std::map<std::string, CmRef<USkinBitmap>> others;
     CmRef<UBitmap> folderIcon;
     CmRef<UBitmap> discDriveIcon;
 };
@@ -86,6 +90,25 @@ const char* bitmapName(int32_t index)
 USkinBitmap* getBitmap(int32_t index)
 {
     return index >= 0 && index < kBitmapCount ? vexoraSkinResourceSet().bitmaps[index].get() : nullptr;
+}
+
+UBitmap* findSkinBitmap(const char* name)
+{
+    if (!name || !*name)
+        return nullptr;
+    VexoraSkinResourceSet& set = vexoraSkinResourceSet();
+    USkinBitmap* bitmap = nullptr;
+    for (int32_t i = 0; i < kBitmapCount && !bitmap; ++i)
+        if (std::strcmp(kVexoraBitmapNames[i], name) == 0)
+            bitmap = set.bitmaps[i].get();
+    if (!bitmap)
+    {
+        CmRef<USkinBitmap>& other = set.others[name];
+        if (!other)
+            other = CmRef<USkinBitmap>::adopt(new USkinBitmap(name));
+        bitmap = other.get();
+    }
+    return bitmap->isValid() ? bitmap : nullptr;
 }
 
 USkinBitmapCollection* getScrollbarFrames()

@@ -54,6 +54,11 @@ enum Bitmap : int32_t
 const char* bitmapName(int32_t index);
 // The bitmap (no reference for the caller); null outside the list.
 USkinBitmap* getBitmap(int32_t index);
+// The current skin's bitmap of that name when the skin defines it, else
+// null (no reference for the caller). Names of the list above answer their
+// bitmap; others ("category.<name>") get one of their own on first use,
+// kept until release().
+UBitmap* findSkinBitmap(const char* name);
 // The skin collection "scrollbar" (no reference for the caller).
 USkinBitmapCollection* getScrollbarFrames();
 

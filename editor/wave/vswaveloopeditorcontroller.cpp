@@ -322,6 +322,10 @@ void VsWaveLoopEditorController::setStream(AFileStream* stream)
         if (overview)
             overview->setStream(nullptr);
         displayFile = wanted.empty() ? nullptr : VsWaveFileSource::open(wanted.c_str());
+        // A file that was moved, or no file handle left: the views and the
+        // loop preview read from the zone's own stream.
+        if (!displayFile && stream)
+            displayFile = std::make_shared<VsWaveStreamSource>(stream);
         displayPath = displayFile ? wanted : std::string();
     }
     if (waveView)

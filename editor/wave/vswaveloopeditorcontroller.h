@@ -47,7 +47,7 @@ class FViewNode;
 class UIDescription;
 class UView;
 class VsNavigation;
-class VsWaveFileSource;
+class VsWaveSource;
 class VsWaveLoopView;
 class VsWaveOverview;
 class VsWaveXScaleView;
@@ -167,8 +167,9 @@ public:
     VsWaveOverview* getOverview() const { return overview; }
     VsWaveXScaleView* getRuler() const { return ruler; }
     AFileStream* getCurrentStream() const { return currentStream; }
-    // The page's own reader of the shown file; null without one.
-    VsWaveFileSource* getDisplayFile() const { return displayFile.get(); }
+    // The page's own reader of the shown file, or of the zone's stream when
+    // the file does not open again; null without a stream.
+    VsWaveSource* getDisplayFile() const { return displayFile.get(); }
 
 private:
     VstSample* getZone() const;
@@ -211,7 +212,7 @@ private:
     VsWaveLoopView* waveView = nullptr;
     VsWaveXScaleView* ruler = nullptr;
     AFileStream* currentStream = nullptr;
-    std::shared_ptr<VsWaveFileSource> displayFile;
+    std::shared_ptr<VsWaveSource> displayFile;
     // The file the display file reads; empty without one.
     std::string displayPath;
 };

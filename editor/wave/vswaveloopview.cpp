@@ -10,6 +10,7 @@
 #include "editor/controls/ctrackinground.h"
 #include "editor/wave/vswavecommon.h"
 #include "engine/samples/audiofile.h"
+#include "engine/streaming/afilestream.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/drawing/ulinesegmentbatch.h"
 #include "gui/drawing/upen.h"
@@ -74,6 +75,57 @@ int64_t VsWaveFileSource::readChannel(int64_t frames, float* buffer, int32_t cha
 bool VsWaveFileSource::readPeaks(uint8_t* lower, uint8_t* upper, int32_t columns)
 {
     return file->computeOverview(lower, upper, columns, -1);
+}
+
+// ----- VsWaveStreamSource ----------------------------------------------------------------
+
+VsWaveStreamSource::VsWaveStreamSource(AFileStream* stream) : stream(stream)
+{
+    stream->incrementRefCount();
+}
+
+VsWaveStreamSource::~VsWaveStreamSource()
+{
+    stream->decrementRefCount();
+}
+
+int32_t VsWaveStreamSource::getChannelCount() const
+{
+    return stream->getChannelCount();
+}
+int64_t VsWaveStreamSource::getFrameCount() const
+{
+    return stream->getFrameCount();
+}
+float VsWaveStreamSource::getSampleRate() const
+{
+    return stream->getSampleRate();
+}
+int32_t VsWaveStreamSource::getBitsPerSample() const
+{
+    return stream->getBitsPerSample();
+}
+int32_t VsWaveStreamSource::getBytesPerFrame() const
+{
+    return stream->getBytesPerFrame();
+}
+bool VsWaveStreamSource::seek(int64_t frame)
+{
+    if (frame < 0 || frame > stream->getFrameCount())
+        return false;
+    position = frame;
+    return true;
+}
+int64_t VsWaveStreamSource::readChannel(int64_t frames, float* buffer, int32_t channel)
+{
+    const int64_t read = stream->readChannelAt(position, frames, buffer, channel);
+    if (read > 0)
+        position += read;
+    return read;
+}
+bool VsWaveStreamSource::readPeaks(uint8_t* lower, uint8_t* upper, int32_t columns)
+{
+    return stream->computeSharedOverview(lower, upper, columns);
 }
 
 // ----- VsWaveLoopView ----------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "plugin/adapters/ccontrol.h"
 #include "plugin/adapters/crgbacolor.h"
 
+class AFileStream;
 class AudioFile;
 class CDrawContext;
 class IController;
@@ -75,6 +76,33 @@ public:
 private:
     explicit VsWaveFileSource(CmRef<AudioFile> file);
     CmRef<AudioFile> file;
+};
+
+// A VsWaveSource on a zone's open sample stream, for a file that cannot be
+// opened again (moved, or no file handle left): every read seeks and reads
+// under the stream's file lock (AFileStream::readChannelAt), beside the
+// streamer thread's refills. Holds a reference on the stream.
+class VsWaveStreamSource : public VsWaveSource
+{
+public:
+    explicit VsWaveStreamSource(AFileStream* stream);
+    ~VsWaveStreamSource() override;
+    VsWaveStreamSource(const VsWaveStreamSource&) = delete;
+    VsWaveStreamSource& operator=(const VsWaveStreamSource&) = delete;
+
+    int32_t getChannelCount() const override;
+    int64_t getFrameCount() const override;
+    float getSampleRate() const override;
+    int32_t getBitsPerSample() const override;
+    int32_t getBytesPerFrame() const override;
+    bool seek(int64_t frame) override;
+    int64_t readChannel(int64_t frames, float* buffer, int32_t channel) override;
+    // Computed from the stream block by block; no peak image is kept.
+    bool readPeaks(uint8_t* lower, uint8_t* upper, int32_t columns) override;
+
+private:
+    AFileStream* stream;
+    int64_t position = 0;
 };
 
 class VsWaveLoopView : public CControl

@@ -317,6 +317,11 @@ public:
     // made. The zone of the last path, or null.
     virtual VstSample* loadSampleFiles(const char* const* paths, int32_t count, KeyVelocityRangeStore& range,
                                        bool takeFileInfo, bool merge);
+    // The same import; true when any file imported anything (zones, REX
+    // slices, a program, bank or text program). last, when given, receives
+    // the zone of the last path.
+    bool importFiles(const char* const* paths, int32_t count, KeyVelocityRangeStore& range, bool takeFileInfo,
+                     bool merge, VstSample** last = nullptr);
     // False unless text starts with "<?xml"; else true. The registered
     // region reader turns the text into zones; when it made any, the zones
     // are reordered and the engine is told.

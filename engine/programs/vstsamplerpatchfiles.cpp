@@ -357,6 +357,14 @@ VstSample* VstSamplerPatch::importFile(const VstPath& path, int32_t mode, KeyVel
 VstSample* VstSamplerPatch::loadSampleFiles(const char* const* paths, int32_t count, KeyVelocityRangeStore& range,
                                             bool takeFileInfo, bool merge)
 {
+    VstSample* last = nullptr;
+    importFiles(paths, count, range, takeFileInfo, merge, &last);
+    return last;
+}
+
+bool VstSamplerPatch::importFiles(const char* const* paths, int32_t count, KeyVelocityRangeStore& range,
+                                  bool takeFileInfo, bool merge, VstSample** last)
+{
     bool changed = false;
     VstSample* result = nullptr;
     for (int32_t i = 0; i < count; ++i)
@@ -393,7 +401,9 @@ VstSample* VstSamplerPatch::loadSampleFiles(const char* const* paths, int32_t co
             sampler->notifyEditorReload();
         }
     }
-    return result;
+    if (last)
+        *last = result;
+    return changed;
 }
 
 VstSamplerPatch::RegionXmlReader VstSamplerPatch::setRegionXmlReader(RegionXmlReader reader)

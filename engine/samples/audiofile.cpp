@@ -89,20 +89,6 @@ uint32_t floatTo24(float sample)
     return uint32_t(int32_t(value)) >> 8;
 }
 
-uint8_t maximumByte(float maximum)
-{
-    if (maximum <= 0.0f)
-        return 0;
-    return maximum > 1.0f ? 255 : uint8_t(maximum * 255.0f);
-}
-
-uint8_t minimumByte(float minimum)
-{
-    if (minimum >= 0.0f)
-        return 0;
-    return minimum < -1.0f ? 255 : uint8_t(minimum * -255.0f);
-}
-
 void putInt32LE(uint8_t* out, int32_t value)
 {
     storeBytes(out, uint32_t(value), 4, false);
@@ -495,9 +481,8 @@ bool AudioFile::computeDirect(uint8_t* outMin, uint8_t* outMax, int32_t points, 
     if (!block)
         return false;
     int32_t point = 0;
-    int64_t inRun = 0;
-    float maximum = -1.0f;
-    float minimum = 1.0f;
+    PeakRun run;
+    run.step = step;
     while (point < points)
     {
         int64_t read = mix ? readFloatFrames(kOverviewBlockFrames, block)
@@ -514,20 +499,25 @@ bool AudioFile::computeDirect(uint8_t* outMin, uint8_t* outMax, int32_t points, 
                     value += block[i * channelCount + c];
                 value /= float(channelCount);
             }
-            maximum = std::max(maximum, value);
-            minimum = std::min(minimum, value);
-            if (++inRun == step)
-            {
-                outMin[point] = minimumByte(minimum);
-                outMax[point] = maximumByte(maximum);
+            if (run.add(value, outMin[point], outMax[point]))
                 ++point;
-                inRun = 0;
-                maximum = -1.0f;
-                minimum = 1.0f;
-            }
         }
     }
     countedDeleteArray(block);
+    return true;
+}
+
+bool AudioFile::PeakRun::add(float value, uint8_t& lower, uint8_t& upper)
+{
+    maximum = std::max(maximum, value);
+    minimum = std::min(minimum, value);
+    if (++inRun < step)
+        return false;
+    upper = maximum <= 0.0f ? 0 : (maximum > 1.0f ? 255 : uint8_t(maximum * 255.0f));
+    lower = minimum >= 0.0f ? 0 : (minimum < -1.0f ? 255 : uint8_t(minimum * -255.0f));
+    inRun = 0;
+    maximum = -1.0f;
+    minimum = 1.0f;
     return true;
 }
 

@@ -121,6 +121,19 @@ public:
     // outMin and the maximum in outMax, each scaled to 0..255. A negative
     // channel fills points bytes per channel, channel after channel.
     virtual bool computeOverview(uint8_t* outMin, uint8_t* outMax, int32_t points, int32_t channel);
+    // Gathers the peak picture point after point, step samples a point:
+    // the magnitude of each run's minimum (negative) and maximum (positive)
+    // sample as 0..255.
+    struct PeakRun
+    {
+        int64_t step = 1;
+        int64_t inRun = 0;
+        float maximum = -1.0f;
+        float minimum = 1.0f;
+        // Takes one sample; true when it ended a point, whose bytes are then
+        // in lower and upper.
+        bool add(float value, uint8_t& lower, uint8_t& upper);
+    };
     // Finds the reader that accepts the file; false when none does.
     virtual bool detectFormat();
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "base/object/cmref.h"
 #include "engine/convert/intfloatconverter.h"
@@ -76,8 +78,11 @@ int64_t AFileStream::readIntoBuffer(int64_t start, int64_t frames, uint8_t* byte
     if (streamer)
         streamer->setBusy(true);
     int64_t read = 0;
-    if (seekFrame(start) >= 0)
-        read = std::max<int64_t>(0, readBytes(count * bytesPerFrame, bytes));
+    {
+        std::lock_guard<std::mutex> lock(fileAccess);
+        if (seekFrame(start) >= 0)
+            read = std::max<int64_t>(0, readBytes(count * bytesPerFrame, bytes));
+    }
     if (streamer)
     {
         if (read > 0)
@@ -85,6 +90,50 @@ int64_t AFileStream::readIntoBuffer(int64_t start, int64_t frames, uint8_t* byte
         streamer->setBusy(false);
     }
     return read;
+}
+
+int64_t AFileStream::readChannelAt(int64_t frame, int64_t frames, float* buffer, int32_t channel)
+{
+    if (!buffer || frame < 0 || frames <= 0)
+        return -1;
+    std::lock_guard<std::mutex> lock(fileAccess);
+    if (seekFrame(frame) < 0)
+        return -1;
+    return readChannelFrames(frames, buffer, channel);
+}
+
+bool AFileStream::computeSharedOverview(uint8_t* outMin, uint8_t* outMax, int32_t points)
+{
+    const int32_t channels = getChannelCount();
+    const int64_t frames = getFrameCount();
+    if (!outMin || !outMax || points <= 0 || channels <= 0 || frames <= 0 || !isOpen())
+        return false;
+    std::memset(outMin, 0, size_t(points) * size_t(channels));
+    std::memset(outMax, 0, size_t(points) * size_t(channels));
+    // As the whole-file overview: a run of frames / points frames a point,
+    // one frame a point for a file shorter than the picture.
+    const int64_t step = frames < points ? 1 : frames / points;
+    std::vector<float> block(size_t(kOverviewBlockFrames), 0.0f);
+    for (int32_t c = 0; c < channels; ++c)
+    {
+        uint8_t* lower = outMin + int64_t(c) * points;
+        uint8_t* upper = outMax + int64_t(c) * points;
+        int32_t point = 0;
+        PeakRun run;
+        run.step = step;
+        for (int64_t at = 0; at < frames && point < points;)
+        {
+            const int64_t read =
+                readChannelAt(at, std::min<int64_t>(kOverviewBlockFrames, frames - at), block.data(), c);
+            if (read <= 0)
+                return false;
+            at += read;
+            for (int64_t i = 0; i < read && point < points; ++i)
+                if (run.add(block[size_t(i)], lower[point], upper[point]))
+                    ++point;
+        }
+    }
+    return true;
 }
 
 bool AFileStream::setRange(int64_t start, int64_t end, int64_t offset, bool force)
@@ -243,10 +292,13 @@ bool AFileStream::setLoop(const AFsLoopInfo* info, int32_t slot)
         if (!endSide)
             return false;
         streamer->setBusy(true);
-        if (seekFrame(int64_t(loop->fadeInStart)) >= 0)
-            readFloatFrames(frames, loop->crossfadeBuffer);
-        if (seekFrame(int64_t(loop->fadeStart)) >= 0)
-            readFloatFrames(frames, endSide);
+        {
+            std::lock_guard<std::mutex> lock(fileAccess);
+            if (seekFrame(int64_t(loop->fadeInStart)) >= 0)
+                readFloatFrames(frames, loop->crossfadeBuffer);
+            if (seekFrame(int64_t(loop->fadeStart)) >= 0)
+                readFloatFrames(frames, endSide);
+        }
         streamer->setBusy(false);
         for (int32_t i = 0; i < loop->crossfade; ++i)
         {

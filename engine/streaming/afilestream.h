@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "engine/samples/audiofile.h"
 
@@ -76,6 +77,17 @@ public:
     // Reads frames x bytes per frame raw file bytes from frame start (under
     // the streamer's busy counter); the frames read.
     int64_t readIntoBuffer(int64_t start, int64_t frames, uint8_t* bytes);
+    // For readers on other threads than the streamer's (the editor's wave
+    // views when the sample file cannot be opened again): each call seeks
+    // and reads under the file lock that the streamer's reads take too, so
+    // neither moves the other's file position. Up to frames samples of one
+    // channel from frame on; the count read, or below 0.
+    int64_t readChannelAt(int64_t frame, int64_t frames, float* buffer, int32_t channel);
+    // The peak picture of the whole file, channel after channel, as
+    // AudioFile::computeOverview gives it with channel -1, read block by block
+    // through readChannelAt (no peak image is read or written). False on a
+    // failed read.
+    bool computeSharedOverview(uint8_t* outMin, uint8_t* outMax, int32_t points);
     // The accessor still has frames to load and the pool could give a
     // buffer (what refill would do now).
     bool needsData(const AFsAccessor* accessor);
@@ -128,4 +140,7 @@ private:
     uint8_t reverse = 0;
     uint8_t preloadWhole = 0;
     std::atomic<int32_t> busy{0};
+    // Held around every seek-and-read pair on the file (streamer thread,
+    // configuration and other readers alike).
+    std::mutex fileAccess;
 };

@@ -37,9 +37,9 @@ UCommandMenuItem* UContextMenu::addCommandItem(const char* title, int32_t comman
     return menu ? menu->addCommandItem(title, commandId, itemTarget, icon, flags) : nullptr;
 }
 
-UCommandMenuItem* UContextMenu::addCommand(const char* category, const char* name, const char* title)
+UCommandMenuItem* UContextMenu::addCommand(const char* category, const char* name, const char* title, UBitmap* icon)
 {
-    return menu ? menu->addCommand(category, name, title, -1, 0) : nullptr;
+    return menu ? menu->addCommand(category, name, title, -1, 0, icon) : nullptr;
 }
 
 UCommandMenuItem* UContextMenu::addActionItem(CmObject* action, const char* title, UBitmap* icon, uint32_t flags)

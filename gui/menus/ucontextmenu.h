@@ -52,7 +52,7 @@ public:
     // An item for the registered command (a null title: the command's
     // display text), the command as its target; null without a command
     // framework or command.
-    UCommandMenuItem* addCommand(const char* category, const char* name, const char* title);
+    UCommandMenuItem* addCommand(const char* category, const char* name, const char* title, UBitmap* icon = nullptr);
     // Keeps a reference of action; choosing the item hands it to the target.
     UCommandMenuItem* addActionItem(CmObject* action, const char* title, UBitmap* icon = nullptr, uint32_t flags = 0);
     // The menu takes over the caller's reference of item.

@@ -148,7 +148,8 @@ UWindow::UWindow(const FTypes::Rect& frame, uint32_t style, const char* name)
 
 UWindow::UWindow(const UWindow& other)
     : UView(other), IWindow(), idealRect(other.idealRect), sizeLimits(other.sizeLimits), background(other.background),
-      helpTopic(other.helpTopic), storageName(other.storageName), style(other.style), opacity(other.opacity),
+      helpTopic(other.helpTopic), storageName(other.storageName), secondaryText(other.secondaryText),
+      storageId(other.storageId), style(other.style), opacity(other.opacity),
       state(
           (other.state & (kMinimized | kMaximized | kCollectsWindowItems | kPositioned | kOwnBackground | kUserFlag)) |
           kDrawingDeferred)

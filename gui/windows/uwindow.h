@@ -268,6 +268,12 @@ public:
     // name found is kept.
     const char* getStorageName();
     void setStorageName(const char* name) { storageName = name ? name : ""; }
+    // The id of the defaults group within its name (0 unless set).
+    int32_t getStorageId() const { return storageId; }
+    void setStorageId(int32_t id) { storageId = id; }
+    // A second line of text the window shows under its title ("" without).
+    const char* getSecondaryText() const { return secondaryText.text() ? secondaryText.text() : ""; }
+    void setSecondaryText(const char* text) { secondaryText = text ? text : ""; }
     // "Before Close" to the controller (a content base view gets it when
     // the controller answers 0 or there is none), then "Size", "Location",
     // "Subviews" (removed while maximised or minimised) and "Opacity" into
@@ -395,6 +401,8 @@ private:
     UBrush background;
     FTypes::String helpTopic;
     FTypes::String storageName;
+    FTypes::String secondaryText;
+    int32_t storageId = 0;
     uint32_t style;
     float opacity = 1.0f;
     UView* keyView = nullptr;

@@ -32,7 +32,7 @@ FDefaults* stateGroup(UWindow& window, bool keepsMore)
     if (!keepsMore && !(window.getStyle() & (UWindow::kRememberSize | UWindow::kRememberPosition)))
         return nullptr;
     FDefaultPool* pool = FDefaultPool::get();
-    return pool ? pool->getGroup(window.getStorageName(), 0, true) : nullptr;
+    return pool ? pool->getGroup(window.getStorageName(), window.getStorageId(), true) : nullptr;
 }
 
 // Opacity read from outside: a number in 0..1 (1 for anything else).

@@ -365,10 +365,11 @@ TEST_F(ContentCopier, WritesOnlyTheRecordsItsConfigurationNames)
     }
 }
 
-// Installed again into another folder, the content is recorded there alone:
-// the first install's per-file records go, keys of another form stay, and
-// the licence text is copied but never recorded as content.
-TEST_F(ContentCopier, ASecondInstallReplacesTheFirstInstallsRecords)
+// Installed again from another disc into another folder: the records only
+// grow. The first install's per-file records stay beside the second's (the
+// content list skips the paths that are gone), keys of another form stay,
+// and the licence text is copied but never recorded as content.
+TEST_F(ContentCopier, ASecondInstallKeepsTheFirstInstallsRecords)
 {
     writeBytes(contentFolder / "Grand.zov", patternBytes(3000, 4));
     writeBytes(contentFolder / "Sound Font License.txt", "MIT\n");
@@ -385,13 +386,18 @@ TEST_F(ContentCopier, ASecondInstallReplacesTheFirstInstallsRecords)
                                    {(first / "Grand.zov").string(), (first / "Grand.zov").string()},
                                    {"Volume", "7"}}));
 
+    // The second disc holds other content.
+    fs::remove(contentFolder / "Grand.zov");
+    writeBytes(contentFolder / "Upright.zov", patternBytes(2000, 5));
     const RunResult again = run(destinationFolder.string());
     ASSERT_EQ(again.status, 0);
     EXPECT_TRUE(again.failures.empty());
     EXPECT_EQ(readBytes(destinationFolder / "Sound Font License.txt"), "MIT\n");
-    EXPECT_EQ(readBytes(preferencesFile()), expectedPreferences({{"ContentFolder", destinationFolder.string()},
-                                                                 {dest("Grand.zov"), dest("Grand.zov")},
-                                                                 {"Volume", "7"}}));
+    EXPECT_EQ(readBytes(preferencesFile()),
+              expectedPreferences({{"ContentFolder", destinationFolder.string()},
+                                   {(first / "Grand.zov").string(), (first / "Grand.zov").string()},
+                                   {dest("Upright.zov"), dest("Upright.zov")},
+                                   {"Volume", "7"}}));
 }
 
 TEST_F(ContentCopier, ReplacesAnExistingFileWithTheCompleteCopy)

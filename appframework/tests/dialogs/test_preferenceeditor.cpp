@@ -17,6 +17,7 @@
 #include "appframework/tests/preferences/preferencetesthelpers.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
+#include "appframework/trees/gtreeinformer.h"
 #include "appframework/viewers/gtreeview.h"
 #include "appframework/viewers/gtreeviewerbase.h"
 #include "base/messaging/fmessage.h"
@@ -27,6 +28,7 @@
 #include "gui/commands/gaction.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/controls/uframe.h"
+#include "gui/tables/ucolumnlist.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/text/utextdisplay.h"
 #include "gui/values/uvalue.h"
@@ -273,6 +275,30 @@ TEST_F(PreferenceEditorTest, TheStoreColumnWidensTheTreeAndMarksTheManagerWhileS
     editor->setStoreMarkedOnly(true);
     editor->dispose();
     EXPECT_FALSE(manager->isStoreMarkedOnly()) << "cleared when the dialog goes";
+}
+
+// On, the column shows under a header ("Preferences", "Store"): the tree
+// view takes the header options 0x48 and the informer's flag 4 is cleared;
+// off, header, options and columns go and the flag is set again. The
+// informer's other flags stay.
+TEST_F(PreferenceEditorTest, TheStoreColumnComesWithItsHeaderAndGoesWithIt)
+{
+    GPreferenceEditor* editor = open(0);
+    GTreeView* view = editor->getTreeView();
+    GTreeInformer* informer = editor->getViewer()->getInformer();
+    ASSERT_NE(informer, nullptr);
+    const int32_t otherFlags = informer->getFlags() & ~0x4;
+    for (const bool on : {true, false, true, false})
+    {
+        editor->setStoreMarkedOnly(on);
+        EXPECT_EQ(view->getHeaderView() != nullptr, on) << on;
+        EXPECT_EQ(view->getOptions() & 0x48u, on ? 0x48u : 0u) << on;
+        UColumnList* columns = editor->getViewer()->getColumns();
+        EXPECT_EQ(columns ? columns->getCount() : 0, on ? 2 : 0) << on;
+        EXPECT_EQ(informer->getFlags() & 0x4, on ? 0 : 0x4) << on;
+        EXPECT_EQ(informer->getFlags() & ~0x4, otherFlags) << on;
+    }
+    editor->dispose();
 }
 
 TEST_F(PreferenceEditorTest, TheFileMenusPreferencesCommandClosesTheRunningEditor)

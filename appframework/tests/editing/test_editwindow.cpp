@@ -262,6 +262,57 @@ TEST_F(EditingTest, TheWindowHoldsTheContentInsideItsBordersWithTheUnitsTitleAnd
     plain->dispose();
 }
 
+// A unit that names its window's second line and defaults group.
+class NamedUnit : public RecordingUnit
+{
+public:
+    CmObject* clone() const override { return new NamedUnit(*this); }
+    bool getSecondaryText(FString& out) override
+    {
+        out = "2 of 5";
+        return true;
+    }
+    bool getDefaultsName(FString& name, int32_t& id) override
+    {
+        name = "ScoreWindow";
+        id = 7;
+        return true;
+    }
+};
+
+// The window takes the current unit's second line and keeps its size and
+// place under the unit's defaults name and id.
+TEST_F(EditingTest, TheWindowTakesTheUnitsSecondaryTextAndDefaultsNameAndId)
+{
+    struct Case
+    {
+        GEditUnitController* unit;
+        const char* secondary;
+        const char* defaults;
+        int32_t id;
+    };
+    const Case cases[] = {
+        {nullptr, "", "UDocWindow", 0},
+        {new RecordingUnit, "", "GEditUnitController", 0},
+        {new NamedUnit, "2 of 5", "ScoreWindow", 7},
+    };
+    for (const Case& c : cases)
+    {
+        CmRef<GEditController> controller = CmRef<GEditController>::adopt(new GEditController);
+        if (c.unit)
+            controller->addUnit(c.unit);
+        UDocWindow* window = controller->createWindow(FTypes::Rect(100, 100, 600, 500), 0);
+        ASSERT_NE(window, nullptr);
+        EXPECT_STREQ(window->getSecondaryText(), c.secondary) << c.defaults;
+        if (c.unit)
+        {
+            EXPECT_STREQ(window->getStorageName(), c.defaults);
+        }
+        EXPECT_EQ(window->getStorageId(), c.id) << c.defaults;
+        window->dispose();
+    }
+}
+
 TEST_F(EditingTest, TheToolbarGoesAboveTheFrameAndIsReplacedInPlace)
 {
     CmRef<GEditController> controller = CmRef<GEditController>::adopt(new GEditController);
@@ -443,6 +494,23 @@ TEST_F(SkinnedEditingTest, ThePopupShowsTheVisibleToolsInRowsAndPostsTheirIndex)
     EXPECT_EQ(setup.controller->handleMessage(&interpret), 1);
     ASSERT_NE(shownPopup(), nullptr);
     EXPECT_FALSE(shownPopup()->isOpenedByRightClick());
+}
+
+// The tool commands of a context menu carry the tools' icons.
+TEST_F(SkinnedEditingTest, ToolCommandsInAContextMenuCarryTheToolsIcons)
+{
+    ToolSetup setup = makeToolSetup(3);
+    setup.tools[0]->addOption("thin", 5, skinBitmap("red"), nullptr);
+    setup.tools[1]->addOption("thick", 9, skinBitmap("blue"), nullptr);
+    CmRef<UContextMenu> menu = CmRef<UContextMenu>::adopt(new UContextMenu("Tools", nullptr));
+    setup.controller->addToolCommandsToMenu(menu.get());
+    ASSERT_EQ(menu->countItems(), 3);
+    const UBitmap* icons[] = {skinBitmap("red"), skinBitmap("blue"), nullptr};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(setup.tools[size_t(i)]->getIcon(), icons[i]) << i;
+        EXPECT_EQ(menu->getMenu()->getItem(i)->getIcon(), icons[i]) << i;
+    }
 }
 
 TEST_F(SkinnedEditingTest, ARightClickOpensThePopupByTheSwitchAndTheModifierKeys)

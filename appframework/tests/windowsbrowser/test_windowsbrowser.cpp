@@ -20,6 +20,9 @@
 #include "base/object/cmcast.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "gui/controls/ucontrol.h"
+#include "gui/help/uhelpbutton.h"
+#include "gui/help/uonlinehelp.h"
+#include "platform/files/platformfolders.h"
 #include "gui/tests/customviews/customviewtesthelpers.h"
 #include "gui/menus/umenubar.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
@@ -256,3 +259,33 @@ TEST_F(WindowsBrowserTest, TheWindowMenuOpensOneBrowserWindowOrRunsTheDialog)
 }
 
 }  // namespace
+
+// The column ends with a help button on the windows browser's topic only
+// when the program has online help.
+TEST_F(WindowsBrowserTest, AHelpButtonEndsTheColumnWhenOnlineHelpExists)
+{
+    for (const bool help : {false, true})
+    {
+        if (help)
+        {
+            const std::string bundle = std::string(ORV_SOURCE_DIR) + "/gui/tests/data/help/sections";
+            PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, bundle.c_str());
+            ASSERT_TRUE(UOnlineHelp::loadHelpMap());
+        }
+        CmRef<GWindowsBrowserView> view =
+            CmRef<GWindowsBrowserView>::adopt(new GWindowsBrowserView(FTypes::Rect(0, 0, 400, 300)));
+        std::vector<UHelpButton*> buttons;
+        for (UView* child = view->getFirstChild(); child; child = view->getNextSibling(child))
+            if (auto* button = cmCast<UHelpButton>(child))
+                buttons.push_back(button);
+        ASSERT_EQ(buttons.size(), help ? 1u : 0u) << help;
+        if (help)
+        {
+            EXPECT_STREQ(buttons[0]->getTopic(), "window/windows");
+            EXPECT_EQ(buttons[0]->getAttachment(), 0x700u);
+        }
+        view = CmRef<GWindowsBrowserView>();
+        UOnlineHelp::releaseHelp();
+        PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, nullptr);
+    }
+}

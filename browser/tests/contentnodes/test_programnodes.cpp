@@ -202,34 +202,6 @@ TEST_F(ProgramNodesTest, BankListsItsProgramsOnlyAfterItsGlobalChunk)
     EXPECT_EQ(browsertest::nameOf(&spaced), "v1. final");
 }
 
-TEST_F(ProgramNodesTest, ProgramIconsShowHowDeepTheyLie)
-{
-    UIconDict icons;
-    if (UIconDict::getInstance() != &icons)
-        GTEST_SKIP() << "another icon dictionary is the process-wide one";
-    std::vector<CmRef<UBitmap>> bitmaps;
-    for (int32_t k = 1; k <= 5; ++k)
-    {
-        bitmaps.push_back(CmRef<UBitmap>::adopt(new UBitmap(UPoint(k, k))));
-        icons.setNamedIcon(("folderIcon" + std::to_string(k)).c_str(), bitmaps.back().get(), false, 0);
-    }
-    VstBankNode bank(nullptr, nativePath(folder.at("b.fxb"), 0));
-    std::vector<NodeRef<VstPatchNode>> chain;
-    BrowserNode* parent = &bank;
-    for (int32_t depth = 1; depth <= 5; ++depth)
-    {
-        chain.push_back(NodeRef<VstPatchNode>::adopt(new VstPatchNode(parent, "p")));
-        parent = chain.back().get();
-    }
-    // chain[k] has k + 1 program-family nodes above it.
-    EXPECT_EQ(chain[0]->getIcon(), bitmaps[0].get());
-    EXPECT_EQ(chain[3]->getIcon(), bitmaps[3].get());
-    EXPECT_EQ(chain[4]->getIcon(), bitmaps[4].get());
-    RootNode root(nullptr, "folder");
-    VstPatchNode loose(&root, "p");
-    EXPECT_EQ(loose.getIcon(), bitmaps[4].get());
-}
-
 TEST_F(ProgramNodesTest, ScriptFilesAreKnownByTheirFirstWords)
 {
     const std::string script = folder.at("kit.txt");

@@ -223,6 +223,43 @@ TEST_F(FavoritesTest, AddedFavouriteIsInTheMenuAtOnceAndChoicesReachTheOwner)
     EXPECT_EQ(owner.paths, (std::vector<std::string>{"/tmp/x/Drums"}));
 }
 
+// A favourite's menu number is its entry's identifier, which the tree may
+// have given out as one of the dialog's button tags: the choice still
+// selects the favourite, from the menu value and from the menu item alike,
+// and deletes, creates and closes nothing.
+TEST_F(FavoritesTest, AFavouriteWhoseIdentifierIsAButtonTagIsStillChosen)
+{
+    makeController();
+    for (const int32_t id :
+         {FavoritesController::kDeleteTag, FavoritesController::kCreateFolderTag, FavoritesController::kCloseTag})
+    {
+        CmRef<FNPath> path = favoritesTestPath(("/tmp/x/F" + std::to_string(id)).c_str());
+        addFavorite(&owner, path.get());
+        GTreeEntry* leaf = root()->lastChild();
+        ASSERT_NE(leaf, nullptr);
+        leaf->setID(id);
+        controller->rebuildMenu();
+        const std::string before = favoritesTreeText(*getFavoritesTree(), root());
+        for (const bool fromItem : {false, true})
+        {
+            owner.names.clear();
+            owner.paths.clear();
+            if (fromItem)
+            {
+                CmRef<FMessage> select = CmRef<FMessage>::adopt(new FMessage("MenuSelect"));
+                select->setInt("Tag", id);
+                EXPECT_EQ(controller->handleMessage(select.get()), 1);
+            }
+            else
+                choose(id);
+            EXPECT_EQ(owner.names, std::vector<std::string>{"favoriteSelected"}) << id << " " << fromItem;
+            EXPECT_EQ(owner.paths, std::vector<std::string>{"/tmp/x/F" + std::to_string(id)}) << id;
+            EXPECT_EQ(favoritesTreeText(*getFavoritesTree(), root()), before) << id;
+        }
+        getFavoritesTree()->removeEntry(leaf);
+    }
+}
+
 TEST_F(FavoritesTest, OrganiseDeletesTheSelectionButTheRootAndCreatesFoldersBesideTheFocus)
 {
     makeController();

@@ -29,6 +29,7 @@
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "gui/dataexchange/uconverter.h"
+#include "gui/tests/filedialogs/scripteddialogs.h"
 #include "gui/dataexchange/udatapackage.h"
 #include "base/filetypes/ffiletype.h"
 #include "plugin/util/notenames.h"
@@ -267,9 +268,10 @@ TEST(ImportOptions, DefaultsAndDescription)
     EXPECT_STREQ(ImportOptions::getModeName(6), "Map velocity");
 }
 
-// Without a target an import goes into the current program, or into the
-// first folder below it that takes zones: never into a program of folders.
-TEST(ImportOptions, WithoutATargetTheFirstProgramThatAcceptsZonesTakesTheImport)
+// Without a target an import goes into the current program when it takes
+// zones, else into the first folder below it that does, else into the
+// current program itself; only a full current program is no target.
+TEST(ImportOptions, WithoutATargetTheCurrentProgramIsTheLastChoice)
 {
     contentnodetest::ContentSampler sampler;
     VstSamplerPatch* current = sampler.getCurrentPatch();
@@ -282,12 +284,49 @@ TEST(ImportOptions, WithoutATargetTheFirstProgramThatAcceptsZonesTakesTheImport)
     VstSamplerPatch* inner = folder->addChildFolder();
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(options.getTargetProgram(), inner) << "depth first";
-    // A full folder takes no zones, and the folders above it hold folders.
+    // A full folder takes no zones, and the folders above it hold folders:
+    // the current program takes them.
     while (inner->getSampleCount() < VstSamplerPatch::kMaxSamples)
         inner->addSample(sampler.getSamplesPool()->createSample(nullptr));
-    EXPECT_EQ(options.getTargetProgram(), nullptr);
+    EXPECT_EQ(options.getTargetProgram(), current);
     options.target = folder;
     EXPECT_EQ(options.getTargetProgram(), folder) << "a target set is kept";
+}
+
+// A drop without a target onto a program whose folder is full: the zones go
+// into the program itself. A full program without folders refuses them and
+// says so.
+TEST(ImportOptions, ADropOntoAFullProgramImportsIntoItOrSaysWhyNot)
+{
+    for (const bool programFull : {false, true})
+    {
+        filedialogtest::ScriptedDialogs user;
+        contentnodetest::ContentSampler sampler;
+        VstSamplerPatch* current = sampler.getCurrentPatch();
+        ASSERT_NE(current, nullptr);
+        VstSamplerPatch* full = programFull ? current : current->addChildFolder();
+        ASSERT_NE(full, nullptr);
+        while (full->getSampleCount() < VstSamplerPatch::kMaxSamples)
+            full->addSample(sampler.getSamplesPool()->createSample(nullptr));
+        VstSamplerPatch* source = sampler.getProgramPatch(5);
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(source, current);
+        VstSample* zone = sampler.getSamplesPool()->createSample(nullptr);
+        source->addSample(zone);
+        const int32_t before = current->getSampleCount();
+
+        ImportOptions options(&sampler);
+        auto* pack = new VstSamplesPack;
+        pack->addZone(zone);
+        auto* list = new ImportItems;
+        list->add(pack);
+        const bool imported = list->performImport(options);
+        pack->decrementRefCount();
+        list->decrementRefCount();
+        EXPECT_EQ(imported, !programFull) << programFull;
+        EXPECT_EQ(current->getSampleCount(), before + (programFull ? 0 : 1)) << programFull;
+        EXPECT_EQ(user.alerts.size(), programFull ? 1u : 0u) << programFull;
+    }
 }
 
 TEST_F(ImportItemsTest, PackCopiesMovesOrSelectsZones)

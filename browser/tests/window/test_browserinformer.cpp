@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/text/cmstring.h"
+#include "browser/nodes/noderef.h"
 #include "browser/tests/window/browserwindowtesthelpers.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
@@ -158,4 +160,35 @@ TEST_F(BrowserInformerTest, FolderExpansionDescendsThroughFoldersAndStopsAtCance
     // A plain click leaves an open entry to the viewer.
     platform.setKeyModifiers(0);
     EXPECT_FALSE(informer->expandEntry(folder));
+}
+
+// The tree asks whether an entry has children (level 0) or, showing folders
+// only, whether those children have children of their own (level 1): a
+// file whose children are leaves (a Zero-X file) shows no expander there.
+TEST_F(BrowserInformerTest, HasChildrenAsksTheNodeAtTheLevelTheTreeAsks)
+{
+    BrowserInformer* informer = controller->getInformer();
+    const struct
+    {
+        int32_t depth;
+        bool foldersOnly;
+        int32_t answer;
+    } cases[] = {
+        {BrowserNode::kUndetermined, false, 1},
+        {BrowserNode::kUndetermined, true, 1},
+        {BrowserNode::kNoGrandchildren, false, 1},
+        {BrowserNode::kNoGrandchildren, true, 0},
+        {BrowserNode::kFoundEmpty, false, 0},
+        {BrowserNode::kFoundEmpty, true, 0},
+        {BrowserNode::kLeaf, false, 0},
+        {BrowserNode::kLeaf, true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(new BrowserNode(nullptr, "node"));
+        node->setChildDepth(c.depth);
+        EXPECT_EQ(informer->hasChildObjects(node.get(), c.foldersOnly), c.answer) << c.depth << " " << c.foldersOnly;
+    }
+    CmString other("other");
+    EXPECT_EQ(informer->hasChildObjects(&other, true), -1);
 }

@@ -38,6 +38,10 @@
 #include "gui/keys/ukeycode.h"
 #include "gui/progress/uprogressdialog.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/tooltips/utooltipdisplay.h"
+#include "gui/values/texts/ustringvalue.h"
+#include "base/messaging/fmessage.h"
+#include "platform/events/platforminput.h"
 #include "gui/values/uvalue.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
 #include "gui/values/uvalue.h"
@@ -765,6 +769,44 @@ protected:
     }
     orvtest::TempFolder folder{"orv_importface_"};
 };
+
+// A view whose tip is always the same text.
+class HoverTipView : public UView
+{
+public:
+    HoverTipView() : UView(FTypes::Rect(0, 0, 40, 40)) {}
+    bool getTooltip(FTypes::String& out, const FTypes::Point&) override
+    {
+        out.assignCString("hover");
+        return true;
+    }
+};
+
+// The browser's info text of a selection replaces the tip the display was
+// following: a later pointer move does not bring the old view's tip back.
+TEST_F(EditorImportFaceTest, TheSelectionsInfoTextStaysAfterThePointerMoves)
+{
+    ASSERT_TRUE(openEditor());
+    IImportEditor* face = IImportEditor::forSampler(sampler);
+    ASSERT_NE(face, nullptr);
+    auto* tips = cmCast<UToolTipDisplay>(editor->findSubController("tipDisplay", "UToolTipDisplay"));
+    ASSERT_NE(tips, nullptr);
+    ASSERT_NE(tips->getFixedRoot(), nullptr);
+    CmRef<HoverTipView> hover = CmRef<HoverTipView>::adopt(new HoverTipView);
+    tips->showFor(tips->getFixedRoot(), FTypes::Point(5, 5), hover.get());
+    ASSERT_STREQ(tips->getTipValue()->getString().text(), "hover");
+
+    face->showToolTip("Contains 6 Folders");
+    PlatformInputState moved;
+    moved.x = int32_t(tips->getLastPointer().x) + 7;
+    moved.y = int32_t(tips->getLastPointer().y) + 3;
+    PlatformInput::set(moved);
+    CmRef<FMessage> idle = CmRef<FMessage>::adopt(new FMessage("Idle"));
+    tips->handleMessage(idle.get());
+    PlatformInput::set({});
+    EXPECT_STREQ(tips->getTipValue()->getString().text(), "Contains 6 Folders");
+    EXPECT_EQ(tips->getView(), nullptr);
+}
 
 TEST_F(EditorImportFaceTest, BrowserImportsThroughTheFaceUntilTheEditorCloses)
 {

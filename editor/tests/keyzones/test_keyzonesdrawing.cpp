@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -192,7 +193,7 @@ TEST_F(KeyZonesDrawingTest, SixPixelsPerVelocityTakesTheRowLayout)
     }
 }
 
-TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGiveWayToTheKeyWhenLong)
+TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGoDownAColumnWhenLong)
 {
     // Key spans 15 and 16 pixels wide at one of the three zooms.
     KeyVelocityRange narrow;
@@ -223,25 +224,28 @@ TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGiveWayToTheKeyWhen
     addZone(wide.lowKey, wide.highKey, 0, 127, "W");
     EXPECT_EQ(draw().countTexts("W"), 1u);
 
-    // A name too long for its zone gives way to the zone's root key, read
-    // across (the recording device's text is 7 pixels a character, and a
-    // text fits when it is less than 4 pixels wider than the zone).
+    // A name too long for its zone reads down a column, one character a
+    // cell, brackets, dashes and underscores as spaces (the recording
+    // device's text is 7 pixels a character, and a text fits when it is less
+    // than 4 pixels wider than the zone).
     program->removeSample(program->getSample(0), true);
     KeyVelocityRange middle;
     for (int32_t span = 1; span < 12 && middle.lowKey < 0; ++span)
     {
         CRect box;
         map->getCellRect(box, KeyVelocityRange(wide.lowKey, wide.lowKey + span, 0, 127));
-        if (box.right - 1 - box.left >= 20 && box.right - 1 - box.left < 60)
+        if (box.right - 1 - box.left >= 20 && box.right - 1 - box.left < 50)
             middle = KeyVelocityRange(wide.lowKey, wide.lowKey + span, 0, 127);
     }
     ASSERT_GE(middle.lowKey, 0);
-    VstSample* named = addZone(middle.lowKey, middle.highKey, 0, 127, "P200 Piano A#2");
+    VstSample* named = addZone(middle.lowKey, middle.highKey, 0, 127, "P(2)_A-2");
     named->rootKey = 58;
-    ColourRecordingDevice& shortened = draw();
-    EXPECT_EQ(shortened.countTexts("A#2"), 1u);
-    EXPECT_EQ(shortened.countTexts("P200 Piano A#2"), 0u);
-    EXPECT_EQ(shortened.countTexts("P"), 0u) << "no name down a column";
+    // Scale labels are three characters wide; the column's cells one.
+    std::string column;
+    for (const auto& call : draw().callsNamed("drawText"))
+        if (call.text.size() == 1)
+            column += call.text;
+    EXPECT_EQ(column, "P 2  A 2") << "no root key name across";
 
     // A zone running past the right edge names itself in the part that
     // shows, left of the velocity scale's strip.
@@ -266,12 +270,11 @@ TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGiveWayToTheKeyWhen
         }
     EXPECT_TRUE(edgeNamed);
 
-    // Even the key name too wide for the zone ("C#-2" on 16 pixels): its
-    // characters down a column, cut at the zone's height (velocities 0..9:
-    // 29 pixels, 3 cells), 9 pixels apart, 10 under a Japanese system.
+    // Cut at the zone's height (velocities 0..9: 29 pixels, 3 cells), cells 9
+    // pixels apart, 10 under a Japanese system, where a Shift-JIS lead byte
+    // keeps the byte after it in its cell.
     program->removeSample(program->getSample(0), true);
-    VstSample* narrowKey = addZone(wide.lowKey, wide.highKey, 0, 9, "a(b)cdefgh");
-    narrowKey->rootKey = 1;
+    addZone(wide.lowKey, wide.highKey, 0, 9, "a(b)cdefgh");
     for (const int32_t language : {ULanguageInfo::kEnglish, ULanguageInfo::kJapanese})
     {
         FixedLanguage fixed(language);
@@ -280,8 +283,27 @@ TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGiveWayToTheKeyWhen
             if (call.text.size() == 1)
                 cells.push_back(call);
         ASSERT_EQ(cells.size(), 3u) << language;
-        EXPECT_EQ(cells[0].text + cells[1].text + cells[2].text, "C#-");
+        EXPECT_EQ(cells[0].text + cells[1].text + cells[2].text, "a b") << language;
         EXPECT_EQ(cells[1].arguments[1] - cells[0].arguments[1], language == ULanguageInfo::kJapanese ? 10 : 9);
+    }
+    // The cells are counted in bytes (three here): a pair takes two.
+    program->removeSample(program->getSample(0), true);
+    addZone(wide.lowKey, wide.highKey, 0, 9, "\x82\xa0\x82\xa2(x)");
+    for (const int32_t language : {ULanguageInfo::kEnglish, ULanguageInfo::kJapanese})
+    {
+        FixedLanguage fixed(language);
+        std::vector<std::string> cells;
+        for (const auto& call : draw().callsNamed("drawText"))
+            if (call.text.size() <= 2)
+                cells.push_back(call.text);
+        if (language == ULanguageInfo::kJapanese)
+        {
+            EXPECT_EQ(cells, (std::vector<std::string>{"\x82\xa0", "\x82\xa2"}));
+        }
+        else
+        {
+            EXPECT_EQ(cells, (std::vector<std::string>{"\x82", "\xa0", "\x82"}));
+        }
     }
 }
 
@@ -333,11 +355,39 @@ TEST_F(KeyZonesDrawingTest, AnEmptyProgramDrawsBackgroundGridAndScaleOnly)
     ColourRecordingDevice& drawn = draw();
     EXPECT_GT(drawn.countMovesAt(0), 0u);
     EXPECT_GT(drawn.countMovesAt(kDrawMapWidth - 21), 0u);
-    // No zone fills: only the scale's own strip.
-    ASSERT_EQ(drawn.fills.size(), 1u);
-    EXPECT_EQ(drawn.countFills(16 << 16 | 28 << 8 | 44), 1u);
+    // No zone fills: only the dark plates under the scale's labels.
+    EXPECT_FALSE(drawn.fills.empty());
+    EXPECT_EQ(drawn.countFills(16 << 16 | 28 << 8 | 44), drawn.fills.size());
+    EXPECT_EQ(drawn.fills.size(), drawn.callsNamed("drawText").size()) << "one plate per label";
     EXPECT_TRUE(drawn.frames.empty());
     EXPECT_FALSE(map->isDirty());
+}
+
+// The scale's ticks and labels are drawn over the zones along the right
+// edge, after them: no strip covers the zones there.
+TEST_F(KeyZonesDrawingTest, TheVelocityScaleLiesOverTheZones)
+{
+    addZone(48, 127, 0, 127, "all");
+    ColourRecordingDevice& drawn = draw();
+    const int32_t scaleLeft = map->getCRect().left + kDrawMapWidth - 21;
+    size_t lastZoneFill = 0, firstTick = SIZE_MAX;
+    const auto& calls = drawn.getCalls();
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        const auto& call = calls[i];
+        if (call.name == "fillRect" && call.arguments.size() >= 4 && call.arguments[2] - call.arguments[0] > 21)
+            lastZoneFill = i;
+        if (call.name == "moveTo" && !call.arguments.empty() && call.arguments[0] == scaleLeft)
+            firstTick = std::min(firstTick, i);
+    }
+    ASSERT_NE(firstTick, SIZE_MAX);
+    EXPECT_LT(lastZoneFill, firstTick);
+    // No fill as tall as the view along the scale: only the labels' plates.
+    for (const auto& call : drawn.callsNamed("fillRect"))
+        if (call.arguments.size() >= 4 && call.arguments[0] == scaleLeft)
+        {
+            EXPECT_LE(call.arguments[3] - call.arguments[1], 12);
+        }
 }
 
 TEST_F(KeyZonesDrawingTest, TheMacroViewFitsAllVelocitiesAndRedrawsOnEditorCodes)

@@ -267,36 +267,44 @@ TEST_F(KeyZonesEditingTest, MenusAndRenamesGoToTheMainEditor)
     }
 }
 
-// The velocity scale's strip is drawn over the zones along the right edge:
-// a click there reaches none of them, and the right button opens the
-// program's menu as on an empty spot.
-TEST_F(KeyZonesEditingTest, ClicksOnTheVelocityScaleReachNoZone)
+// The velocity scale is drawn over the zones along the right edge: clicks,
+// double clicks and the rubber band there reach the zones under it; only the
+// right button (or control) within 13 pixels of the edge opens the program's
+// menu.
+TEST_F(KeyZonesEditingTest, ClicksOnTheVelocityScaleReachTheZonesUnderIt)
 {
-    VstSample* wide = addZone(0, 127, 0, 127, "wide");
+    VstSample* wide = addZone(0, 127, 0, 63, "wide");
     const int32_t scale = kEditMapWidth - KeyZonesView::kVelocityScaleWidth;
-    const int32_t y = cell(60, 64).y;
+    const int32_t y = cell(60, 32).y;
     const struct
     {
         int32_t x;
-        uint32_t buttons, clicks;
+        uint32_t modifiers, buttons, clicks;
         bool selected;
         std::vector<std::string> calls;
     } cases[] = {
-        {scale - 1, 1, 1, true, {}},  // the zone's last column that shows
-        {scale, 1, 1, false, {}},
-        {kEditMapWidth - 1, 1, 1, false, {}},
-        {scale, 1, 2, false, {}},
-        {scale + 2, 4, 1, false, {"program menu"}},
-        {scale - 1, 4, 1, false, {"zone menu wide"}},
+        {scale - 1, 0, 1, 1, true, {}},
+        {scale, 0, 1, 1, true, {}},
+        {kEditMapWidth - 1, 0, 1, 1, true, {}},
+        {scale, 0, 1, 2, true, {"Sample/Rename"}},
+        {kEditMapWidth - 13, 0, 4, 1, false, {"zone menu wide"}},
+        {kEditMapWidth - 12, 0, 4, 1, false, {"program menu"}},
+        {kEditMapWidth - 12, kControl, 1, 1, false, {"program menu"}},
     };
     for (const auto& c : cases)
     {
         rig.sampler.deselectAllPrograms();
         rig.editor->calls.clear();
-        click({c.x, y}, 0, {}, c.buttons, c.clicks);
+        click({c.x, y}, c.modifiers, {}, c.buttons, c.clicks);
         EXPECT_EQ(selected(wide), c.selected) << c.x << " buttons " << c.buttons << " clicks " << c.clicks;
         EXPECT_EQ(rig.editor->calls, c.calls) << c.x << " buttons " << c.buttons << " clicks " << c.clicks;
     }
+
+    // A band started on the scale above the zone selects it when dragged
+    // down over it.
+    rig.sampler.deselectAllPrograms();
+    click({kEditMapWidth - 5, cell(60, 100).y}, 0, {{{kEditMapWidth - 40, cell(60, 40).y}, 0}});
+    EXPECT_TRUE(selected(wide));
 }
 
 // ----- moves and resizes --------------------------------------------------------------------
@@ -519,6 +527,28 @@ TEST_F(KeyZonesEditingTest, DropsImportOnTheKeyUnderThePointer)
     current = rig.sampler.getCurrentPatch();
     EXPECT_EQ(current->getSampleCount(), 4);
     EXPECT_EQ(rig.sampler.getSelectedSample(), nullptr);
+
+    // A program file makes no zone of the drop's own, but loads its program:
+    // the drop answers true and redraws; a file nothing reads answers false.
+    VstSamplerPatch* saved = rig.sampler.getProgramPatch(7);
+    ASSERT_NE(saved, nullptr);
+    const std::string program = folder + "/saved.fxp";
+    ASSERT_TRUE(rig.sampler.saveProgramFile(VstPath(program.c_str()), saved));
+    const std::string junk = folder + "/junk.bin";
+    std::filesystem::copy_file(paths[0], junk);
+    std::filesystem::resize_file(junk, 3);
+    const struct
+    {
+        std::string path;
+        bool answer;
+    } files[] = {{program, true}, {junk, false}};
+    for (const auto& f : files)
+    {
+        const char* one[1] = {f.path.c_str()};
+        map->markDirty(false);
+        EXPECT_EQ(map->handleFileDrop(one, 1, KeyZonesView::kDropFiles, where), f.answer) << f.path;
+        EXPECT_EQ(map->isDirty(), f.answer) << f.path;
+    }
 
     // Unknown types are refused; without a program nothing happens.
     EXPECT_FALSE(map->handleFileDrop(names, 3, 7, where));

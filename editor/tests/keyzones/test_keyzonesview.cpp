@@ -259,13 +259,13 @@ TEST_F(KeyZonesViewTest, HoverCursorsShowWhatAPressWouldDo)
     map->onMouseLeave({0, 0});
     EXPECT_EQ(cursorAfterMove({-100, -100}), 0);
 
-    // A zone under the velocity scale does not show there: the arrow, as
-    // over an empty spot; left of the scale the zone takes the move.
+    // The velocity scale lies over the zones: a zone under it takes the
+    // move there as anywhere.
     addZone(0, 127, 0, 127);
     const int32_t scale = kZoneMapWidth - KeyZonesView::kVelocityScaleWidth;
     EXPECT_EQ(cursorAfterMove({scale - 1, (box.top + box.bottom) / 2}), 9);
-    EXPECT_EQ(cursorAfterMove({scale, (box.top + box.bottom) / 2}), 0);
-    EXPECT_EQ(cursorAfterMove({kZoneMapWidth - 1, (box.top + box.bottom) / 2}), 0);
+    EXPECT_EQ(cursorAfterMove({scale, (box.top + box.bottom) / 2}), 9);
+    EXPECT_EQ(cursorAfterMove({kZoneMapWidth - 20, (box.top + box.bottom) / 2}), 9);
 }
 
 TEST_F(KeyZonesViewTest, TheReadOutNamesThePointAndWhatIsGoingOn)
@@ -300,13 +300,13 @@ TEST_F(KeyZonesViewTest, TheReadOutNamesThePointAndWhatIsGoingOn)
     }
     map->setOperation(KeyZonesView::kNoOperation, 0, 0, 0, 0);
 
-    // Under the velocity scale a zone does not show: the read-out names only
-    // the point there, as over an empty spot.
+    // The velocity scale lies over the zones: the read-out names the zone
+    // under it.
     VstSample* wide = addZone(0, 127, 0, 127);
     wide->setName("Wide");
     const int32_t scale = kZoneMapWidth - KeyZonesView::kVelocityScaleWidth;
     EXPECT_EQ(readout({scale - 1, cellCentre(61, 4).y}).rfind("Wide [", 0), 0u) << "left of the scale";
-    EXPECT_EQ(readout({scale, cellCentre(61, 4).y}).find('['), std::string::npos) << "on the scale";
+    EXPECT_EQ(readout({scale, cellCentre(61, 4).y}).rfind("Wide [", 0), 0u) << "on the scale";
 
     FTypes::String text("stale");
     EXPECT_FALSE(map->getTooltip(text, {kZoneMapWidth, 10}));
@@ -378,6 +378,28 @@ TEST_F(KeyZonesViewTest, ArrowKeysAndTheWheelScrollAndWalkTheZones)
         EXPECT_EQ(map->handleKey({0, w.key, w.modifier}), 1);
         EXPECT_EQ(rig.sampler.getSelectedSample(), zones[w.edit]);
         EXPECT_EQ(selected(), w.selection);
+    }
+
+    // A zone reaching to or past an edge is brought to the middle; walking
+    // onto it again once it is in full view leaves the view where it is.
+    for (size_t i = 0; i < zones.size(); ++i)
+    {
+        VstSample* zone = zones[i];
+        VstSample* before = zones[(i + zones.size() - 1) % zones.size()];
+        show(100, 1.0, 1.0, 0.5);
+        rig.sampler.setSelectedSample(before);
+        EXPECT_EQ(map->handleKey({0, 14, 0}), 1);
+        ASSERT_EQ(rig.sampler.getSelectedSample(), zone);
+        const int32_t middle = map->stripeKeyAtX(kZoneMapWidth / 2);
+        EXPECT_GE(middle, zone->lowKey - 1) << zone->lowKey;
+        EXPECT_LE(middle, zone->highKey + 1) << zone->lowKey;
+        const int32_t first = map->getLowestKey();
+        rig.sampler.setSelectedSample(before);
+        EXPECT_EQ(map->handleKey({0, 14, 0}), 1);
+        if (zone->lowKey > map->stripeKeyAtX(0) && zone->highKey < map->stripeKeyAtX(kZoneMapWidth - 1))
+        {
+            EXPECT_EQ(map->getLowestKey(), first) << "in full view: no scroll";
+        }
     }
 
     map->enableMouse(false);

@@ -19,6 +19,7 @@
 #include "editor/base/vsnavigation.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/tests/pages/zonepagefixtures.h"
+#include "engine/streaming/afilestream.h"
 #include "editor/wave/vswaveloopeditorcontroller.h"
 #include "editor/wave/vswaveloopview.h"
 #include "editor/wave/vswaveoverview.h"
@@ -461,6 +462,45 @@ TEST_F(WavePageTest, PlayLoopPreviewsTheLoopScaledByTheZoneLevelUntilTheOtherIsS
     EXPECT_EQ(valueOf("playLoop2"), 0);
 }
 
+// The zone's file was moved after the zone opened it: the page cannot open
+// it again, so the views read the zone's own stream and the loop preview
+// plays from it.
+TEST_F(WavePageTest, AMovedSampleIsShownAndPreviewedFromTheZonesStream)
+{
+    constexpr int32_t n = 100;
+    loop(0, 1, 150000, 150000 + n, 0);
+    program->editorLoopIndex = 0;
+    sampler.setSelectedSample(nullptr);
+    reload();
+    ASSERT_EQ(page->getDisplayFile(), nullptr);
+    const std::string moved = folder.at("moved.wav");
+    std::filesystem::rename(file, moved);
+    ASSERT_EQ(VsWaveFileSource::open(file.c_str()), nullptr);
+    sampler.setSelectedSample(zone);
+    reload();
+
+    VsWaveSource* shown = page->getDisplayFile();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getFrameCount(), zone->getStream()->getFrameCount());
+    EXPECT_EQ(page->getWaveView()->getSource(), shown);
+    EXPECT_EQ(page->getOverview()->getStream(), shown);
+    EXPECT_TRUE(page->getOverview()->isValid()) << "peaks from the stream";
+    EXPECT_EQ(page->getValue("endLoop1")->getMax(), int32_t(zone->getStream()->getFrameCount()));
+
+    set("playLoop1", 1);
+    EXPECT_EQ(valueOf("playLoop1"), 1);
+    ASSERT_TRUE(sampler.isPreviewPlaying());
+    std::unique_ptr<VsWaveFileSource> source = VsWaveFileSource::open(moved.c_str());
+    ASSERT_NE(source, nullptr);
+    std::vector<float> expectedLeft(n);
+    ASSERT_TRUE(source->seek(150000));
+    ASSERT_EQ(source->readChannel(n, expectedLeft.data(), 0), n);
+    WavePageBlock block(n);
+    sampler.clearAndProcess(block.pointers.data(), n);
+    for (int32_t i = 0; i < n; ++i)
+        ASSERT_FLOAT_EQ(block.data[0][size_t(i)], expectedLeft[size_t(i)] * float(zone->gain)) << i;
+}
+
 TEST_F(WavePageTest, LoopModesWithOptionReachEverySelectedZone)
 {
     VstSamplerPatch* folder = program->addChildFolder();
@@ -613,7 +653,7 @@ TEST_F(WavePageTest, AClonedPageSharesItsFileAndViewsAndGoesInEitherOrder)
         EXPECT_EQ(copy->getOverview(), page->getOverview());
         EXPECT_EQ(copy->getRuler(), page->getRuler());
         EXPECT_EQ(copy->getCurrentStream(), page->getCurrentStream());
-        VsWaveFileSource* file = page->getDisplayFile();
+        VsWaveSource* file = page->getDisplayFile();
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(copy->getDisplayFile(), file);
 

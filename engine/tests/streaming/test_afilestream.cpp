@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/object/cmref.h"
@@ -245,6 +247,59 @@ TEST_F(AFileStreamTest, ARefillWithoutAFreeBufferReportsAnOverloadUntilAPassIsSe
     AFsAccessor* accessor = node->accessor;
     stream->closeAccessor(node);
     stream->refill(accessor);  // completes the closing
+}
+
+// Another thread (the editor's wave views on a file that no longer opens)
+// reads the stream's file while the streamer thread refills from it: each
+// side gets its own frames, and the peak picture comes whole.
+TEST_F(AFileStreamTest, ReadsOfAnotherThreadAndTheStreamersKeepTheirPlaces)
+{
+    constexpr int64_t frames = 300000;
+    CmRef<AFileStream> stream = open("shared.wav", frames, 2);
+    ASSERT_TRUE(stream->setRange(0, frames - 1, 0, true));
+    AFsStream* node = stream->openAccessor();
+    ASSERT_NE(node, nullptr);
+    std::atomic<int32_t> wrong{0};
+    std::atomic<bool> done{false};
+    std::thread viewer(
+        [&]
+        {
+            std::vector<float> left(4096);
+            for (int64_t at = 250000; !done.load() && at > 0; at -= 7919)
+            {
+                if (stream->readChannelAt(at, 4096, left.data(), 1) != 4096)
+                    ++wrong;
+                for (int32_t i = 0; i < 4096; i += 511)
+                    if (left[size_t(i)] != floatAt(at + i, 1))
+                        ++wrong;
+            }
+        });
+    float block[64 * 2];
+    int32_t misplaced = 0;
+    for (int64_t at = 0; at + 64 <= 200000; at += 64)
+    {
+        streamer->waitForStreaming(0);
+        if (stream->read(node, block, at, 64) && (block[0] != floatAt(at, 0) || block[127] != floatAt(at + 63, 1)))
+            ++misplaced;
+    }
+    done = true;
+    viewer.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(misplaced, 0);
+    stream->closeAccessor(node);
+
+    // The same picture as the file's own overview.
+    std::vector<uint8_t> lower(2 * 100), upper(2 * 100);
+    ASSERT_TRUE(stream->computeSharedOverview(lower.data(), upper.data(), 100));
+    CmRef<AudioFile> reference = CmRef<AudioFile>::adopt(new AudioFile(VstPath(folder.at("shared.wav").c_str())));
+    std::vector<uint8_t> expectedLower(2 * 100), expectedUpper(2 * 100);
+    ASSERT_TRUE(reference->computeOverview(expectedLower.data(), expectedUpper.data(), 100, -1));
+    EXPECT_EQ(lower, expectedLower);
+    EXPECT_EQ(upper, expectedUpper);
+    EXPECT_GT(upper[199], 0);
+    EXPECT_FALSE(stream->computeSharedOverview(lower.data(), upper.data(), 0));
+    float ignored[10] = {};
+    EXPECT_EQ(stream->readChannelAt(-1, 10, ignored, 0), -1);
 }
 
 TEST_F(AFileStreamTest, StreamsATenSecondSoxSineLikeTheFileReader)

@@ -411,6 +411,13 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
+    // The two forms that come first take their files as they are: an empty
+    // one is a mistake, as in the third form.
+    const bool firstForm =
+        argc >= 2 && (std::string(argv[1]) == "--piano-bank" || std::string(argv[1]) == "--soundfont");
+    for (int index = 2; firstForm && index < argc; ++index)
+        if (!*argv[index])
+            return usageMistake("a file name is empty");
     if (argc >= 2 && std::string(argv[1]) == "--piano-bank")
     {
         if (const char* option = optionAmongFiles(argc, argv))

@@ -1,8 +1,10 @@
 // fuzz-links: orv_core
 // fuzz-sources: tools/host/hostmessages.cpp
-// The host's reading of a sample file the instrument could not open: the
-// WAVE or AIFF-C header and chunks up to the format chunk, whose encoding
-// it names. The input is written to a file of its own first.
+// The tools' reading of the files a user names, in hostmessages: a sample
+// file the instrument could not open (the WAVE or AIFF-C header and chunks up
+// to the format chunk, whose encoding it names), one it opened (its rate,
+// sound data and their length), and a bank or program file's header and
+// length. The input is written to a file of its own first.
 
 #include <unistd.h>
 
@@ -22,7 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool written = size == 0 || ::write(fd, data, size) == ssize_t(size);
     ::close(fd);
     if (written)
+    {
         (void)unopenedSampleReason(name);
+        (void)sampleFileFault(name);
+        (void)contentFileProblem(name, ContentKind::kBank);
+        (void)contentFileProblem(name, ContentKind::kProgram);
+    }
     ::unlink(name);
     return 0;
 }

@@ -366,6 +366,7 @@ void sampleSeeds()
     wave += "data" + le(uint32_t(samples.size()), 4) + samples;
     seed("samplefile", "loop.wav", "RIFF" + le(uint32_t(wave.size()), 4) + wave);
     seed("wavepeakcache", "loop.wav", "RIFF" + le(uint32_t(wave.size()), 4) + wave);
+    seed("sampleencoding", "loop.wav", "RIFF" + le(uint32_t(wave.size()), 4) + wave);
     // A Giga set in one part, and a first part that promises a second.
     seed("gigapart", "whole_H1.gi!", "RIFF" + le(uint32_t(wave.size()), 4) + wave);
     seed("gigapart", "first_H1.gi!", "RIFF" + le(uint32_t(2 * wave.size() + 8), 4) + wave);
@@ -384,6 +385,8 @@ void sampleSeeds()
     seed("samplefile", "loop.aif", "FORM" + be(uint32_t(aiff.size()), 4) + aiff);
     std::string aifc = "AIFC" + std::string("COMM") + be(27, 4) + comm + "NONE" + '\x04' + "none" + '\0' + ssnd;
     seed("samplefile", "odd.aifc", "FORM" + be(uint32_t(aifc.size()), 4) + aifc);
+    seed("sampleencoding", "loop.aif", "FORM" + be(uint32_t(aiff.size()), 4) + aiff);
+    seed("sampleencoding", "odd.aifc", "FORM" + be(uint32_t(aifc.size()), 4) + aifc);
     folderSeeds("samplefile", "engine/tests/data/import", {".rx2", ".rex"});
 }
 
@@ -443,6 +446,8 @@ void zoneSeeds()
                             std::string(128, '\0') + be(uint32_t(bank.size()), 4) + bank;
     seed("browserprogram", "program.fxp", selector(0) + fxp);
     seed("browserprogram", "bank.fxb", selector(1) + fxb);
+    seed("sampleencoding", "program.fxp", fxp);
+    seed("sampleencoding", "bank.fxb", fxb);
     seed("browserprogram", "patch", selector(2) + chunk);
 
     char region[4 * VstSample::kRegionLineSize] = {};

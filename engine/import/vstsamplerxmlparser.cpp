@@ -88,6 +88,33 @@ bool isFrameElement(const char* name)
     return false;
 }
 
+// An element the reader acts on or reads past as a frame: any other one,
+// outside a region, is noted as unknown.
+bool isKnownElement(const char* name)
+{
+    if (valueElementCode(name) != VstSamplerXMLParser::kNone || isFrameElement(name))
+        return true;
+    for (const char* element : {"region", "tune", "megatrig", "loop", "segment", "folder"})
+        if (same(name, element))
+            return true;
+    return false;
+}
+
+// Reads a text up to its first start tag: the name of its root element, ""
+// when it has none.
+class RootElementReader : public FxmlParser
+{
+public:
+    using FxmlParser::FxmlParser;
+    bool onText(const char*) override { return true; }
+    bool onStartTag(const char* name, bool, int32_t, const char* const*, const char* const*) override
+    {
+        root = name;
+        return false;
+    }
+    std::string root;
+};
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -901,7 +928,18 @@ bool importRegionXml(VstSamplerPatch* patch, const char* path)
         std::fprintf(stderr, "%s: it does not begin with an XML declaration \"<?xml\"\n", path);
         return false;
     }
-    VstSamplerXMLParser reader(patch, start, int32_t(size - (start - text.data())), nullptr, true);
+    const int32_t length = int32_t(size - (start - text.data()));
+    // A document whose root element the reader does not know is no region
+    // document; its regions are not taken from it.
+    RootElementReader rootReader(start, length);
+    rootReader.parseContent(nullptr);
+    if (!rootReader.root.empty() && !isKnownElement(rootReader.root.c_str()))
+    {
+        std::fprintf(stderr, "%s: its root element is %s, not \"vst-xml\"\n", path,
+                     quoted(rootReader.root.c_str()).c_str());
+        return false;
+    }
+    VstSamplerXMLParser reader(patch, start, length, nullptr, true);
     const std::string document = path;
     const size_t slash = document.rfind('/');
     if (slash != std::string::npos)
@@ -911,8 +949,12 @@ bool importRegionXml(VstSamplerPatch* patch, const char* path)
     // document was refused, for the log (a host shows it): the last line.
     for (const std::string& notice : reader.getNotices())
         std::fprintf(stderr, "%s: warning: %s\n", path, notice.c_str());
-    if (!parsed && reader.getErrorText())
+    // A refused value names its region; damaged text the line where the
+    // reading stopped.
+    if (!parsed && reader.getErrorText() && reader.hasRefusedValue())
         std::fprintf(stderr, "%s: %s\n", path, reader.getErrorText());
+    else if (!parsed && reader.getErrorText())
+        std::fprintf(stderr, "%s: line %d: %s\n", path, int(reader.getLine()), reader.getErrorText());
     // A document that makes no zone with a sample file would render silence.
     const bool playable = reader.getPlayableRegionCount() > 0;
     if (parsed && !playable)

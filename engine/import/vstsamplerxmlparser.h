@@ -167,6 +167,9 @@ public:
     int32_t getRegionCount() const { return regionCount; }
     // The first unknown element's name, "" when there was none.
     const std::string& getFirstUnknownElement() const { return firstUnknown; }
+    // True when the parse ended on a value the reader refuses (the error
+    // text names its region), not on damaged text.
+    bool hasRefusedValue() const { return !problem.empty(); }
 
     // The MIDI key nearest to a frequency in Hz; -1 below key 0's frequency
     // less 1 Hz.
@@ -251,8 +254,11 @@ private:
 // reads the file at path and imports its regions into patch, each region
 // keeping the keys its file or its elements give; relative file names are
 // taken below the document's folder. The text must begin with an XML declaration ("<?xml"),
-// after a UTF-8 byte-order mark when there is one. False when the file cannot be read, does
-// not begin so, is damaged (the regions read before the damage stay) or has nothing to play:
-// no region that names a sample file. Its notices go to standard error as
-// "<path>: warning: <notice>", before the reason of a refusal, "<path>: <reason>".
+// after a UTF-8 byte-order mark when there is one, and its root element must be one the
+// reader knows ("vst-xml", as the region writer's documents have it). False when the file
+// cannot be read, does not begin so, has another root (nothing is read then), is damaged
+// (the regions read before the damage stay) or has nothing to play: no region that names a
+// sample file. Its notices go to standard error as "<path>: warning: <notice>", before the
+// reason of a refusal, "<path>: <reason>"; damaged text names the line where the reading
+// stopped ("<path>: line 7: Non expected end tag").
 bool importRegionXml(VstSamplerPatch* patch, const char* path);

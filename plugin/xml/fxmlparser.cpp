@@ -88,6 +88,15 @@ void FxmlParser::nextChar()
     current = cursor < end ? int32_t(static_cast<signed char>(*cursor)) : 0;
 }
 
+int32_t FxmlParser::getLine() const
+{
+    int32_t line = 1;
+    for (const char* at = start; at && at < cursor; ++at)
+        if (*at == '\n' || (*at == '\r' && (at + 1 >= end || at[1] != '\n')))
+            ++line;
+    return line;
+}
+
 int32_t FxmlParser::peek(int32_t offset) const
 {
     return end - cursor > offset ? int32_t(static_cast<signed char>(cursor[offset])) : 0;

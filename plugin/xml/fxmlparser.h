@@ -67,6 +67,10 @@ public:
 
     // The last error, null while there was none.
     const char* getErrorText() const { return errorText; }
+    // The line (from 1) of the place the parse reached: after an error, where
+    // it stopped. Each line feed, carriage return and line feed, or lone
+    // carriage return ends a line.
+    int32_t getLine() const;
 
 protected:
     const char* start;

@@ -32,12 +32,13 @@
 // anything is written. Every file is written as orvelune-host writes its
 // output (outputfile.h): a symbolic link has its target written, an
 // existing file keeps its permissions, a missing folder is an error (only
-// --soundfont makes OUTDIR), and a form with two outputs writes neither when
-// one of them cannot be written.
+// --soundfont makes OUTDIR, in a folder that exists), and a form with two
+// outputs writes neither when one of them cannot be written.
 //
 // --help anywhere shows the three forms; a file name that starts with "-"
-// is taken for an option. Exit status 0 when every file was written, 1
-// otherwise, 2 for a usage error.
+// is taken for an option. A usage error is one line ending "; try --help".
+// Messages name each file as it was typed, as orvelune-host's do. Exit
+// status 0 when every file was written, 1 otherwise, 2 for a usage error.
 
 #include <sys/stat.h>
 
@@ -134,26 +135,6 @@ bool parseNumber(const char* text, long low, long high, long& value)
 // Middle C: the root key of a sample that names none.
 constexpr int32_t kDefaultRootKey = 60;
 
-// Why the engine cannot play the regular file at path, which it failed to
-// open as a sample: empty, no sample file at all, or the host's reason (an
-// encoding it does not play).
-std::string unplayableReason(const std::string& path)
-{
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        return "cannot be read: " + reasonOfError(errno);
-    uint8_t head[12] = {};
-    const size_t got = std::fread(head, 1, sizeof head, file.get());
-    if (got == 0)
-        return "is empty";
-    const bool form = got == 12 && std::memcmp(head, "FORM", 4) == 0 &&
-                      (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
-    const bool wave = got == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
-    if (!form && !wave)
-        return "not a sample file (WAVE, AIFF or AIFC)";
-    return unopenedSampleReason(path);
-}
-
 // "-x", "--x": an option, never a file name ("-" alone is a name).
 bool isOption(const std::string& argument)
 {
@@ -170,27 +151,44 @@ const char* optionAmongFiles(int argc, char** argv)
     return nullptr;
 }
 
-// Says a usage mistake in the form given (its usage line follows); the exit
-// status for it.
-int formMistake(const std::string& mistake, const char* form)
+// Says a usage mistake, one line; the exit status for it.
+int usageMistake(const std::string& mistake)
 {
-    std::fprintf(stderr, "orvelune-content: %s\nusage: orvelune-content %s\n", mistake.c_str(), form);
+    std::fprintf(stderr, "orvelune-content: %s; try --help\n", mistake.c_str());
     return 2;
 }
 
-// Starts the output at path; says why not.
-bool startOutput(OutputFile& output, const std::string& path)
+// A file named on the command line: the path the tool works with (absolute)
+// and the name its messages give, as the user typed it.
+struct NamedFile
+{
+    std::string path;
+    std::string shown;
+
+    NamedFile() = default;
+    explicit NamedFile(const std::string& typed) : path(typed.empty() ? typed : absolutePath(typed)), shown(typed) {}
+    bool empty() const { return path.empty(); }
+};
+
+// Says what is wrong with file: "orvelune-content: <file>: <what>".
+void sayAbout(const NamedFile& file, const std::string& what)
+{
+    std::fprintf(stderr, "orvelune-content: %s: %s\n", file.shown.c_str(), what.c_str());
+}
+
+// Starts the output at file; says why not.
+bool startOutput(OutputFile& output, const NamedFile& file)
 {
     std::string why;
-    if (output.begin(path, why))
+    if (output.begin(file.path, why))
         return true;
-    std::fprintf(stderr, "orvelune-content: %s: %s\n", path.c_str(), why.c_str());
+    sayAbout(file, why);
     return false;
 }
 
-// Writes bytes into the started output at path and puts it in place; says
+// Writes bytes into the started output at file and puts it in place; says
 // why not.
-bool finishOutput(OutputFile& output, const std::string& path, const std::string& bytes)
+bool finishOutput(OutputFile& output, const NamedFile& file, const std::string& bytes)
 {
     std::string why;
     if (!output.put(bytes.data(), bytes.size()))
@@ -200,7 +198,7 @@ bool finishOutput(OutputFile& output, const std::string& path, const std::string
     }
     else if (output.commit(why))
         return true;
-    std::fprintf(stderr, "orvelune-content: %s: %s\n", path.c_str(), why.c_str());
+    sayAbout(file, why);
     return false;
 }
 
@@ -230,13 +228,13 @@ bool savedBytes(const std::string& output, const std::function<bool(const VstPat
 // The bytes of the engine's bank saved for bankFile, the place the bank
 // records; says why not.
 template<class Engine>
-bool savedBank(BankPlaceRecorder<Engine>& engine, const std::string& bankFile, std::string& bytes)
+bool savedBank(BankPlaceRecorder<Engine>& engine, const NamedFile& bankFile, std::string& bytes)
 {
-    engine.recordBankPlace(VstPath(bankFile.c_str()));
+    engine.recordBankPlace(VstPath(bankFile.path.c_str()));
     if (savedBytes(
-            bankFile, [&](const VstPath& at) { return engine.saveBankFile(at, nullptr); }, bytes))
+            bankFile.path, [&](const VstPath& at) { return engine.saveBankFile(at, nullptr); }, bytes))
         return true;
-    std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", bankFile.c_str());
+    sayAbout(bankFile, "cannot write the bank");
     return false;
 }
 
@@ -245,7 +243,7 @@ struct ContentOptions
     long rootKey = -1;
     long loopStart = -1;
     long loopEnd = -1;
-    std::vector<std::string> files;
+    std::vector<NamedFile> files;
 };
 
 // False with error saying what is wrong.
@@ -284,7 +282,7 @@ bool parseOptions(int argc, char** argv, ContentOptions& options, std::string& e
         else if (argument.empty())
             return error = "a file name is empty", false;
         else
-            options.files.push_back(absolutePath(argument));
+            options.files.emplace_back(argument);
     }
     if (options.files.size() < 2)
         return error = options.files.empty() ? "missing SAMPLE.wav and BANK.fxb" : "missing BANK.fxb", false;
@@ -293,28 +291,48 @@ bool parseOptions(int argc, char** argv, ContentOptions& options, std::string& e
     return true;
 }
 
-// The file or folder of the conversion into outDir that font is or lies in:
-// the licence notice, an archive, the content folder (made anew) or the
-// staging folder (removed); "" when it is none of them.
-std::string fontAsOutput(const std::string& font, const std::string& outDir)
+// The file or folder of the conversion into outDir that font (absolute) is
+// or lies in, as messages name it: the licence notice, an archive, the
+// content folder (made anew) or the staging folder (removed); "" when it is
+// none of them.
+std::string fontAsOutput(const std::string& font, const NamedFile& outDir)
 {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(outDir) / piano::kContentFolderName;
-    std::vector<std::string> outputs = {(fs::path(outDir) / PianoContentWriter::kLicenseFileName).string()};
+    const fs::path content = piano::kContentFolderName;
+    std::vector<fs::path> outputs = {PianoContentWriter::kLicenseFileName};
     for (const char* name : piano::kModelArchiveNames)
-        outputs.push_back((root / (std::string(name) + piano::kArchiveExtension)).string());
-    for (const std::string& output : outputs)
-        if (isSameFile(font, output))
-            return output;
+        outputs.push_back(content / (std::string(name) + piano::kArchiveExtension));
+    for (const fs::path& output : outputs)
+        if (isSameFile(font, (fs::path(outDir.path) / output).string()))
+            return (fs::path(outDir.shown) / output).string();
     std::error_code failure;
     const fs::path place = fs::weakly_canonical(font, failure);
-    for (const fs::path& folder : {root, fs::path(outDir) / ".staging"})
+    for (const fs::path& folder : {content, fs::path(".staging")})
     {
-        const fs::path canonical = fs::weakly_canonical(folder, failure);
+        const fs::path canonical = fs::weakly_canonical(fs::path(outDir.path) / folder, failure);
         const auto [end, at] = std::mismatch(canonical.begin(), canonical.end(), place.begin(), place.end());
         if (!failure && end == canonical.end() && at != place.end())
-            return folder.string();
+            return (fs::path(outDir.shown) / folder).string();
     }
+    return {};
+}
+
+// Why OUTDIR cannot be made or written into: it is something other than a
+// folder, or its own folder is missing (only OUTDIR itself is made); "" when
+// it can.
+std::string outDirProblem(const NamedFile& outDir)
+{
+    struct stat info;
+    if (::stat(outDir.path.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? std::string() : "is not a folder";
+    if (errno != ENOENT)
+        return reasonOfError(errno);
+    std::filesystem::path folder(outDir.path);
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    folder = folder.parent_path();
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return "no such folder: " + folder.string();
     return {};
 }
 
@@ -326,7 +344,7 @@ public:
     bool getPluginFolder(VstPath&) override { return false; }
 };
 
-int writePianoBank(const std::string& bankFile, const std::string& programFile)
+int writePianoBank(const NamedFile& bankFile, const NamedFile& programFile)
 {
     // The piano's content as orvelune-host finds it: the user's, else the
     // content built beside the build tree's bundle (recorded in a private
@@ -334,14 +352,14 @@ int writePianoBank(const std::string& bankFile, const std::string& programFile)
     // own sound.
     // The files read: the program given, the user's content records and
     // the archives found; none of them is the bank.
-    std::vector<std::string> inputs = {programFile, orv::PreferenceStore().pathForDomain(HostContent::kDomain)};
+    std::vector<std::string> inputs = {programFile.path, orv::PreferenceStore().pathForDomain(HostContent::kDomain)};
     HostContent content;
     std::string missing;
     const bool found = content.find(ORV_DEFAULT_BUNDLE, missing);
     inputs.insert(inputs.end(), content.archives().begin(), content.archives().end());
-    if (const std::string problem = outputProblem(bankFile, inputs); !problem.empty())
+    if (const std::string problem = outputProblem(bankFile.path, inputs); !problem.empty())
     {
-        std::fprintf(stderr, "orvelune-content: %s: %s\n", bankFile.c_str(), problem.c_str());
+        sayAbout(bankFile, problem);
         return 1;
     }
     if (!found && programFile.empty())
@@ -361,9 +379,9 @@ int writePianoBank(const std::string& bankFile, const std::string& programFile)
         std::unique_ptr<ContentPiano> piano(new ContentPiano);
         piano->onInitialize();
         VstSamplerPatch* program = piano->getCurrentPatch();
-        if (!programFile.empty() && !piano::loadSound(*piano, programFile.c_str()))
+        if (!programFile.empty() && !piano::loadSound(*piano, programFile.path.c_str()))
         {
-            std::fprintf(stderr, "orvelune-content: %s: cannot read the program\n", programFile.c_str());
+            sayAbout(programFile, "cannot read the program");
             status = 1;
         }
         else if (!program || program->getTotalSampleCount() == 0)
@@ -393,89 +411,96 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
+    // The two forms that come first take their files as they are: an empty
+    // one is a mistake, as in the third form.
+    const bool firstForm =
+        argc >= 2 && (std::string(argv[1]) == "--piano-bank" || std::string(argv[1]) == "--soundfont");
+    for (int index = 2; firstForm && index < argc; ++index)
+        if (!*argv[index])
+            return usageMistake("a file name is empty");
     if (argc >= 2 && std::string(argv[1]) == "--piano-bank")
     {
-        constexpr const char* kForm = "--piano-bank BANK.fxb [PROGRAM.fxp]";
         if (const char* option = optionAmongFiles(argc, argv))
-            return formMistake(std::string("unknown option ") + option, kForm);
+            return usageMistake(std::string("unknown option ") + option);
         if (argc != 3 && argc != 4)
-            return formMistake(argc < 3 ? "missing BANK.fxb" : "too many files", kForm);
-        return writePianoBank(absolutePath(argv[2]), argc == 4 ? absolutePath(argv[3]) : std::string());
+            return usageMistake(argc < 3 ? "option --piano-bank needs BANK.fxb"
+                                         : "option --piano-bank takes BANK.fxb and at most PROGRAM.fxp");
+        return writePianoBank(NamedFile(argv[2]), argc == 4 ? NamedFile(argv[3]) : NamedFile());
     }
     if (argc >= 2 && std::string(argv[1]) == "--soundfont")
     {
-        constexpr const char* kForm = "--soundfont FILE OUTDIR";
         if (const char* option = optionAmongFiles(argc, argv))
-            return formMistake(std::string("unknown option ") + option, kForm);
+            return usageMistake(std::string("unknown option ") + option);
         if (argc != 4)
-            return formMistake(argc < 4 ? "missing FILE.sf2 or OUTDIR" : "too many files", kForm);
-        const std::string font = absolutePath(argv[2]);
-        const std::string outDir = absolutePath(argv[3]);
-        if (const std::string output = fontAsOutput(font, outDir); !output.empty())
+            return usageMistake(argc < 4 ? "option --soundfont needs FILE.sf2 and OUTDIR"
+                                         : "option --soundfont takes FILE.sf2 and OUTDIR only");
+        const NamedFile font(argv[2]);
+        const NamedFile outDir(argv[3]);
+        if (const std::string output = fontAsOutput(font.path, outDir); !output.empty())
         {
             std::fprintf(stderr, "orvelune-content: %s: %s\n", output.c_str(), kInputAsOutputWords);
             return 1;
         }
-        return PianoContentWriter::convert(font.c_str(), outDir.c_str());
+        if (const std::string problem = outDirProblem(outDir); !problem.empty())
+        {
+            sayAbout(outDir, problem);
+            return 1;
+        }
+        return PianoContentWriter::convert(font.shown.c_str(), outDir.shown.c_str());
     }
     ContentOptions options;
     std::string error;
     if (!parseOptions(argc, argv, options, error))
-    {
-        std::fprintf(stderr, "orvelune-content: %s\n%s", error.c_str(), kUsage);
-        return 2;
-    }
+        return usageMistake(error);
     // The outputs first: neither may be the sample, nor both one file, nor
     // a file the user protected from writing.
-    const std::string& sampleFile = options.files[0];
+    const NamedFile& sampleFile = options.files[0];
     for (size_t output = 1; output < options.files.size(); ++output)
     {
-        const std::string& file = options.files[output];
-        std::string problem = outputProblem(file, {sampleFile});
-        if (output == 2 && problem != kInputAsOutputWords && isSameFile(file, options.files[1]))
+        const NamedFile& file = options.files[output];
+        std::string problem = outputProblem(file.path, {sampleFile.path});
+        if (output == 2 && problem != kInputAsOutputWords && isSameFile(file.path, options.files[1].path))
             problem = "is also the bank file: choose another output";
         if (!problem.empty())
         {
-            std::fprintf(stderr, "orvelune-content: %s: %s\n", file.c_str(), problem.c_str());
+            sayAbout(file, problem);
             return 1;
         }
     }
     struct stat info;
-    const bool found = ::stat(sampleFile.c_str(), &info) == 0;
-    const int reason = errno;
-    if (!found || !S_ISREG(info.st_mode))
+    if (::stat(sampleFile.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
     {
-        const std::string words = !found ? reason == ENOENT || reason == ENOTDIR ? std::string("sample file not found")
-                                                                                 : reasonOfError(reason)
-                                  : S_ISDIR(info.st_mode) ? "is a folder"
-                                                          : "not a sample file (WAVE, AIFF or AIFC)";
-        std::fprintf(stderr, "orvelune-content: %s: %s\n", sampleFile.c_str(), words.c_str());
+        sayAbout(sampleFile, unopenedSampleReason(sampleFile.path));
         return 1;
     }
-    const VstPath sample(sampleFile.c_str());
+    const VstPath sample(sampleFile.path.c_str());
     // The sample is opened as the engine plays it: what it cannot play is
-    // said, and nothing is written.
+    // said, in the host's words, and nothing is written.
     int64_t frames = 0;
     {
         CmRef<AudioFile> file = CmRef<AudioFile>::adopt(new AudioFile(sample));
         if (!file->open(1))
         {
-            std::fprintf(stderr, "orvelune-content: %s: %s\n", sampleFile.c_str(),
-                         unplayableReason(sampleFile).c_str());
+            sayAbout(sampleFile, unopenedSampleReason(sampleFile.path));
             return 1;
         }
         frames = file->getFrameCount();
         file->close();
     }
+    if (const SampleFileFault fault = sampleFileFault(sampleFile.path); !fault.error.empty())
+    {
+        sayAbout(sampleFile, fault.error);
+        return 1;
+    }
     if (frames <= 0)
     {
-        std::fprintf(stderr, "orvelune-content: %s: the sample file holds no sound\n", sampleFile.c_str());
+        sayAbout(sampleFile, kNoSoundWords);
         return 1;
     }
     if (options.loopEnd >= frames)
     {
-        std::fprintf(stderr, "orvelune-content: %s: --loop end %ld lies past the sample's last frame %lld\n",
-                     sampleFile.c_str(), options.loopEnd, static_cast<long long>(frames - 1));
+        sayAbout(sampleFile, "--loop end " + std::to_string(options.loopEnd) + " lies past the sample's last frame " +
+                                 std::to_string(frames - 1));
         return 1;
     }
     ContentSampler sampler;
@@ -486,7 +511,7 @@ int main(int argc, char** argv)
         std::fputs("orvelune-content: the engine has no program slot\n", stderr);
         return 1;
     }
-    program->setName(baseName(options.files[0]).c_str());
+    program->setName(baseName(sampleFile.path).c_str());
     VstSample* zone = pool->createSample(program);
     if (!zone)
     {
@@ -507,7 +532,7 @@ int main(int argc, char** argv)
     program->addSample(zone);
     // Both outputs are started before either is written: one that cannot
     // be written leaves the other as it was too.
-    const std::string& bankFile = options.files[1];
+    const NamedFile& bankFile = options.files[1];
     const bool withProgram = options.files.size() == 3;
     OutputFile bankOutput, programOutput;
     if (!startOutput(bankOutput, bankFile) || (withProgram && !startOutput(programOutput, options.files[2])))
@@ -518,12 +543,12 @@ int main(int argc, char** argv)
     // The program records where it lies: the path given, not the
     // temporary one.
     if (withProgram && !savedBytes(
-                           options.files[2],
+                           options.files[2].path,
                            [&](const VstPath& at)
-                           { return sampler.saveProgramFileAs(at, VstPath(options.files[2].c_str()), program); },
+                           { return sampler.saveProgramFileAs(at, VstPath(options.files[2].path.c_str()), program); },
                            programBytes))
     {
-        std::fprintf(stderr, "orvelune-content: %s: cannot write the program\n", options.files[2].c_str());
+        sayAbout(options.files[2], "cannot write the program");
         return 1;
     }
     if (!finishOutput(bankOutput, bankFile, bankBytes))

@@ -366,9 +366,19 @@ FNPath nativePath(const fs::path& path, int32_t kind)
 
 }  // namespace
 
-bool PianoContentWriter::write(const SoundFontReader& font, const std::string& outDir)
+std::string PianoContentWriter::shown(const std::string& path) const
+{
+    if (shownOutDir.empty() || path.compare(0, outDir.size(), outDir) != 0)
+        return path;
+    return shownOutDir + path.substr(outDir.size());
+}
+
+bool PianoContentWriter::write(const SoundFontReader& font, const std::string& outDirPath,
+                               const std::string& shownOutDirName)
 {
     error.clear();
+    outDir = outDirPath;
+    shownOutDir = shownOutDirName;
     // Sample files are copied and sized by the headers of the samples the
     // zones name: a header that does not fit the sample data is refused here
     // too, before anything is written.
@@ -389,11 +399,12 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
     const fs::path root = fs::path(outDir) / piano::kContentFolderName;
     const fs::path staging = fs::path(outDir) / ".staging";
     std::error_code code;
+    const bool madeOutDir = !fs::exists(outDir, code);
     fs::remove_all(staging, code);
     fs::create_directories(root, code);
     fs::create_directories(staging / kSamplesFolder, code);
     if (code)
-        return error = outDir + ": the folders cannot be made", false;
+        return error = shown(outDir) + ": the folders cannot be made", false;
     bool ok = true;
     auto failWith = [&](const std::string& message)
     {
@@ -480,7 +491,7 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
         if (!audio->create() || audio->writeFrames(file.frames, frames.data()) != int64_t(file.frames) ||
             !audio->close())
         {
-            failWith(path.string() + ": the sample file cannot be written");
+            failWith(shown(path.string()) + ": the sample file cannot be written");
             break;
         }
     }
@@ -494,14 +505,14 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
         return std::string(text.data());
     }();
     if (ok && !writeText(staging / kLicenseFileName, license))
-        failWith(outDir + ": the licence notice cannot be written");
+        failWith(shown(outDir) + ": the licence notice cannot be written");
     // The outputs, each made in the staging folder first: the notice and
     // one archive per model.
     std::vector<std::pair<std::string, std::string>> outputs = {
         {(staging / kLicenseFileName).string(), (fs::path(outDir) / kLicenseFileName).string()}};
     fs::create_directories(staging / kArchivesFolder, code);
     if (code)
-        failWith(outDir + ": the folders cannot be made");
+        failWith(shown(outDir) + ": the folders cannot be made");
 
     ContentSampler sampler;
     VstSamplesPool* pool = sampler.getSamplesPool();
@@ -513,7 +524,7 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
         if (code || !writeText(folder / kLicenseEntry, license) ||
             !writeText(folder / piano::kContentVersionEntry, std::to_string(piano::kContentVersion) + "\n"))
         {
-            failWith(folder.string() + ": the archive's files cannot be staged");
+            failWith(shown(folder.string()) + ": the archive's files cannot be staged");
             break;
         }
         for (int32_t character = 0; ok && character < piano::kCharacterCount; ++character)
@@ -605,7 +616,7 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
             const std::string location = std::string("archive://") + piano::kModelArchiveIds[model] + "/" + programName;
             if (ok &&
                 !sampler.saveProgramFileAs(VstPath(programFile.string().c_str()), VstPath(location.c_str()), program))
-                failWith(programFile.string() + ": the program cannot be written");
+                failWith(shown(programFile.string()) + ": the program cannot be written");
         }
         if (!ok)
             break;
@@ -632,15 +643,18 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
         if (!archive->buildFromFolder(stagedFolder, FResourceArchive::kIncludeSubfolders, nullptr, nullptr) ||
             !archive->close() || !archive->open() || !info->saveToArchive(archive.get()) ||
             !archive->save(0, nullptr, nullptr))
-            failWith((root / archiveName).string() + ": the content archive cannot be written");
+            failWith(shown((root / archiveName).string()) + ": the content archive cannot be written");
         archive->close();
     }
     if (ok)
         ok = placeOutputs(outputs);
     fs::remove_all(staging, code);
-    // The content folder this run made stays only when it holds something.
+    // The content folder this run made stays only when it holds something,
+    // and so does the output folder.
     if (!ok)
         fs::remove(root, code);
+    if (!ok && madeOutDir)
+        fs::remove(outDir, code);
     return ok;
 }
 
@@ -652,7 +666,7 @@ bool PianoContentWriter::placeOutputs(const std::vector<std::pair<std::string, s
     std::string why;
     for (size_t k = 0; k < outputs.size(); ++k)
         if (!files[k].begin(outputs[k].second, why))
-            return error = outputs[k].second + ": " + why, false;
+            return error = shown(outputs[k].second) + ": " + why, false;
     std::vector<char> chunk(OutputFile::kChunkBytes);
     for (size_t k = 0; k < outputs.size(); ++k)
     {
@@ -662,12 +676,12 @@ bool PianoContentWriter::placeOutputs(const std::vector<std::pair<std::string, s
         {
             in.read(chunk.data(), std::streamsize(chunk.size()));
             if (in.gcount() > 0 && !file.put(chunk.data(), size_t(in.gcount())))
-                return error = outputs[k].second + ": " + file.failure(), false;
+                return error = shown(outputs[k].second) + ": " + file.failure(), false;
         }
         if (!in.eof())
-            return error = outputs[k].first + ": the staged file cannot be read", false;
+            return error = shown(outputs[k].first) + ": the staged file cannot be read", false;
         if (!file.commit(why))
-            return error = outputs[k].second + ": " + why, false;
+            return error = shown(outputs[k].second) + ": " + why, false;
     }
     return true;
 }
@@ -678,14 +692,19 @@ int PianoContentWriter::convert(const char* file, const char* outDir)
     // The program chunks pad their headers with std::rand bytes: one seed,
     // the same files on every run.
     std::srand(1);
+    // The engine takes a text that does not start with '/' for a classic
+    // file record: the work is done on absolute paths.
+    std::error_code failure;
+    const std::string fontPath = fs::absolute(file, failure).string();
+    const std::string outPath = fs::absolute(outDir, failure).string();
     SoundFontReader reader;
-    if (!reader.read(file, 0, 0))
+    if (!reader.read(fontPath.c_str(), 0, 0))
     {
         std::fprintf(stderr, "orvelune-content: %s: %s\n", file, reader.getError().c_str());
         return 1;
     }
     PianoContentWriter writer;
-    if (!writer.write(reader, outDir))
+    if (!writer.write(reader, outPath, outDir))
     {
         std::fprintf(stderr, "orvelune-content: %s\n", writer.getError().c_str());
         return 1;

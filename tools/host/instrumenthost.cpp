@@ -366,8 +366,7 @@ std::string missingSamples(ComponentInstance unit, const std::vector<std::string
             }
             continue;
         }
-        lines.push_back(std::string(file) +
-                        (::stat(file, &info) == 0 ? ": " + unopenedSampleReason(file) : ": sample file not found"));
+        lines.push_back(std::string(file) + ": " + unopenedSampleReason(file));
     }
     std::string text;
     for (const std::string& line : lines)
@@ -603,45 +602,6 @@ std::vector<OpenFile> openFiles(const std::vector<int>& before)
         files.push_back({length > 0 ? std::string(target, size_t(length)) : std::string(), info.st_dev, info.st_ino});
     }
     return files;
-}
-
-// What is wrong with a sample file that the engine opened: a WAVE or AIFF
-// file whose sound data is shorter than its header says (the engine plays
-// what is there and silence for the rest); "" when nothing is, or for any
-// other file.
-std::string cutShortSample(const std::string& path)
-{
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    uint8_t head[12];
-    if (!file || std::fread(head, 1, sizeof head, file.get()) != sizeof head)
-        return {};
-    const bool wave = std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
-    const bool aiff = std::memcmp(head, "FORM", 4) == 0 &&
-                      (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
-    if (!wave && !aiff)
-        return {};
-    struct stat info;
-    if (::fstat(::fileno(file.get()), &info) != 0)
-        return {};
-    const int64_t size = int64_t(info.st_size);
-    for (int64_t at = 12; at + 8 <= size;)
-    {
-        uint8_t chunk[8];
-        if (std::fseek(file.get(), long(at), SEEK_SET) != 0 || std::fread(chunk, 1, 8, file.get()) != 8)
-            break;
-        const uint32_t length = wave ? uint32_t(chunk[4] | chunk[5] << 8 | chunk[6] << 16 | uint32_t(chunk[7]) << 24)
-                                     : uint32_t(uint32_t(chunk[4]) << 24 | chunk[5] << 16 | chunk[6] << 8 | chunk[7]);
-        if (std::memcmp(chunk, wave ? "data" : "SSND", 4) == 0)
-        {
-            const int64_t present = size - at - 8;
-            if (int64_t(length) <= present)
-                return {};
-            return "the sample file is cut short: its sound data holds " + std::to_string(present) + " of the " +
-                   std::to_string(length) + " bytes its header names, and plays silence after them";
-        }
-        at += 8 + int64_t(length) + (length & 1);
-    }
-    return {};
 }
 
 // One MIDI event at its output frame.
@@ -920,8 +880,9 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     if (!error.empty())
         return HostResult::kFailed;
     // Every file the render reads stays as it is: the content archives and
-    // sample files the engine holds open are inputs too. A sample file cut
-    // short is said.
+    // sample files the engine holds open are inputs too. A sample file that
+    // plays nothing (a rate of 0, no sound data) is named, as a missing one
+    // is, and nothing is written; one cut short is said.
     struct stat outputInfo;
     const bool outputExists = existingOutputFile(output, standardOutput.descriptor(), outputInfo);
     std::vector<std::string> checked;
@@ -935,9 +896,14 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         if (std::find(checked.begin(), checked.end(), file.path) != checked.end())
             continue;
         checked.push_back(file.path);
-        if (const std::string cut = cutShortSample(file.path); !cut.empty())
-            warnings.push_back(file.path + ": " + cut);
+        const SampleFileFault fault = sampleFileFault(file.path);
+        if (!fault.error.empty())
+            error += (error.empty() ? "" : "\n") + file.path + ": " + fault.error;
+        else if (!fault.warning.empty())
+            warnings.push_back(file.path + ": " + fault.warning);
     }
+    if (!error.empty())
+        return HostResult::kFailed;
     silenced.reset();
     if (!options.quiet)
         for (const std::string& warning : warnings)

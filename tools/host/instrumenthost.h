@@ -15,7 +15,7 @@
 // The instrument renders offline (process level 4): each block waits for
 // the disk streamer, so the same input always gives the same bytes. Paths
 // are taken against the current folder. A program whose sample files cannot
-// be opened is not rendered.
+// be opened, or play nothing (a rate of 0, no sound data), is not rendered.
 //
 // The WAVE file appears only when the whole render succeeded; an error, an
 // error status from the instrument or a stop request leaves no new file and

@@ -113,9 +113,16 @@ bool MidiFile::load(const char* path, std::string& error)
 bool MidiFile::parse(const uint8_t* data, size_t size, std::string& error)
 {
     *this = MidiFile();
-    if (!data || size < 14 || readBig32(data) != 0x4D546864)  // "MThd"
+    constexpr size_t kHeaderBytes = 14;
+    if (!data || size < 4 || readBig32(data) != 0x4D546864)  // "MThd"
     {
         error = "not a Standard MIDI File (no \"MThd\" header)";
+        return false;
+    }
+    if (size < kHeaderBytes)
+    {
+        error = "truncated file: " + std::to_string(size) + " of the " + std::to_string(kHeaderBytes) +
+                " bytes of its \"MThd\" header present";
         return false;
     }
     const uint32_t headerLength = readBig32(data + 4);

@@ -135,6 +135,7 @@ TEST(MidiFile, RefusesMalformedFilesWithAReason)
     } cases[] = {
         {"empty", {}, "MThd"},
         {"no header", join({{'R', 'I', 'F', 'F', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0}, track({})}), "MThd"},
+        {"cut short in its header", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0}, "truncated file: 10 of the 14 bytes"},
         {"short header length", join({{'M', 'T', 'h', 'd', 0, 0, 0, 4, 0, 0, 0, 1, 1, 0xE0}, track({})}), "header"},
         {"header length past the file", {'M', 'T', 'h', 'd', 0x7F, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0}, "header"},
         {"format 2", join({header(2, 1, 480), track({})}), "format 2"},

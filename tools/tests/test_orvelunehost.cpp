@@ -1419,14 +1419,14 @@ TEST(OrveluneContent, FindsContentAsTheHostDoesAndSaysWhatIsWrong)
         {{"--bogus", "x.wav", "x.fxb"}, "unknown option --bogus"},
         {{"x.wav"}, "missing BANK.fxb"},
         {{"a.wav", "b.fxb", "c.fxp", "d"}, "too many files: SAMPLE.wav BANK.fxb [PROGRAM.fxp]"},
-        {{"--piano-bank"}, "missing BANK.fxb"},
-        {{"--soundfont", "x.sf2"}, "missing FILE.sf2 or OUTDIR"},
+        {{"--piano-bank"}, "option --piano-bank needs BANK.fxb"},
+        {{"--soundfont", "x.sf2"}, "option --soundfont needs FILE.sf2 and OUTDIR"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.line);
         const hosttest::Outcome outcome = hosttest::run(ORV_CONTENT_PROGRAM, c.arguments);
         EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.err.rfind("orvelune-content: " + c.line + "\nusage: ", 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.err, "orvelune-content: " + c.line + "; try --help\n");
     }
 }

@@ -393,6 +393,7 @@ TEST_F(PianoContentTest, AnotherFontGetsItsOwnNoticeAndTheSameArchivesInAnyFolde
     makeSoundFont(font, "");
     const std::string first = scratch.at("first");
     const std::string second = scratch.at("deeper/second");
+    fs::create_directories(scratch.at("deeper"));
     for (const std::string& out : {first, second})
     {
         const hosttest::Outcome made = hosttest::run(ORV_CONTENT_PROGRAM, {"--soundfont", font, out});
@@ -461,8 +462,8 @@ TEST_F(PianoContentTest, OneZoneProgramsTakeTheSampleNameAndRootKey)
         EXPECT_EQ(slot->getSample(0)->rootKey, c.rootKey);
     }
 
-    // --help shows all three forms and succeeds; a wrong call shows them as
-    // an error.
+    // --help shows all three forms and succeeds; a wrong call is one line
+    // that says where they are.
     const hosttest::Outcome help = hosttest::run(ORV_CONTENT_PROGRAM, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
@@ -472,7 +473,7 @@ TEST_F(PianoContentTest, OneZoneProgramsTakeTheSampleNameAndRootKey)
         EXPECT_NE(help.out.find(form), std::string::npos) << form;
     const hosttest::Outcome wrong = hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key"});
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_EQ(wrong.err, "orvelune-content: option --root-key needs a key\n" + help.out);
+    EXPECT_EQ(wrong.err, "orvelune-content: option --root-key needs a key; try --help\n");
 }
 
 TEST_F(PianoContentTest, MalformedSoundFontsAreRefusedNamingPresetZoneAndSample)
@@ -523,6 +524,7 @@ TEST_F(PianoContentTest, InstalledSoundFontConvertsTheSameBytesEveryRun)
     // Made again in another folder: the archives hold no path of the folder
     // they were made in.
     const std::string elsewhere = scratch.at("another/place");
+    fs::create_directories(scratch.at("another"));
     const hosttest::Outcome second = hosttest::run(ORV_CONTENT_PROGRAM, {"--soundfont", ORV_PIANO_SF2, elsewhere});
     ASSERT_EQ(second.status, 0) << second.err;
     const std::map<std::string, std::string> again = readTree(elsewhere);

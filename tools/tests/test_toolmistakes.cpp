@@ -23,6 +23,7 @@
 #include "testsupport/scopedcurrentfolder.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/scopedignoredsignal.h"
+#include "testsupport/sinewave.h"
 #include "testsupport/tempfolder.h"
 #include "tools/tests/hostprocess.h"
 
@@ -189,7 +190,7 @@ TEST(OrveluneContentOutputs, AnInputOneFileTwiceOrAProtectedFileIsRefused)
     const std::string records = "config/" + std::string(kContentDomain) + ".plist";
 
     const auto input = [&](const std::string& name)
-    { return "orvelune-content: " + folder.at(name) + ": is also an input file: choose another output\n"; };
+    { return "orvelune-content: " + name + ": is also an input file: choose another output\n"; };
     const Mistake mistakes[] = {
         {"the sample as the bank", &kContentTool, {"s.wav", "s.wav"}, 1, input("s.wav")},
         {"the sample as the program", &kContentTool, {"s.wav", "new.fxb", "s.wav"}, 1, input("s.wav")},
@@ -200,22 +201,22 @@ TEST(OrveluneContentOutputs, AnInputOneFileTwiceOrAProtectedFileIsRefused)
          &kContentTool,
          {"s.wav", "a.fxb", "a.fxb"},
          1,
-         "orvelune-content: " + folder.at("a.fxb") + ": is also the bank file: choose another output\n"},
+         "orvelune-content: a.fxb: is also the bank file: choose another output\n"},
         {"one file as bank and program by another path",
          &kContentTool,
          {"s.wav", "a.fxb", "sub/../a.fxb"},
          1,
-         "orvelune-content: " + folder.at("sub/../a.fxb") + ": is also the bank file: choose another output\n"},
+         "orvelune-content: sub/../a.fxb: is also the bank file: choose another output\n"},
         {"a write-protected bank",
          &kContentTool,
          {"s.wav", "ro.fxb"},
          1,
-         "orvelune-content: " + folder.at("ro.fxb") + ": Permission denied\n"},
+         "orvelune-content: ro.fxb: Permission denied\n"},
         {"a write-protected program",
          &kContentTool,
          {"s.wav", "new.fxb", "ro.fxp"},
          1,
-         "orvelune-content: " + folder.at("ro.fxp") + ": Permission denied\n"},
+         "orvelune-content: ro.fxp: Permission denied\n"},
         {"a piano bank over its program",
          &kContentTool,
          {"--piano-bank", "p.fxp", "p.fxp"},
@@ -261,7 +262,7 @@ TEST(OrveluneContentOutputs, WhatCannotPlayIsSaidAndNothingWritten)
     fs::create_directories(folder.at("dir"));
 
     const auto line = [&](const std::string& name, const std::string& what)
-    { return "orvelune-content: " + folder.at(name) + ": " + what + "\n"; };
+    { return "orvelune-content: " + name + ": " + what + "\n"; };
     const Mistake mistakes[] = {
         {"a folder as the sound font", &kContentTool, {"--soundfont", "dir", "out"}, 1, line("dir", "is a folder")},
         {"a folder as the sample", &kContentTool, {"dir", "x.fxb", "x.fxp"}, 1, line("dir", "is a folder")},
@@ -397,7 +398,7 @@ TEST(OrveluneContentOutputs, AMissingFolderOrAnOptionForAFileWritesNothing)
     makeSine(folder, "s.wav", "-b 16");
     fs::create_directories(folder.at("config"));
     const auto noFolder = [&](const std::string& file, const std::string& missing)
-    { return "orvelune-content: " + folder.at(file) + ": no such folder: " + folder.at(missing) + "\n"; };
+    { return "orvelune-content: " + file + ": no such folder: " + folder.at(missing) + "\n"; };
     const Mistake mistakes[] = {
         {"a bank in a missing folder", &kContentTool, {"s.wav", "gone/x.fxb"}, 1, noFolder("gone/x.fxb", "gone")},
         {"a program in a missing folder",
@@ -426,10 +427,10 @@ TEST(OrveluneContentOutputs, AMissingFolderOrAnOptionForAFileWritesNothing)
         {{"--piano-bank", "--help"}, 0, "usage: orvelune-content "},
         {{"--help", "x"}, 0, "usage: orvelune-content "},
         {{"s.wav", "x.fxb", "-h"}, 0, "usage: orvelune-content "},
-        {{"--piano-bank", "--bank.fxb"}, 2, "orvelune-content: unknown option --bank.fxb\nusage: "},
-        {{"--piano-bank", "p.fxb", "-p.fxp"}, 2, "orvelune-content: unknown option -p.fxp\nusage: "},
-        {{"--soundfont", "font.sf2", "--out"}, 2, "orvelune-content: unknown option --out\nusage: "},
-        {{"s.wav", "-x.fxb"}, 2, "orvelune-content: unknown option -x.fxb\nusage: "},
+        {{"--piano-bank", "--bank.fxb"}, 2, "orvelune-content: unknown option --bank.fxb; try --help\n"},
+        {{"--piano-bank", "p.fxb", "-p.fxp"}, 2, "orvelune-content: unknown option -p.fxp; try --help\n"},
+        {{"--soundfont", "font.sf2", "--out"}, 2, "orvelune-content: unknown option --out; try --help\n"},
+        {{"s.wav", "-x.fxb"}, 2, "orvelune-content: unknown option -x.fxb; try --help\n"},
     };
     const orvtest::ScopedCurrentFolder here(folder.path());
     const orvtest::ScopedEnv config("XDG_CONFIG_HOME", folder.at("config").c_str());
@@ -532,6 +533,174 @@ TEST(OrveluneHostOutputs, EveryFileTheRenderReadsIsRefusedAndADamagedArchiveName
     };
     for (const Mistake& mistake : mistakes)
         expectOneLineAndNothingWritten(folder, mistake);
+}
+
+// Sample files that play nothing, as a user meets them: a header that
+// gives the sample rate 0, a data chunk with no sound, a file of another
+// kind, random bytes, an empty file, a folder.
+void makeUnplayableSamples(const orvtest::TempFolder& folder)
+{
+    writeFile(folder.at("rate0.wav"), testsupport::sineWaveBytes(440.0, 4800, 0));
+    writeFile(folder.at("nodata.wav"), testsupport::sineWaveBytes(440.0, 0));
+    std::string noise;
+    for (int i = 0; i < 1000; ++i)
+        noise.push_back(char(i * 37 % 251));
+    writeFile(folder.at("noise.wav"), noise);
+    writeFile(folder.at("empty.wav"), "");
+    fs::create_directories(folder.at("folder.wav"));
+}
+
+// One mistake per item as the host meets it, each one line in words, exit
+// 1 and no output: a sample that plays nothing (said as the content tool
+// says it), a piano bank cut short, a region document with another root or
+// damaged text (the line where the reading stopped), a MIDI file cut short
+// inside its header.
+TEST(OrveluneHostMistakes, EachIsOneLineInTheContentToolsWordsAndNothingIsWritten)
+{
+    orvtest::TempFolder folder;
+    makeMidi(folder, "a4", "a4.mid");
+    makeSine(folder, "s.wav", "-b 16");
+    makeUnplayableSamples(folder);
+    // A region document for each sample, playing it over every key.
+    const auto regions = [](const std::string& root, const std::string& sample)
+    {
+        return "<?xml version=\"1.0\"?>\n<" + root + ">\n<region name=\"all\"><filename>" + sample +
+               "</filename><startKey>0</startKey><endKey>127</endKey></region>\n</" + root + ">\n";
+    };
+    for (const char* sample : {"rate0.wav", "nodata.wav", "a4.mid", "noise.wav", "empty.wav", "folder.wav"})
+        writeFile(folder.at(std::string(sample) + ".xml"), regions("vst-xml", sample));
+    writeFile(folder.at("foo.xml"), regions("foo", "s.wav"));
+    writeFile(folder.at("endtag.xml"), "<?xml version=\"1.0\"?>\n<vst-xml>\n<region name=\"all\">\n"
+                                       "<filename>s.wav</filename></endKey>\n</region>\n</vst-xml>\n");
+    std::string deep = "<?xml version=\"1.0\"?>\r\n<vst-xml>\r\n";
+    for (int i = 0; i < 70; ++i)
+        deep += "<group>\r\n";
+    writeFile(folder.at("deep.xml"), deep);
+    // The first 60 bytes of a piano bank, as `head -c 60` leaves them.
+    fs::create_directories(folder.at("config"));
+    {
+        const orvtest::ScopedCurrentFolder here(folder.path());
+        const orvtest::ScopedEnv config("XDG_CONFIG_HOME", folder.at("config").c_str());
+        ASSERT_EQ(hosttest::run(kContentTool, {"--piano-bank", "piano.fxb"}).status, 0);
+    }
+    const std::string pianoBank = bytesOf(folder.at("piano.fxb"));
+    writeFile(folder.at("t.fxb"), pianoBank.substr(0, 60));
+    writeFile(folder.at("ten.mid"), std::string("MThd\0\0\0\6\0\1", 10));
+
+    const auto sample = [&](const std::string& name, const std::string& what)
+    { return "orvelune-host: " + folder.at(name) + ": " + what + "\n"; };
+    const auto render = [](const std::string& option, const std::string& file) {
+        return std::vector<std::string>{option, file, "a4.mid", "out.wav"};
+    };
+    const Mistake mistakes[] = {
+        {"a sample rate of 0", &kHostTool, render("--regions", "rate0.wav.xml"), 1,
+         sample("rate0.wav", "the sample rate in its header is 0 Hz: the sample cannot play")},
+        {"a sample rate of 0, quietly",
+         &kHostTool,
+         {"--quiet", "--regions", "rate0.wav.xml", "a4.mid", "out.wav"},
+         1,
+         sample("rate0.wav", "the sample rate in its header is 0 Hz: the sample cannot play")},
+        {"an empty data chunk", &kHostTool, render("--regions", "nodata.wav.xml"), 1,
+         sample("nodata.wav", "the sample file holds no sound")},
+        {"a MIDI file as a sample", &kHostTool, render("--regions", "a4.mid.xml"), 1,
+         sample("a4.mid", "not a sample file (WAVE, AIFF or AIFC)")},
+        {"random bytes as a sample", &kHostTool, render("--regions", "noise.wav.xml"), 1,
+         sample("noise.wav", "not a sample file (WAVE, AIFF or AIFC)")},
+        {"an empty file as a sample", &kHostTool, render("--regions", "empty.wav.xml"), 1,
+         sample("empty.wav", "is empty")},
+        {"a folder as a sample", &kHostTool, render("--regions", "folder.wav.xml"), 1,
+         sample("folder.wav", "is a folder")},
+        {"a piano bank cut short", &kHostTool, render("--bank", "t.fxb"), 1,
+         "orvelune-host: t.fxb: the bank file is cut short: it holds 60 of the " + std::to_string(pianoBank.size()) +
+             " bytes its header names\n"},
+        {"a region document of another root", &kHostTool, render("--regions", "foo.xml"), 1,
+         "orvelune-host: foo.xml: its root element is \"foo\", not \"vst-xml\"\n"},
+        {"an end tag out of place", &kHostTool, render("--regions", "endtag.xml"), 1,
+         "orvelune-host: endtag.xml: line 4: Non expected end tag\n"},
+        {"elements nested too deep", &kHostTool, render("--regions", "deep.xml"), 1,
+         "orvelune-host: deep.xml: line 66: Elements nested too deep\n"},
+        {"a MIDI file cut short in its header",
+         &kHostTool,
+         {"ten.mid", "out.wav"},
+         1,
+         "orvelune-host: ten.mid: truncated file: 10 of the 14 bytes of its \"MThd\" header present\n"},
+    };
+    for (const Mistake& mistake : mistakes)
+        expectOneLineAndNothingWritten(folder, mistake);
+}
+
+// The same mistakes as the content tool meets them, each said as the host
+// says it and naming each file as it was typed; --soundfont makes OUTDIR
+// alone, in a folder that exists; a usage error is one line, as the host's.
+TEST(OrveluneContentMistakes, EachIsOneLineInTheHostsWordsAndNothingIsWritten)
+{
+    orvtest::TempFolder folder;
+    makeSine(folder, "s.wav", "-b 16");
+    makeUnplayableSamples(folder);
+    const std::string makeFont = "python3 " + std::string(ORV_SOURCE_DIR) + "/tools/tests/data/make_soundfont.py '" +
+                                 folder.at("font.sf2") + "'";
+    ASSERT_EQ(std::system(makeFont.c_str()), 0) << makeFont;
+    writeFile(folder.at("plain"), "a file, not a folder");
+    fs::create_directories(folder.at("sub"));
+
+    const auto said = [](const std::string& line) { return "orvelune-content: " + line + "\n"; };
+    const Mistake mistakes[] = {
+        {"a sample rate of 0",
+         &kContentTool,
+         {"rate0.wav", "x.fxb", "x.fxp"},
+         1,
+         said("rate0.wav: the sample rate in its header is 0 Hz: the sample cannot play")},
+        {"an empty data chunk",
+         &kContentTool,
+         {"nodata.wav", "x.fxb"},
+         1,
+         said("nodata.wav: the sample file holds no sound")},
+        {"random bytes as the sample",
+         &kContentTool,
+         {"sub/../noise.wav", "x.fxb"},
+         1,
+         said("sub/../noise.wav: not a sample file (WAVE, AIFF or AIFC)")},
+        {"a missing sample", &kContentTool, {"gone.wav", "x.fxb"}, 1, said("gone.wav: sample file not found")},
+        {"an output folder whose folder is missing",
+         &kContentTool,
+         {"--soundfont", "font.sf2", "nope/deeper"},
+         1,
+         said("nope/deeper: no such folder: " + folder.at("nope"))},
+        {"the same, with a slash",
+         &kContentTool,
+         {"--soundfont", "font.sf2", "nope/deeper/"},
+         1,
+         said("nope/deeper/: no such folder: " + folder.at("nope"))},
+        {"a file as the output folder",
+         &kContentTool,
+         {"--soundfont", "font.sf2", "plain"},
+         1,
+         said("plain: is not a folder")},
+        {"no files", &kContentTool, {}, 2, said("missing SAMPLE.wav and BANK.fxb; try --help")},
+        {"a sound font without OUTDIR",
+         &kContentTool,
+         {"--soundfont", "font.sf2"},
+         2,
+         said("option --soundfont needs FILE.sf2 and OUTDIR; try --help")},
+        {"a piano bank with three files",
+         &kContentTool,
+         {"--piano-bank", "a.fxb", "b.fxp", "c"},
+         2,
+         said("option --piano-bank takes BANK.fxb and at most PROGRAM.fxp; try --help")},
+        {"a value out of range",
+         &kContentTool,
+         {"--root-key", "200", "s.wav", "x.fxb"},
+         2,
+         said("bad value \"200\" for option --root-key: a key 0 to 127; try --help")},
+    };
+    for (const Mistake& mistake : mistakes)
+        expectOneLineAndNothingWritten(folder, mistake);
+
+    // A missing OUTDIR in a folder that exists is made, and only it.
+    const orvtest::ScopedCurrentFolder here(folder.path());
+    const hosttest::Outcome made = hosttest::run(kContentTool, {"--soundfont", "font.sf2", "sub/new"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(fs::is_regular_file(folder.at("sub/new/Sound Font License.txt")));
 }
 
 // Usage errors of the host and the views tool: one line saying what is

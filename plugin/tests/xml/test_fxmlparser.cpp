@@ -147,6 +147,31 @@ TEST(FxmlParser, ReportsEachBrokenRuleWithItsText)
     }
 }
 
+// The line where an error stopped the parse, whichever line ends the text
+// has: line feeds, carriage returns and line feeds, or carriage returns.
+TEST(FxmlParser, AnErrorKeepsTheLineWhereTheParseStopped)
+{
+    const struct
+    {
+        std::string text;
+        int32_t line;
+    } cases[] = {
+        {"<a></b>", 1},
+        {"<a>\n<b>\n</c>\n</b>\n</a>\n", 3},
+        {"<a>\r\n<b>\r\n</c>\r\n", 3},
+        {"<a>\r<b>\r\r</c>\r", 4},
+        {"<a>\n\n<b x=1/>", 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        RecordingParser parser(c.text);
+        EXPECT_FALSE(parser.parseContent(nullptr));
+        EXPECT_NE(parser.getErrorText(), nullptr);
+        EXPECT_EQ(parser.getLine(), c.line);
+    }
+}
+
 TEST(FxmlParser, TopLevelTextErrorsEndTheParseWithTheErrorSet)
 {
     // Outside an element a broken text ends the parse as at the end of the

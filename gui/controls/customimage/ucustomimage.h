@@ -9,10 +9,10 @@
 // group key (the class name, then "\" and the skin's "Skin-Name" info, then
 // "\" and the name of the enclosing "UBaseView", each when not empty; fixed
 // on the first attach unless given), name "Path": written on every detach
-// while a file is shown, read on every attach. A remembered path is checked
-// exactly as a drop is; one that is gone or is no importable image is
-// dropped from the store. A skin reset forgets the path and brings the
-// skin's bitmap back.
+// while a file is shown, read on every attach. A remembered file that
+// cannot be read as a picture leaves the picture shown and the stored path
+// as they are. A skin reset forgets the path and brings the skin's bitmap
+// back.
 //
 // GUI thread only.
 

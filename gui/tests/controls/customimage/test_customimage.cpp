@@ -1,5 +1,5 @@
 // The custom image: its defaults key, dropping files on it, the path
-// remembered across detach and attach, checked when read back, the skin
+// remembered across detach and attach, kept when it cannot be read, the skin
 // reset, which views on top refuse a drag, and the scaled bitmap it draws.
 
 #include <gtest/gtest.h>
@@ -189,18 +189,44 @@ TEST_F(CustomImageTest, ADroppedImageShowsAtOnceAndComesBackAfterReattachingButA
     EXPECT_EQ(again->getScaledBitmap()->getSource(), skin.get());
 }
 
-TEST_F(CustomImageTest, ARememberedPathThatIsGoneOrNoImageLeavesTheSkinBitmapAndIsDropped)
+TEST_F(CustomImageTest, ARememberedPathThatIsGoneOrNoImageLeavesThePictureAndThePathAsTheyAre)
 {
-    for (const std::string& file : {folder.at("gone.png"), text})
+    struct Case
     {
-        SCOPED_TRACE(file);
-        FDefaultPool::get()->setObject("UCustomImage\\Main", UCustomImage::kPathName, nativePath(file)->clone(), 0);
+        std::string file;
+        bool droppedFirst;
+    };
+    const Case cases[] = {
+        {folder.at("gone.png"), false},
+        {text, false},
+        {folder.at("gone.png"), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file + (c.droppedFirst ? ", over a dropped picture" : ""));
         UCustomImage* image = addImage(base);
-        EXPECT_EQ(image->getScaledBitmap()->getSource(), skin.get());
-        EXPECT_EQ(image->getUserPath(), nullptr);
-        EXPECT_EQ(storedPath("UCustomImage\\Main"), nullptr);
+        bool entered = false;
+        if (c.droppedFirst)
+        {
+            ASSERT_TRUE(dropPath(image, png, entered));
+        }
+        UBitmap* shown = image->getScaledBitmap()->getSource();
+        FPath* shownPath = image->getUserPath();
+        // Detached (a dropped picture's path is remembered), the remembered
+        // path replaced, attached again: the path is read back.
+        base->removeChild(image);
+        FDefaultPool::get()->setObject("UCustomImage\\Main", UCustomImage::kPathName, nativePath(c.file)->clone(), 0);
+        base->addChild(image);
+        EXPECT_EQ(image->getScaledBitmap()->getSource(), shown);
+        EXPECT_EQ(image->getUserPath(), shownPath);
+        auto* kept = cmCast<FNPath>(storedPath("UCustomImage\\Main"));
+        ASSERT_NE(kept, nullptr) << "the remembered path stays";
+        char native[FNPath::kNativeSize];
+        kept->toNative(native);
+        EXPECT_EQ(std::string(native), c.file);
         base->removeChild(image);
         image->release();
+        FDefaultPool::get()->removeGroup("UCustomImage\\Main", 0);
     }
 }
 

@@ -126,6 +126,51 @@ TEST(TreeArchives, BinaryAndAttributeFormsRoundTrip)
     }
 }
 
+TEST(TreeArchives, NoEntryReadsBackOpen)
+{
+    // A open with its children kept, B open, both saved so; each form reads
+    // them back closed.
+    CmRef<GTree> tree = threeLevels();
+    GTreeEntry* a = tree->getRoot()->childAt(0);
+    GTreeEntry* b = tree->getRoot()->childAt(1);
+    a->setFlag(GTreeEntry::kOpen, true);
+    b->setFlag(GTreeEntry::kOpen, true);
+
+    CmRef<GTree> binary = readBinary(writeBinary(tree.get()));
+    FMemoryStream text;
+    {
+        FAttributes attributes;
+        ASSERT_TRUE(tree->writeToAttributes(attributes));
+        FXmlArchive writer(&text, true);
+        ASSERT_TRUE(writer.writeAttributes("Tree", &attributes));
+    }
+    text.rewind();
+    CmRef<GTree> attributed = CmRef<GTree>::adopt(new GTree);
+    {
+        FAttributes attributes;
+        FXmlArchive reader(&text, false);
+        ASSERT_TRUE(reader.readAttributes("Tree", &attributes));
+        ASSERT_TRUE(attributed->readFromAttributes(attributes));
+    }
+    struct Case
+    {
+        const char* what;
+        GTree* read;
+    };
+    for (const Case& c : {Case{"binary", binary.get()}, Case{"attributes", attributed.get()}})
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.read);
+        for (int32_t index = 0; index < 2; index++)
+        {
+            GTreeEntry* entry = c.read->getRoot()->childAt(index);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_FALSE(entry->hasFlag(GTreeEntry::kOpen)) << index;
+        }
+        EXPECT_TRUE(c.read->getRoot()->childAt(0)->hasFlag(GTreeEntry::kExpanded)) << "A stays expanded";
+    }
+}
+
 TEST(TreeArchives, DamagedArchivesFailWithoutLeaks)
 {
     CmRef<GTree> tree = threeLevels();

@@ -196,14 +196,14 @@ bool UCustomImage::onDragOver(const FTypes::Point& where, UDragPack*)
     return !isOverOtherView(where);
 }
 
-bool UCustomImage::onDrop(const FTypes::Point&, UDragPack* drag)
+int32_t UCustomImage::onDrop(const FTypes::Point&, UDragPack* drag)
 {
     auto path = CmRef<FNPath>::adopt(getDraggedImagePath(drag));
     if (!path)
-        return false;
+        return 0;
     if (loadUserImage(path.get()))
         invalidate();
-    return true;
+    return kDropTaken;
 }
 
 void UCustomImage::skinReset()

@@ -89,7 +89,8 @@ protected:
         parent->addChild(image);
         return image;
     }
-    static bool dropPath(UCustomImage* image, const std::string& file, bool& entered)
+    // The drop's answer.
+    static int32_t dropPath(UCustomImage* image, const std::string& file, bool& entered)
     {
         CmRef<FNPath> path = nativePath(file);
         UDragPack pack(path.get(), nullptr, 0);
@@ -154,12 +155,12 @@ TEST_F(CustomImageTest, ADroppedImageShowsAtOnceAndComesBackAfterReattachingButA
 {
     UCustomImage* image = addImage(base);
     bool entered = true;
-    EXPECT_FALSE(dropPath(image, text, entered));
+    EXPECT_EQ(dropPath(image, text, entered), 0);
     EXPECT_FALSE(entered);
     EXPECT_EQ(image->getScaledBitmap()->getSource(), skin.get());
     EXPECT_EQ(image->getUserPath(), nullptr);
 
-    EXPECT_TRUE(dropPath(image, png, entered));
+    EXPECT_EQ(dropPath(image, png, entered), UCustomImage::kDropTaken);
     EXPECT_TRUE(entered);
     window->redraw();
     EXPECT_EQ(pixelAt(20, 20), 0x2080E0u) << "the file is shown, not the skin's grey";
@@ -208,7 +209,7 @@ TEST_F(CustomImageTest, ARememberedPathThatIsGoneOrNoImageLeavesThePictureAndThe
         bool entered = false;
         if (c.droppedFirst)
         {
-            ASSERT_TRUE(dropPath(image, png, entered));
+            ASSERT_EQ(dropPath(image, png, entered), UCustomImage::kDropTaken);
         }
         UBitmap* shown = image->getScaledBitmap()->getSource();
         FPath* shownPath = image->getUserPath();
@@ -269,7 +270,7 @@ TEST_F(CustomImageTest, WithScaleAViewOfThePicturesSizeDrawsThePictureItself)
     {
         UCustomImage* image = addImage(base, UImage::kScale, c.frame);
         bool entered = false;
-        ASSERT_TRUE(dropPath(image, png, entered));
+        ASSERT_EQ(dropPath(image, png, entered), UCustomImage::kDropTaken);
         window->redraw();
         UScaledBitmap* scaled = image->getScaledBitmap();
         ASSERT_NE(scaled->getCopy(), nullptr);

@@ -29,7 +29,6 @@ constexpr uint32_t kViewerScrollOptions = 0x93;
 
 }  // namespace
 
-
 UTextEditController::UTextEditController(FStream* given) : document(CmRef<FStream>::retain(given))
 {
     addBoolValue(this, kOpenFileTag, "openFile");

@@ -300,7 +300,9 @@ TEST_F(WindowMenuTest, TheWindowCommandsArrangeMinimiseAndRestoreTheTopPlanesWin
     // below the menu bar.
     const Case cases[] = {
         {"cascade", {UMenuBar::kCascadeTag}, {{12, 44}, {24, 44}, {36, 48}, {600, 300}}, true},
-        {"tile: a window arranges nothing this way", {UMenuBar::kTileTag}, {{300, 300}, {0, 44}, {320, 300}, {600, 300}},
+        {"tile: a window arranges nothing this way",
+         {UMenuBar::kTileTag},
+         {{300, 300}, {0, 44}, {320, 300}, {600, 300}},
          true},
         {"tile the other way", {UMenuBar::kTileOtherTag}, {{300, 300}, {0, 44}, {320, 300}, {600, 300}}, true},
         // Unzoomed, W1 takes its ideal size (the desktop's, inset by 2 and

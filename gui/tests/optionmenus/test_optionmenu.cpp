@@ -482,8 +482,8 @@ TEST_F(OptionMenuTest, ARolloverMenuNotHoveredKeepsItsOwnFontsColourWhileEnabled
     {
         SCOPED_TRACE(c.what);
         CmRef<UIntValue> value = range(0, 3, 1);
-        UOptionMenu* menu = add(new UOptionMenu(FTypes::Rect(10, 10, 110, 30), UOptionMenu::kRollover, value.get(),
-                                                nullptr, 0));
+        UOptionMenu* menu =
+            add(new UOptionMenu(FTypes::Rect(10, 10, 110, 30), UOptionMenu::kRollover, value.get(), nullptr, 0));
         if (c.ownFont)
         {
             UFont font = *menu->getTextFont();

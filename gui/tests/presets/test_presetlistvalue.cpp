@@ -62,7 +62,9 @@ public:
     FAttributes* createPresetData(CmObject* subject) override
     {
         const CmString* name = subject ? CmString::asString(*subject) : nullptr;
-        subjects.push_back(name ? std::string("name ") + (name->text() ? name->text() : "") : subject ? "object" : "none");
+        subjects.push_back(name      ? std::string("name ") + (name->text() ? name->text() : "")
+                           : subject ? "object"
+                                     : "none");
         subjectObjects.push_back(subject);
         if (refuse)
             return nullptr;

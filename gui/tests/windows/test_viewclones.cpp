@@ -113,8 +113,8 @@ TEST_F(ViewClones, ControlsCopyTheirSettingsAndValueWithoutPendingState)
 
     CmRef<UStringValue> text = CmRef<UStringValue>::adopt(new UStringValue("text"));
     CmRef<UIntValue> list = CmRef<UIntValue>::adopt(new UIntValue(0, 3));
-    CmRef<UComboBox> box = CmRef<UComboBox>::adopt(
-        new UComboBox(FTypes::Rect(0, 0, 120, 20), 0, text.get(), list.get(), "combo", 0));
+    CmRef<UComboBox> box =
+        CmRef<UComboBox>::adopt(new UComboBox(FTypes::Rect(0, 0, 120, 20), 0, text.get(), list.get(), "combo", 0));
     box->setFlags(0);
     CmRef<UComboBox> boxCopy = CmRef<UComboBox>::adopt(cmCast<UComboBox>(box->clone()));
     ASSERT_TRUE(boxCopy);

@@ -121,11 +121,11 @@ TEST(BitmapSlider, EachConstructorTakesItsValueAndTheHandleSizeFromTheHandleBitm
          CmRef<Slider>::adopt(new Slider(wide, Slider::kHorizontal, nullptr, handle.get(), nullptr, origin)), 12, 0,
          100, 0, false, 0},
         {"no handle bitmap",
-         CmRef<Slider>::adopt(new Slider(wide, Slider::kHorizontal | 0x4000, nullptr, nullptr, nullptr, origin)), 1,
-         0, 100, 0, false, 0},
+         CmRef<Slider>::adopt(new Slider(wide, Slider::kHorizontal | 0x4000, nullptr, nullptr, nullptr, origin)), 1, 0,
+         100, 0, false, 0},
         {"initial, minimum, maximum",
-         CmRef<Slider>::adopt(new Slider(wide, Slider::kHorizontal, 30, 10, 90, handle.get(), nullptr, origin)), 12,
-         10, 90, 30, false, 0},
+         CmRef<Slider>::adopt(new Slider(wide, Slider::kHorizontal, 30, 10, 90, handle.get(), nullptr, origin)), 12, 10,
+         90, 30, false, 0},
         {"initial, minimum, maximum, default",
          CmRef<Slider>::adopt(new Slider(tall, Slider::kVertical, 30, 10, 90, 50, handle.get(), nullptr, origin)), 20,
          10, 90, 30, true, 50},
@@ -155,9 +155,9 @@ TEST(BitmapSlider, AShowValueHandleDrawsTheBitmapsTwoHalvesSideBySide)
     // the right half follows the left one.
     CmRef<UBitmap> handle = bitmap(20, 10);
     CmRef<UIntValue> value = CmRef<UIntValue>::adopt(new UIntValue(0, 100));
-    CmRef<Slider> slider = CmRef<Slider>::adopt(new Slider(FTypes::Rect(0, 0, 100, 20),
-                                                           Slider::kHorizontal | Slider::kShowValue, value.get(),
-                                                           handle.get(), nullptr, UPoint(0, 0)));
+    CmRef<Slider> slider =
+        CmRef<Slider>::adopt(new Slider(FTypes::Rect(0, 0, 100, 20), Slider::kHorizontal | Slider::kShowValue,
+                                        value.get(), handle.get(), nullptr, UPoint(0, 0)));
     ASSERT_EQ(slider->getHandleSize(), 16);
     const std::vector<std::vector<int32_t>> drawn = bitmapDraws(*slider);
     ASSERT_EQ(drawn.size(), 2u);

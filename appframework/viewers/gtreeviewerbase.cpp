@@ -1406,9 +1406,10 @@ void GTreeViewerBase::dragSelection()
     GTreeSelection* selection = treeSelection();
     if (!selection)
         return;
-    UDragPack pack(nullptr, this, 0);
-    for (int32_t i = 0; i < selection->getEntries().getCount(); ++i)
-        pack.add(selection->getEntries().at(i));
+    // The pack carries the selection as one item: the drop targets (the
+    // converters to import items among them) walk it for the data objects
+    // its entries stand for.
+    UDragPack pack(selection, this, 0);
     FTypes::Rect bounds;
     CmRef<UBitmap> image;
     if (getSelectionBounds(selection, bounds) && !bounds.isEmpty())

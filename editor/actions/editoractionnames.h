@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "editor/startup/vexoratext.h"
 #include "gui/alerts/ualert.h"
 
 inline bool editorActionIs(const char* text, const char* literal)
@@ -12,8 +13,11 @@ inline bool editorActionIs(const char* text, const char* literal)
     return text && std::strcmp(text, literal) == 0;
 }
 
-// True when the user confirms "Reset Parameters".
+// True when the user confirms "Reset Parameters" (the question and its
+// buttons in the user's language).
 inline bool confirmResetParameters()
 {
-    return UAlert::showCautionAlert("Are you sure you want to Reset Parameters?", "Reset Parameters", "Cancel") == 1;
+    return UAlert::showCautionAlert(VexoraText::translate("Are you sure you want to Reset Parameters?"),
+                                    VexoraText::translate("Reset Parameters"),
+                                    VexoraText::text(VexoraText::kCancel)) == 1;
 }

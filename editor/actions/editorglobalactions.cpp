@@ -10,6 +10,7 @@
 #include "editor/main/editoractions.h"
 #include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
+#include "editor/startup/vexoratext.h"
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"
 #include "gui/alerts/ualert.h"
@@ -62,14 +63,16 @@ bool EditorActions::performGlobalAction(const char* category, const char* name)
     EditorBusyScope busyScope(&editor);
     if (editorActionIs(name, "Clear All"))
     {
-        if (UAlert::showCautionAlert("Are you sure you want to clear all Programs?", "Clear All", "Cancel") == 1)
+        if (UAlert::showCautionAlert(VexoraText::translate("Are you sure you want to clear all Programs?"),
+                                     VexoraText::translate("Clear All"), VexoraText::text(VexoraText::kCancel)) == 1)
             editor.getFiles().clearAllPrograms();
         return true;
     }
     if (editorActionIs(name, "Clear Current Program"))
     {
-        if (UAlert::showCautionAlert("Are you sure you want to clear the current Program?", "Clear Current",
-                                     "Cancel") == 1)
+        if (UAlert::showCautionAlert(VexoraText::translate("Are you sure you want to clear the current Program?"),
+                                     VexoraText::translate("Clear Current"),
+                                     VexoraText::text(VexoraText::kCancel)) == 1)
             editor.getFiles().clearProgram(nullptr, true);
         return true;
     }

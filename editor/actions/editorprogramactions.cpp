@@ -14,6 +14,7 @@
 #include "editor/main/editoractions.h"
 #include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
+#include "editor/startup/vexoratext.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"
@@ -143,10 +144,12 @@ void EditorActions::searchAndReplaceInFileNames(VstSamplerPatch* patch)
 {
     FTypes::String search;
     FTypes::String replacement;
-    if (!editor.askForText(kSearchReplaceTitle, "Search", "", search) ||
-        !editor.askForText(kSearchReplaceTitle, "Replace By", "", replacement))
+    const char* title = VexoraText::translate(kSearchReplaceTitle);
+    if (!editor.askForText(title, VexoraText::translate("Search"), "", search) ||
+        !editor.askForText(title, VexoraText::translate("Replace By"), "", replacement))
         return;
-    const bool names = UAlert::showCautionAlert("Replace in Sample Name too?", "Yes", "No") == 1;
+    const bool names = UAlert::showCautionAlert(VexoraText::translate("Replace in Sample Name too?"),
+                                                VexoraText::translate("Yes"), VexoraText::translate("No")) == 1;
     patch->replaceInSamplePaths(search.text(), replacement.text(), names, true);
     editor.update(IVsEditor::kCurrentProgramChanged);
 }
@@ -270,7 +273,8 @@ bool EditorActions::performProgramAction(VstSamplerPatch* patch, const char* cat
         FTypes::String text;
         const bool isProgram = sampler && redirectedUnselected->getParent() == sampler->getRootPatch();
         refresh = Refresh::kNone;
-        if (editor.askForText("Rename To...", isProgram ? "Program Name" : "Folder Name",
+        if (editor.askForText(VexoraText::translate("Rename To..."),
+                              VexoraText::translate(isProgram ? "Program Name" : "Folder Name"),
                               redirectedUnselected->getNameText(), text))
         {
             if (sampler)

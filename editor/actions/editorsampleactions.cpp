@@ -15,6 +15,7 @@
 #include "editor/keyboard/keyboardview.h"
 #include "editor/main/editoractions.h"
 #include "editor/main/vexoraeditor.h"
+#include "editor/startup/vexoratext.h"
 #include "editor/pages/vskeyzonespage.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
@@ -72,7 +73,8 @@ bool EditorActions::performSampleAction(VstSample* zone, const char* category, c
     else if (editorActionIs(name, "Rename"))
     {
         FTypes::String text;
-        if (editor.askForText("Rename To...", "Sample Name", zone->name(), text))
+        if (editor.askForText(VexoraText::translate("Rename To..."), VexoraText::translate("Sample Name"), zone->name(),
+                              text))
         {
             if (sampler)
                 sampler->renameSample(zone, text.text());

@@ -134,6 +134,8 @@ public:
     // marks the keys that zones cover; false and nothing here.
     virtual bool getShowSampleRange() const { return false; }
     virtual void setShowSampleRange(bool /*show*/) {}
+    // The key-zone map's pattern fill; nothing here.
+    virtual void setPatternFill(bool /*on*/) {}
     // Asks for mono, stereo and 5.1 output bus counts; false when the
     // editor refuses (here always).
     virtual bool configureOutputs(int32_t /*mono*/, int32_t /*stereo*/, int32_t /*surround*/) { return false; }

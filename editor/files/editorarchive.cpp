@@ -15,6 +15,7 @@
 #include "editor/main/editorfileoperations.h"
 #include "editor/main/ivsexporthook.h"
 #include "editor/main/vexoraeditor.h"
+#include "editor/startup/vexoratext.h"
 #include "engine/categories/vspatchcategoryindex.h"
 #include "engine/sampler/vstsampler.h"
 #include "gui/alerts/ualert.h"
@@ -53,14 +54,15 @@ bool acceptArchiveDependencies(VstSamplerPatch* root)
     if (count <= 0)
         return true;
     char head[512];
-    std::snprintf(head, sizeof head, kDependencyWarning, count);
+    std::snprintf(head, sizeof head, VexoraText::translate(kDependencyWarning), count);
     std::string message = head;
     for (const std::string& name : names)
     {
         message += '\n';
         message += name;
     }
-    return UAlert::showNoteAlert(message.c_str(), "Ok", "Cancel") != 2;
+    return UAlert::showNoteAlert(message.c_str(), VexoraText::text(VexoraText::kOk),
+                                 VexoraText::text(VexoraText::kCancel)) != 2;
 }
 
 }  // namespace
@@ -70,8 +72,8 @@ bool EditorFileOperations::exportArchive(bool only16)
     FVstFileSystem* files = FVstFileSystem::getGlobal();
     if (!sampler || !files)
         return false;
-    const char* title =
-        only16 ? "Save Orvelune Content File (only 16 CH Programs)..." : "Save Orvelune Content File...";
+    const char* title = VexoraText::translate(only16 ? "Save Orvelune Content File (only 16 CH Programs)..."
+                                                     : "Save Orvelune Content File...");
     const std::vector<std::string> chosen =
         EditorFiles::chooseFilesOfType(UFileSelector::kSaveFile, title, getResourceFileType(), kExportArchiveKey);
     if (chosen.empty() || !acceptArchiveDependencies(sampler->getRootPatch()))

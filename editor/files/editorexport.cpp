@@ -21,6 +21,7 @@
 #include "editor/main/editorfileoperations.h"
 #include "editor/main/ivsexporthook.h"
 #include "editor/main/vexoraeditor.h"
+#include "editor/startup/vexoratext.h"
 #include "engine/categories/patchcategorynames.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
@@ -141,7 +142,7 @@ bool EditorFileOperations::loadProgramFiles(VstSamplerPatch* patch, bool asFolde
 {
     if (!sampler || !patch)
         return false;
-    const char* title = asFolders ? "Load Folder(s)..." : "Load Program(s)...";
+    const char* title = VexoraText::translate(asFolders ? "Load Folder(s)..." : "Load Program(s)...");
     const std::vector<std::string> files = EditorFiles::chooseFilesOfType(
         UFileSelector::kOpenFiles, title, EditorFileTypes::get(EditorFileTypes::kProgram), kLoadProgramKey);
     if (files.empty())
@@ -181,12 +182,10 @@ bool EditorFileOperations::loadProgramFiles(VstSamplerPatch* patch, bool asFolde
         else
         {
             EditorFiles::showFileNote(kCannotOpenProgram, EditorFiles::displayName(file.c_str()));
+            // The new folder keeps nothing of a file read half-way; the
+            // folder itself stays, empty.
             if (asFolders)
-            {
-                // The failed folder goes again rather than staying empty.
                 destination->removeAll(true);
-                target->removeChild(destination);
-            }
         }
         if (!asFolders && count > 1)
             target = emptyProgramAfter(sampler->getRootPatch(), target->getProgram());
@@ -212,7 +211,7 @@ bool EditorFileOperations::saveProgramFile(VstSamplerPatch* patch, bool copy, bo
     else
         format = program ? "Save Program \"%s\" without Sample" : "Save Folder \"%s\" without Sample";
     char title[256];
-    std::snprintf(title, sizeof title, format, name);
+    std::snprintf(title, sizeof title, VexoraText::translate(format), name);
     const std::string fileName = EditorFiles::safeFileName(name) + ".fxp";
     const std::vector<std::string> chosen =
         EditorFiles::chooseFilesOfType(UFileSelector::kSaveFile, title, EditorFileTypes::get(EditorFileTypes::kProgram),
@@ -282,6 +281,7 @@ bool EditorFileOperations::exportBank(bool only16, bool withSamples, bool separa
         title = "Save All Programs without Sample...";
     else
         title = "Save Bank...";
+    title = VexoraText::translate(title);
 
     // The folder the files go into (with a trailing '/') and the bank file.
     std::string folder;
@@ -395,13 +395,13 @@ bool EditorFileOperations::exportBank(bool only16, bool withSamples, bool separa
             if (bankPath.empty())
                 bankPath = folder + EditorFiles::safeFileName(baseName.empty() ? "all" : baseName.c_str()) + ".fxb";
             progress->setProgress(0);
-            progress->setText("Exporting Bank... please wait");
+            progress->setText(VexoraText::translate("Exporting Bank... please wait"));
             written = sampler->saveBankFile(VstPath(bankPath.c_str()), copies);
             if (!written)
                 EditorFiles::showFileNote(kCannotSaveProgram, bankPath.c_str());
         }
         else
-            UAlert::showNoteAlert(kNothingExported, "Ok");
+            UAlert::showNoteAlert(VexoraText::translate(kNothingExported), VexoraText::text(VexoraText::kOk));
     }
     return written;
 }

@@ -8,6 +8,7 @@
 #include "editor/dialogs/vstimportdialog.h"
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/main/vexoraeditor.h"
+#include "editor/startup/vexoratext.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
 #include "gui/alerts/ualert.h"
@@ -22,8 +23,8 @@ namespace EditorFiles
 void showFileNote(const char* format, const char* text)
 {
     char message[2048];
-    std::snprintf(message, sizeof message, format, text ? text : "");
-    UAlert::showNoteAlert(message, "Ok");
+    std::snprintf(message, sizeof message, VexoraText::translate(format), text ? text : "");
+    UAlert::showNoteAlert(message, VexoraText::text(VexoraText::kOk));
 }
 
 const char* displayName(const char* path)

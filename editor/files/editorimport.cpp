@@ -20,6 +20,7 @@
 #include "editor/files/editorimportbridge.h"
 #include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
+#include "editor/startup/vexoratext.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/sampler/vstsamplerclipboard.h"
@@ -110,7 +111,7 @@ bool EditorFileOperations::importFiles(VstSamplerPatch* patch, const std::vector
     bool cancelled = false;
     std::unique_ptr<VstProgressDialog> progress;
     if (count > 1)
-        progress = EditorFiles::showProgress("Load Program(s)...", &cancelled, count - 1);
+        progress = EditorFiles::showProgress(VexoraText::translate("Load Program(s)..."), &cancelled, count - 1);
 
     KeyVelocityRange working = range ? *range : KeyVelocityRange();
     const bool stepping = mode >= 0 && mode != VstMappingDialog::kStack && mode != VstMappingDialog::kVelocity;
@@ -203,7 +204,7 @@ bool EditorFileOperations::importFiles(VstSamplerPatch* patch, const std::vector
     if (firstZone)
     {
         if (progress)
-            progress->setText("Update Program and Load Samples...");
+            progress->setText(VexoraText::translate("Update Program and Load Samples..."));
         sampler->setSampleSelected(firstZone, true, true);
         sampler->setSelectedSample(firstZone);
     }
@@ -226,7 +227,7 @@ bool EditorFileOperations::importSamples(VstSamplerPatch* patch, const KeyVeloci
     char name[VstSamplerPatch::kNameSize] = {};
     patch->getName(name);
     char title[256];
-    std::snprintf(title, sizeof title, "Import Sample(s) into %s", name);
+    std::snprintf(title, sizeof title, VexoraText::translate("Import Sample(s) into %s"), name);
     static constexpr int32_t kOffered[] = {EditorFileTypes::kWave, EditorFileTypes::kAifc,   EditorFileTypes::kAiff,
                                            EditorFileTypes::kSd2,  EditorFileTypes::kRzText, EditorFileTypes::kRex,
                                            EditorFileTypes::kRex2, EditorFileTypes::kZeroX,  EditorFileTypes::kProgram,

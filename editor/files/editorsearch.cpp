@@ -14,6 +14,7 @@
 #include "editor/files/editorfilehelpers.h"
 #include "editor/files/editorfiletypes.h"
 #include "editor/main/vexoraeditor.h"
+#include "editor/startup/vexoratext.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/zones/keyvelocityrangestore.h"
@@ -32,10 +33,22 @@ constexpr const char* kSwapKey = "SearchWithExtensionSwap";
 constexpr const char* kDontAskSwapKey = "DontAskForExtensionSwap";
 constexpr const char* kSwapQuestion =
     "Do you want to search with Swapping File Extension?\n(Use it when your exchange samples between Mac and PC)";
-constexpr const char* kSearchPasses[] = {"Standard Search", "Search with exchanging extension",
-                                         "Search without extension", "Search with Aiff extension",
-                                         "Search with Wave extension"};
-constexpr int32_t kSearchPassCount = int32_t(std::size(kSearchPasses));
+// The passes' names, each the progress text of its pass; the first is the
+// table's "Standard Search", the others have records of their own here.
+UTranslatableText searchPassTexts[] = {{"Search with exchanging extension"},
+                                       {"Search without extension"},
+                                       {"Search with Aiff extension"},
+                                       {"Search with Wave extension"}};
+constexpr int32_t kSearchPassCount = 1 + int32_t(std::size(searchPassTexts));
+// A pass's text is at most this long.
+constexpr size_t kSearchPassTextLength = 256;
+
+std::string searchPassText(int32_t pass)
+{
+    const char* text =
+        pass == 0 ? VexoraText::translate("Standard Search") : getTranslatedText(searchPassTexts[pass - 1]);
+    return std::string(text).substr(0, kSearchPassTextLength);
+}
 
 int32_t missingSearchSetting(const char* key)
 {
@@ -67,7 +80,7 @@ bool VexoraEditor::searchInDirectories(VstSample* zone, bool load)
     VstSamplesPool* pool = sampler ? sampler->getSamplesPool() : nullptr;
     if (!pool || !zone)
         return false;
-    const std::string title = missingZoneTitle("Search \"%s\" (%s) in", zone);
+    const std::string title = missingZoneTitle(VexoraText::translate("Search \"%s\" (%s) in"), zone);
     const std::vector<std::string> chosen =
         EditorFiles::chooseFiles(UFileSelector::kChooseFolder, title.c_str(), nullptr, nullptr);
     if (chosen.empty())
@@ -81,30 +94,37 @@ bool VexoraEditor::searchInDirectories(VstSample* zone, bool load)
     }
     else
     {
-        if (UAlert::showNoteAlert(kSwapQuestion, "Swapping Extension", "Standard Search") != 1)
+        if (UAlert::showNoteAlert(VexoraText::translate(kSwapQuestion), VexoraText::translate("Swapping Extension"),
+                                  VexoraText::translate("Standard Search")) != 1)
             passes = 1;
         // Only this key is written, so the question comes again next time.
         if (FDefaultPool* defaults = FDefaultPool::get())
             defaults->setInt(kSearchGroup, kDontAskSwapKey, 0);
     }
 
+    // Four steps between the five passes; each pass reports to the upper
+    // bar and sees the dialog's cancel flag.
+    std::string progressTitle = "Orvelune";
+    progressTitle += ": ";
+    progressTitle += VexoraText::translate("Search in Directories and Load...");
     bool cancelled = false;
-    VstProgressDialog progress("Orvelune: Search in Directories and Load...", &cancelled, 0, false);
+    VstProgressDialog progress(progressTitle.c_str(), &cancelled, 0, true);
     progress.setMinimum(0);
     progress.setMaximum(100);
-    progress.setStepMaximum(4);
+    progress.setStepMinimum(0);
+    progress.setStepMaximum(kSearchPassCount - 1);
     if (UProgressDialog* window = progress.getDialog())
         window->show();
+    EditorFiles::DialogProgress passProgress(progress, false, &cancelled);
     const VstPath folder(chosen.front().c_str());
-    const int32_t cancelFlag = 0;
     bool found = false;
     for (int32_t pass = 0; pass < passes && !found; ++pass)
     {
         if (cancelled || (progress.getDialog() && progress.isCancelled()))
             break;
         progress.setStep(pass);
-        progress.setText(kSearchPasses[pass]);
-        found = pool->loadSamplesFromFolder(folder, &cancelFlag, pass, load, nullptr);
+        progress.setText(searchPassText(pass).c_str());
+        found = pool->loadSamplesFromFolder(folder, &cancelled, pass, load, &passProgress);
     }
     pool->setSamplesMissing(!found);
     update(kCurrentProgramChanged);
@@ -122,8 +142,10 @@ bool VexoraEditor::askSearchMissingSamples()
         return true;
     char message[256];
     std::snprintf(message, sizeof message,
-                  "Some Audio File(s) could not be found (%d samples).\nDo you want to search them?", missing);
-    if (UAlert::showNoteAlert(message, "Search", "Cancel") == 1)
+                  VexoraText::translate("Some Audio File(s) could not be found (%d samples).\nDo you want to search "
+                                        "them?"),
+                  missing);
+    if (UAlert::showNoteAlert(message, VexoraText::translate("Search"), VexoraText::text(VexoraText::kCancel)) == 1)
         searchInDirectories(sampler->getSelectedSample(), true);
     return true;
 }
@@ -132,7 +154,8 @@ bool VexoraEditor::replaceSample(VstSample* zone, bool locate)
 {
     if (!sampler || !zone)
         return false;
-    const std::string title = missingZoneTitle(locate ? "Locate \"%s\" (%s)" : "Replace \"%s\" (%s) with", zone);
+    const std::string title =
+        missingZoneTitle(VexoraText::translate(locate ? "Locate \"%s\" (%s)" : "Replace \"%s\" (%s) with"), zone);
     static constexpr int32_t kOffered[] = {EditorFileTypes::kWave, EditorFileTypes::kAifc, EditorFileTypes::kAiff,
                                            EditorFileTypes::kSd2};
     CmRef<CmLinkedList> types =
@@ -149,9 +172,9 @@ bool VexoraEditor::replaceSample(VstSample* zone, bool locate)
     if (!zone->setSampleFileAndRange(&newPath, KeyVelocityRangeStore(zone), locate, false))
     {
         char message[VstPath::kBufferSize * 2 + 64];
-        std::snprintf(message, sizeof message, "Cannot Replace %s with this File:\n%s !", zone->name(),
-                      EditorFiles::displayName(chosen.front().c_str()));
-        UAlert::showNoteAlert(message, "Ok");
+        std::snprintf(message, sizeof message, VexoraText::translate("Cannot Replace %s with this File:\n%s !"),
+                      zone->name(), EditorFiles::displayName(chosen.front().c_str()));
+        UAlert::showNoteAlert(message, VexoraText::text(VexoraText::kOk));
         return false;
     }
     if (!locate)
@@ -165,8 +188,7 @@ bool VexoraEditor::replaceSample(VstSample* zone, bool locate)
         // The other missing samples may well lie beside the new file.
         VstPath folder(newPath);
         folder.setFileName("");
-        const int32_t cancelFlag = 0;
-        const bool all = pool->relinkByReference(&folder, &oldPath, nullptr, &cancelFlag, 0, false, nullptr);
+        const bool all = pool->relinkByReference(&folder, &oldPath, nullptr, nullptr, 0, false, nullptr);
         pool->setSamplesMissing(!all);
     }
     update(kSelectedZoneChanged);

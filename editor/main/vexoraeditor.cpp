@@ -22,6 +22,7 @@
 #include "editor/main/vstopeditor.h"
 #include "editor/pages/vskeyzonespage.h"
 #include "editor/params/vstsamplerparameter.h"
+#include "editor/startup/vexoratext.h"
 #include "engine/categories/patchcategorynames.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
@@ -45,6 +46,7 @@
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"
+#include "gui/windows/uwindow.h"
 #include "gui/windows/uwindowplane.h"
 #include "platform/audiounit/hostapplication.h"
 #include "plugin/adapters/cbitmap.h"
@@ -116,14 +118,14 @@ VexoraEditor::VexoraEditor(const VexoraEditor& other)
       diskActivityCountdown(other.diskActivityCountdown), dropoutCountdown(other.dropoutCountdown),
       currentPage(other.currentPage), requestedPage(other.requestedPage), comparedPage(other.comparedPage),
       commandTargetZone(other.commandTargetZone), commandTargetPatch(other.commandTargetPatch),
-      keySwitchKey(other.keySwitchKey), idleCounter(other.idleCounter), viewState(other.viewState),
-      showSampleRange(other.showSampleRange), savedSelectMode(other.savedSelectMode),
-      outsideCommand(other.outsideCommand), contextMenuOpen(other.contextMenuOpen),
-      trackBallPlayed(other.trackBallPlayed), busy(other.busy), editorValues(other.editorValues),
-      parameterValues(other.parameterValues), subControllers(other.subControllers), viewSettings(other.viewSettings),
-      animation(new TrackBallAnimation(*other.animation)), hostParameters(other.hostParameters),
-      notedChannel(other.notedChannel.load()), hostParametersKnown(other.hostParametersKnown),
-      actions(std::make_unique<EditorActions>(*this)), files(std::make_unique<EditorFileOperations>(*this)),
+      keySwitchKey(other.keySwitchKey), idleCounter(other.idleCounter), showSampleRange(other.showSampleRange),
+      savedSelectMode(other.savedSelectMode), outsideCommand(other.outsideCommand),
+      contextMenuOpen(other.contextMenuOpen), trackBallPlayed(other.trackBallPlayed), busy(other.busy),
+      editorValues(other.editorValues), parameterValues(other.parameterValues), subControllers(other.subControllers),
+      viewSettings(other.viewSettings), animation(new TrackBallAnimation(*other.animation)),
+      hostParameters(other.hostParameters), notedChannel(other.notedChannel.load()),
+      hostParametersKnown(other.hostParametersKnown), actions(std::make_unique<EditorActions>(*this)),
+      files(std::make_unique<EditorFileOperations>(*this)),
       copiedFrom(CmRef<CmObject>::retain(const_cast<CmObject*>(static_cast<const CmObject*>(&other))))
 {
     const CmObject* original = static_cast<const CmObject*>(&other);
@@ -392,6 +394,7 @@ bool VexoraEditor::setUpEditor()
     // 10.
     update(kCurrentProgramChanged);
     update(kSelectedZoneChanged);
+    refreshChannelState();
     if (UController* controller = UController::get())
     {
         controller->addIdleReceiver(this);
@@ -706,7 +709,8 @@ bool VexoraEditor::askForText(const char* title, const char* prompt, const char*
 
 void VexoraEditor::runEditorDialog(UDialogController& dialog, const char* title)
 {
-    dialog.run(0, title);
+    // The dialogs open where the user last left them.
+    dialog.run(int32_t(UWindow::kRememberPosition), title);
 }
 
 bool VexoraEditor::editArchiveInfo(ArchiveInfo* info, const char* title)
@@ -757,7 +761,7 @@ VexoraEditor::StreamerReport VexoraEditor::takeStreamerReport()
     report.readFromDisk = pool->takeDiskRead();
     report.dropout = pool->takeUnderrun();
     if (AFileStreamer* streamer = pool->getStreamer())
-        report.pendingRequests = streamer->isStreamingPending() ? 1 : 0;
+        report.pendingRequests = streamer->countPendingStreams();
     return report;
 }
 
@@ -778,7 +782,7 @@ VexoraEditor::EngineLoad VexoraEditor::takeEngineLoad()
 void VexoraEditor::showMemoryWarning()
 {
     if (UController* controller = UController::get())
-        controller->postNotification(kMemoryWarning);
+        controller->postNotification(VexoraText::translate(kMemoryWarning));
 }
 
 void VexoraEditor::updateStatus()

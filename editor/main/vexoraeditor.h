@@ -196,8 +196,8 @@ public:
     // current channel, played at the engine's next block.
     void trackBallChanged(CControl* control);
     // The key-zone map's pattern fill, stored under "keyzone" / "PatternFill"
-    // (on when absent).
-    void setPatternFill(bool on);
+    // (on when absent) and handed to the key-zone page ("keyzones").
+    void setPatternFill(bool on) override;
     bool getPatternFill() const;
     // The key last clicked on the on-screen keyboard (-1 without one), where
     // pasted zones go.
@@ -227,7 +227,10 @@ public:
     // A bank restored the stream count: the options page ("options")
     // reads the engine again; the count itself is not used.
     void setStreamCount(int32_t count) override;
-    int32_t getViewState() const override { return viewState; }
+    // The page a bank keeps: the current page is written with the bank, and
+    // a bank read shows the page it holds (setPage).
+    int32_t getViewState() const override { return currentPage; }
+    void setViewState(int32_t state) override { setPage(state); }
 
     // ----- IController ------------------------------------------------------------------
     UValue* getValue(const char* name) override;
@@ -386,7 +389,8 @@ public:
     void showManual() override;
 
     // ----- dialogs and the import face (editorimportbridge.cpp) ------------------------
-    // Runs one of the editor's modal dialogs; tests script it.
+    // Runs one of the editor's modal dialogs (import, mapping) with the
+    // window style that remembers the dialog's place; tests script it.
     virtual void runEditorDialog(UDialogController& dialog, const char* title);
     // The face the browser and the import reach the editor through, made
     // and registered for the sampler while the editor is set up or open, and
@@ -502,8 +506,9 @@ protected:
         bool channelOneSounding = false;
         bool outOfMemory = false;
     };
-    // From the sample pool's streamer: its dropout flag and whether streams
-    // wait for data (one request). Taking clears what it reports.
+    // From the sample pool's streamer: its disk reads, its dropout flag and
+    // the number of streams waiting for data (the requests outstanding).
+    // Taking clears what it reports.
     virtual StreamerReport takeStreamerReport();
     // From the voice pool and the sampler.
     virtual EngineLoad takeEngineLoad();
@@ -579,7 +584,6 @@ private:
     VstSamplerPatch* commandTargetPatch = nullptr;
     int16_t keySwitchKey = kDefaultKeySwitchKey;
     int32_t idleCounter = 0;
-    int32_t viewState = 0;
     bool showSampleRange = true;
     bool savedSelectMode = true;
     bool outsideCommand = false;

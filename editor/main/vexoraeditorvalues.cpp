@@ -34,6 +34,7 @@
 #include "gui/dialogs/ucommondialog.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuvalue.h"
+#include "gui/progress/keepeventloopalive.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
@@ -42,6 +43,7 @@
 #include "gui/windows/uwindow.h"
 #include "platform/events/platformclock.h"
 #include "plugin/adapters/cbitmap.h"
+#include "plugin/effectbase/vstparameterproxy.h"
 #include "plugin/util/numericroutines.h"
 
 namespace
@@ -504,10 +506,9 @@ void VexoraEditor::refreshValues()
         vexoraActivityLastNanos = now;
         vexoraActivityTicked = true;
     }
-    // Lets the window redraw while the engine works.
-    if (UController* controller = UController::get())
-        if (controller->hasPendingEvents())
-            controller->processDeferred();
+    // Lets the window redraw while the engine works; a click or a key waits
+    // until the work is done.
+    dispatchOneDrawEvent();
 }
 
 void VexoraEditor::parameterChanged(int32_t id, float value, float /*rawValue*/, bool /*fromEditorOnly*/)
@@ -606,6 +607,10 @@ void VexoraEditor::refreshSelectedZone()
         if (!proxy || proxy->getTag() < zoneparam::kHostIndexOffset || proxy->isEditing())
             continue;
         proxy->setEnabled(zone != nullptr);
+        // The value seen belongs to the zone selected before: the next write
+        // must reach this one even when it is the same value.
+        if (auto* parameter = cmCast<VSTParameterProxy>(proxy))
+            parameter->forgetCachedValue();
         proxy->changed(0);
     }
     refreshSelectionStatus();

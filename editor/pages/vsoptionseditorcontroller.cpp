@@ -418,8 +418,10 @@ void VsOptionsEditorController::handleValueChange(UValue* value)
             applyEngineFlag(tag, v != 0);
             break;
         case kKeyzonePatternFill:
-            // The key-zone page reads the flag from here when it fills.
-            storeDefault("keyzone", "PatternFill", v > 0 ? 1 : 0);
+            // The editor stores the choice and hands it to a key-zone map
+            // that is showing, which would otherwise keep its own.
+            if (VstSamplerEditor* editor = getEditor())
+                editor->setPatternFill(v > 0);
             break;
         case kReceiveMidiProgramChange:
             if (voices)

@@ -35,6 +35,14 @@ const char* text(int32_t index)
     return getTranslatedText(vexoraTextRecords[std::size_t(index)]);
 }
 
+const char* translate(const char* english)
+{
+    if (!english)
+        return "";
+    const int32_t index = indexOf(english);
+    return index >= 0 ? text(index) : english;
+}
+
 const WebLink kWebLinks[kWebLinkCount] = {
     {indexOf("Morvalden Home Page"), "https://www.morvalden.com/"},
     {indexOf("Orvelune Website"), "https://www.morvalden.com/orvelune/"},

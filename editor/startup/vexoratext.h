@@ -258,6 +258,9 @@ static_assert(kCancel >= 0 && kOk >= 0 && kMorvaldenOnTheWeb >= 0);
 UTranslatableText& record(int32_t index);
 // The record's text in the user-interface language ("" outside the table).
 const char* text(int32_t index);
+// The text of the first record with that English text in the user-interface
+// language; english itself when the table has no such record.
+const char* translate(const char* english);
 
 // The web entries of the global menu and the pages they open.
 struct WebLink

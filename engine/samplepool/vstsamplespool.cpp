@@ -392,7 +392,7 @@ std::string folderOf(const VstPath& path)
 }  // namespace
 
 bool VstSamplesPool::relinkByReference(const VstPath* targetBase, const VstPath* oldReference,
-                                       const VstPath* fallbackBase, const int32_t* cancelFlag, int32_t mode, bool all,
+                                       const VstPath* fallbackBase, const bool* cancelFlag, int32_t mode, bool all,
                                        UProgressHook* progress)
 {
     if (!oldReference)
@@ -427,7 +427,7 @@ bool VstSamplesPool::relinkByReference(const VstPath* targetBase, const VstPath*
     {
         if (!isCandidate(zone, all))
             continue;
-        if ((cancelFlag && *cancelFlag == 1) || (progress && progress->isCanceled()))
+        if ((cancelFlag && *cancelFlag) || (progress && progress->isCanceled()))
             break;
         if (progress)
             progress->advance(1);
@@ -456,7 +456,7 @@ bool VstSamplesPool::relinkByReference(const VstPath* targetBase, const VstPath*
     return unresolved == 0;
 }
 
-bool VstSamplesPool::relinkInFolderTree(const VstPath& folder, const int32_t* cancelFlag, int32_t mode, bool all,
+bool VstSamplesPool::relinkInFolderTree(const VstPath& folder, const bool* cancelFlag, int32_t mode, bool all,
                                         UProgressHook* progress)
 {
     if (relinkInFolder(folder, mode, all, progress))
@@ -473,7 +473,7 @@ bool VstSamplesPool::relinkInFolderTree(const VstPath& folder, const int32_t* ca
     bool found = false;
     while (!found && folders.next(sub))
     {
-        if (cancelFlag && *cancelFlag == 1)
+        if (cancelFlag && *cancelFlag)
             break;
         if (progress)
         {
@@ -487,7 +487,7 @@ bool VstSamplesPool::relinkInFolderTree(const VstPath& folder, const int32_t* ca
     return found;
 }
 
-bool VstSamplesPool::loadSamplesFromFolder(const VstPath& folder, const int32_t* cancelFlag, int32_t mode, bool all,
+bool VstSamplesPool::loadSamplesFromFolder(const VstPath& folder, const bool* cancelFlag, int32_t mode, bool all,
                                            UProgressHook* progress)
 {
     relinkDepth = 0;

@@ -75,17 +75,17 @@ public:
     // Relinking moved samples; each answers true when no candidate zone
     // (opened zones, or every zone with all) is left unresolved. mode is the
     // extension swap applied to each file name. A cancelled progress or a
-    // cancel flag of 1 stops the search.
+    // set cancel flag (the byte a progress dialog writes) stops the search.
     bool relinkInFolder(const VstPath& folder, int32_t mode, bool all, UProgressHook* progress);
     // Maps each zone path below the old reference's folder to the same place
     // below the new base's folder (their common tail cut from both).
     bool relinkByReference(const VstPath* targetBase, const VstPath* oldReference, const VstPath* fallbackBase,
-                           const int32_t* cancelFlag, int32_t mode, bool all, UProgressHook* progress);
+                           const bool* cancelFlag, int32_t mode, bool all, UProgressHook* progress);
     // relinkInFolder on folder, then on its subfolders (at most 10 deep)
     // until one search succeeds.
-    bool relinkInFolderTree(const VstPath& folder, const int32_t* cancelFlag, int32_t mode, bool all,
+    bool relinkInFolderTree(const VstPath& folder, const bool* cancelFlag, int32_t mode, bool all,
                             UProgressHook* progress);
-    bool loadSamplesFromFolder(const VstPath& folder, const int32_t* cancelFlag, int32_t mode, bool all,
+    bool loadSamplesFromFolder(const VstPath& folder, const bool* cancelFlag, int32_t mode, bool all,
                                UProgressHook* progress);
     // No browse-database search is made here.
     bool findInBrowseResults() { return false; }

@@ -345,9 +345,15 @@ void AFileStreamer::returnStreamNode(AFsStream* node)
 
 bool AFileStreamer::isStreamingPending() const
 {
+    return countPendingStreams(1) > 0;
+}
+
+int32_t AFileStreamer::countPendingStreams(int32_t limit) const
+{
     // A read in flight may be the one an accessor still lacks (it has taken
     // the pool's last buffer, so needsData no longer says so).
     const bool reading = busyCount.load() != 0;
+    int32_t count = 0;
     for (int32_t w = 0; w < kMaskWords; ++w)
     {
         const uint32_t word = activeMask[w].load(std::memory_order_acquire);
@@ -360,11 +366,11 @@ bool AFileStreamer::isStreamingPending() const
             AFileStream* stream = accessor->source.load(std::memory_order_acquire);
             if (!stream || hasBlockData(accessor))
                 continue;
-            if (reading || stream->needsData(accessor))
-                return true;
+            if ((reading || stream->needsData(accessor)) && ++count >= limit)
+                return count;
         }
     }
-    return false;
+    return count;
 }
 
 bool AFileStreamer::hasBlockData(const AFsAccessor* accessor) const

@@ -104,6 +104,9 @@ public:
     // coming block (AFsAccessor::blockEnd) and that the thread can load or is
     // loading; without a block end, one below its whole read-ahead.
     bool isStreamingPending() const;
+    // The streams that are pending as above: the disk requests outstanding.
+    // Counting stops at limit.
+    int32_t countPendingStreams(int32_t limit = kAccessorCount) const;
     // Offline render thread: waits (at least `milliseconds`, or the time the
     // refill threshold lasts) until no stream is pending, waking the thread
     // and looking again every kPendingPollMicroseconds; past the limit it

@@ -136,7 +136,7 @@ bool UColorSetView::draw(const FTypes::Rect& update)
     if (application && application->getBrush(kTooltipBack))
         port.setBrush(*application->getBrush(kTooltipBack));
     port.fillRect(textRect);
-    UScheme* own = UScheme::getCurrentScheme();
+    UScheme* own = getScheme();
     if (own && own->getFont(kSmallDataFont))
         port.setFont(*own->getFont(kSmallDataFont));
     port.drawTextInRect(getSelectionText(), textRect, 1, kTextInset);

@@ -71,7 +71,7 @@ bool UExpansionBox::draw(const FTypes::Rect&)
     const URect box = getBoxRect();
     if (boxStyle & kTransparent)
     {
-        if (UScheme* scheme = UScheme::getCurrentScheme())
+        if (UScheme* scheme = getScheme())
             scheme->drawElement(port, box, UScheme::kListFrame, nullptr);
     }
     else

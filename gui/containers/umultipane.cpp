@@ -255,7 +255,7 @@ bool UMultiPane::drawBackground(const FTypes::Rect& update)
 
 void UMultiPane::drawTabs(UDrawPort& port)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     const int32_t overlap = scheme ? scheme->getMetric(kTabOverlapMetric) : 0;
     const bool top = (options & kTabsTop) != 0;
     URect t(tabStrip.left, tabStrip.top, tabStrip.left + tabWidth, tabStrip.bottom);
@@ -311,7 +311,7 @@ void UMultiPane::drawTabs(UDrawPort& port)
 
 UBrush* UMultiPane::getBackground()
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     return scheme ? scheme->getBrush(kBackgroundBrush) : UView::getBackground();
 }
 

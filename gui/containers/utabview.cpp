@@ -71,7 +71,7 @@ void UTabView::layoutTabs()
     if (!isAttached())
         return;
     tabWidth = fixedTabWidth > 0 ? fixedTabWidth : TabStrip::computeTabWidth(tabs, getWidth());
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     tabStrip = URect(0, 0, getWidth(), scheme ? scheme->getMetric(UScheme::kMetricTabHeight) : 0);
 }
 
@@ -145,7 +145,7 @@ bool UTabView::onAttached(UView* parent)
 bool UTabView::draw(const FTypes::Rect&)
 {
     UDrawPort port(this);
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     UFont font = scheme && scheme->getFont(UScheme::kFontTab) ? UFont(*scheme->getFont(UScheme::kFontTab)) : UFont();
     if (scheme)
         font.setColor(scheme->getColor(20));

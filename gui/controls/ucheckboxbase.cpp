@@ -55,7 +55,7 @@ UFont UCheckBoxBase::getLabelFont()
 {
     if (checkFlags & kOwnFont)
         return font;
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     UFont* schemeFont = scheme ? scheme->getFont(kLabelFont) : nullptr;
     return schemeFont ? UFont(*schemeFont) : UFont();
 }
@@ -68,7 +68,7 @@ bool UCheckBoxBase::draw(const FTypes::Rect&)
     drawBox(port);
 
     UFont label = getLabelFont();
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     const bool off = isOff();
     if (off || !(checkFlags & kOwnFont))
     {

@@ -40,6 +40,17 @@ UValue* probeControlUnderMouse(UView* view, bool& adjustable)
 
 const bool desktopControlProbeInstalled = (UDesktop::setControlProbe(&probeControlUnderMouse), true);
 
+// A parent's enableControls reaches its controls through the view hooks.
+const bool enableControlInstalled = []
+{
+    UViewHooks::get().enableControl = [](UView* view, bool state)
+    {
+        if (UControl* control = cmCast<UControl>(view))
+            control->enableControl(state);
+    };
+    return true;
+}();
+
 }  // namespace
 
 UControl::UControl(const FTypes::Rect& frame, const char* name, UValue* bound) : UView(frame, name), value(bound)
@@ -178,6 +189,12 @@ void UControl::setEnabled(bool state)
 bool UControl::isEnabled()
 {
     return value->isEnabled();
+}
+
+void UControl::enableControl(bool state)
+{
+    value->setEnabled(state);
+    enable(state);
 }
 
 void UControl::setController(CmObject* controller, int32_t tag)

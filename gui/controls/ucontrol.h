@@ -80,6 +80,9 @@ public:
     // The value's enabled flag, then the view's.
     virtual void setEnabled(bool state);
     virtual bool isEnabled();
+    // What a parent's enableControls does to a control: the value's
+    // enabled flag, then the view's (enable).
+    void enableControl(bool state);
     virtual void setController(CmObject* controller, int32_t tag);
     virtual void setTag(int32_t tag);
     virtual int32_t getTag();

@@ -5,7 +5,7 @@
 
 void UCrossBox::drawBox(UDrawPort& port)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     if (!scheme)
         return;
     const int32_t top = (getHeight() - kBoxSize) / 2;

@@ -45,7 +45,7 @@ bool UFrame::draw(const FTypes::Rect& update)
         port.setBrush(background);
         if (kind == kFrameRect || kind == kSeparator)
             port.setPen(UPen::UPenFromColor(background.getColor()));
-        if (UScheme* scheme = UScheme::getCurrentScheme())
+        if (UScheme* scheme = getScheme())
         {
             const URect bounds = getFrameBounds();
             const char* title = getName().isEmpty() ? nullptr : getName().text();
@@ -88,7 +88,7 @@ void UFrame::updateSize()
     if ((kind == kDialogFrame || kind == kGroupFrame) && !getName().isEmpty())
     {
         UFont font;
-        if (UScheme* scheme = UScheme::getCurrentScheme())
+        if (UScheme* scheme = getScheme())
             font = *scheme->getFont(UScheme::kFontLabel);
         FTypes::Rect extent;
         UFont::measureTextExtent(font, getName().text(), extent);

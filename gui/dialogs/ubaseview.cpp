@@ -89,7 +89,7 @@ void UBaseView::setController(IController* newController)
 
 UScheme* UBaseView::getScheme()
 {
-    return scheme ? scheme : UScheme::getCurrentScheme();
+    return scheme ? scheme : UView::getScheme();
 }
 
 void UBaseView::setBackground(const UBrush& brush)

@@ -73,8 +73,8 @@ public:
     void setWindowStyle(uint32_t style) { windowStyle = style; }
     uint32_t getOptions() const { return options; }
     void setScheme(UScheme* newScheme) { scheme = newScheme; }
-    // The own scheme, else the current one.
-    UScheme* getScheme();
+    // The own scheme, else the view's (the parent's).
+    UScheme* getScheme() override;
     void setBackground(const UBrush& brush);
     void setControllerFocusOnClick() { flags |= kFocusOnClick; }
     bool focusController();

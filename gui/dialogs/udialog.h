@@ -28,7 +28,7 @@ public:
     CmObject* clone() const override { return new UDialog(*this); }
 
     // The dialog scheme, whatever scheme is current.
-    UScheme* getScheme();
+    UScheme* getScheme() override;
 
     int32_t handleMessage(FMessage* message) override;
     // Unless the dialog already is the front of the top plane, the plane

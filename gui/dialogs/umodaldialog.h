@@ -66,7 +66,7 @@ public:
     CmObject* clone() const override;
 
     // The dialog scheme, whatever scheme is current.
-    UScheme* getScheme();
+    UScheme* getScheme() override;
 
     // Null unsets; the control gets a reference of the dialog's own and is
     // told it is the default.

@@ -45,7 +45,7 @@ public:
     bool show() override;
     // The application's window scheme when one is set, else the dialog
     // scheme.
-    UScheme* getScheme();
+    UScheme* getScheme() override;
 
     UView* getContentView() const { return content; }
 

@@ -55,13 +55,6 @@ constexpr uint8_t kPageDownKey = 16;
 constexpr uint8_t kPadPlusKey = 35;
 constexpr uint8_t kPadMinusKey = 37;
 
-UScheme& scheme()
-{
-    static UScheme fallback;
-    UScheme* current = UScheme::getCurrentScheme();
-    return current ? *current : fallback;
-}
-
 // The number of options of a range, in 64 bits, capped.
 int32_t rangeCount(UValue* value)
 {

@@ -507,7 +507,7 @@ bool USeparatorView::draw(const FTypes::Rect& update)
     const URect client = getClientRect();
     if (strip && drawRoutine)
         drawRoutine(*port, strip, client, URect(update), isStacked());
-    else if (UScheme* scheme = UScheme::getCurrentScheme())
+    else if (UScheme* scheme = getScheme())
         scheme->drawDataFieldFrame(*port, client, !isStacked());
     return true;
 }

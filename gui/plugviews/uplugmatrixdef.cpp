@@ -114,7 +114,7 @@ bool UPlugMatrixDef::drawCellContent(UDrawDevice& device, const URect& rect, int
     switch (column->getCellKind())
     {
         case UPlugColDef::kCrossBox:
-            if (UScheme* scheme = UScheme::getCurrentScheme())
+            if (UScheme* scheme = getScheme())
                 UScheme::drawCheckBox(*scheme, device, rect, flag != 0, UColor::UColorNamed(kCrossBoxColor),
                                       kCrossBoxSize);
             return true;

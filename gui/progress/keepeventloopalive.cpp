@@ -20,8 +20,9 @@ void deliverDeferredChanges()
         dependencies->deliverDeferred(nullptr);
 }
 
-// Dispatches the first queued drawing event, if any, leaving the others.
-void dispatchOneDrawEvent()
+}  // namespace
+
+bool dispatchOneDrawEvent()
 {
     static const std::vector<PlatformEventType> drawing = {
         {PlatformWindow::kEventClassWindow, ProgressEvents::kWindowUpdate},
@@ -29,11 +30,11 @@ void dispatchOneDrawEvent()
         {PlatformView::kEventClassControl, PlatformView::kControlDraw},
     };
     PlatformEvent event;
-    if (PlatformEventLoop::receiveNextEvent(drawing, 0, event) == kPlatformEventNoErr)
-        PlatformEventLoop::dispatchEvent(event);
+    if (PlatformEventLoop::receiveNextEvent(drawing, 0, event) != kPlatformEventNoErr)
+        return false;
+    PlatformEventLoop::dispatchEvent(event);
+    return true;
 }
-
-}  // namespace
 
 void ProgressEvents::resetTimeStamps()
 {

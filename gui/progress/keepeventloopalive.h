@@ -41,3 +41,8 @@ void resetTimeStamps();
 }  // namespace ProgressEvents
 
 void keepEventLoopAlive();
+
+// Takes the first queued window update, window draw or control draw event,
+// without waiting, and dispatches it; every other event stays queued. False
+// when none was queued.
+bool dispatchOneDrawEvent();

@@ -18,6 +18,7 @@
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/views/udrawport.h"
 #include "gui/views/uview.h"
+#include "gui/views/uviewhooks.h"
 #include "gui/windows/uwindow.h"
 #include "platform/theme/platformtheme.h"
 
@@ -172,6 +173,25 @@ SchemeReferences& references()
 }
 
 UScheme::ControlCreator controlCreators[UScheme::kControlKindCount] = {};
+
+// The view tree's side of the schemes: a view without a parent draws with
+// the current scheme, and a root's background is the scheme's "windowback".
+class ViewSchemeHook : public IViewSchemeHook
+{
+public:
+    UScheme* getCurrentScheme() override { return UScheme::getCurrentScheme(); }
+    UBrush* getBrush(UScheme* scheme, int32_t index) override { return scheme ? scheme->getBrush(index) : nullptr; }
+};
+
+// Registered when the program loads, like the scroll view's hook; a scheme
+// hook someone else installed stays.
+const bool viewSchemeHookRegistered = []
+{
+    static ViewSchemeHook hook;
+    if (!UViewHooks::get().schemes)
+        UViewHooks::get().schemes = &hook;
+    return true;
+}();
 
 void line(UDrawDevice& device, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {

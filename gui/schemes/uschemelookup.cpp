@@ -19,12 +19,6 @@ void makeDefaultSchemeCurrent()
     UScheme::setCurrentScheme(UScheme::getMainScheme());
 }
 
-UBrush* currentWindowBackground()
-{
-    UScheme* scheme = UScheme::getCurrentScheme();
-    return scheme ? scheme->getBrush(UScheme::kWindowBack) : nullptr;
-}
-
 FInitializer schemeHooksInstall(&USchemeLookup::install, "USchemeLookup", nullptr);
 FTerminator schemeHooksRemove(&USchemeLookup::uninstall, "USchemeLookup");
 
@@ -59,7 +53,6 @@ bool USchemeLookup::install()
     setSkinSchemeLookup(&lookup());
     UWindowHooks& hooks = UWindowHooks::get();
     hooks.defaultScheme = &makeDefaultSchemeCurrent;
-    hooks.windowBackground = &currentWindowBackground;
     hooks.mainScheme = &UScheme::getMainScheme;
     hooks.swapScheme = &UScheme::setCurrentScheme;
     return true;
@@ -72,8 +65,6 @@ bool USchemeLookup::uninstall()
     UWindowHooks& hooks = UWindowHooks::get();
     if (hooks.defaultScheme == &makeDefaultSchemeCurrent)
         hooks.defaultScheme = nullptr;
-    if (hooks.windowBackground == &currentWindowBackground)
-        hooks.windowBackground = nullptr;
     if (hooks.mainScheme == &UScheme::getMainScheme)
         hooks.mainScheme = nullptr;
     if (hooks.swapScheme == &UScheme::setCurrentScheme)

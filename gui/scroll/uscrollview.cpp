@@ -7,10 +7,12 @@
 #include "base/object/cmcast.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/cursors/ucursor.h"
+#include "gui/drawing/ubrush.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/scroll/uscrollclient.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/values/numbers/uscrollvalue.h"
+#include "gui/views/udrawport.h"
 #include "gui/views/uviewhooks.h"
 #include "gui/windows/uwindow.h"
 #include "platform/events/platforminput.h"
@@ -31,15 +33,13 @@ constexpr uint32_t kCommandKey = 0x4;
 // The middle mouse button starts a hand scroll.
 constexpr uint32_t kThirdButton = 0x2;
 
-int32_t schemeMetric(int32_t index, int32_t fallback)
+int32_t schemeMetric(UScheme* scheme, int32_t index, int32_t fallback)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
     return scheme ? scheme->getMetric(index) : fallback;
 }
 
-UBrush workAreaBrush()
+UBrush workAreaBrush(UScheme* scheme)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
     return scheme ? *scheme->getBrush(UScrollClient::kWorkAreaColor) : UBrush();
 }
 
@@ -106,12 +106,12 @@ UScrollView::UScrollView() = default;
 
 UScrollView::UScrollView(const FTypes::Rect& frame, uint32_t options, UView* target, int32_t headerHeight)
     : UView(frame), options(options), target(target),
-      headerHeight(headerHeight < 0 ? schemeMetric(kColumnHeaderHeightMetric, 0) : headerHeight)
+      headerHeight(headerHeight < 0 ? schemeMetric(getScheme(), kColumnHeaderHeightMetric, 0) : headerHeight)
 {
     updateSize();
     URect area;
     getClientArea(area);
-    client = new UScrollClient(area, this, workAreaBrush());
+    client = new UScrollClient(area, this, workAreaBrush(getScheme()));
     client->setAttachment(kAttachAllSides);
     if (target)
         client->addChild(target);
@@ -137,7 +137,38 @@ UScrollView::~UScrollView()
 
 int32_t UScrollView::barWidth()
 {
-    return schemeMetric(UScheme::kMetricScrollBarWidth, 15);
+    return schemeMetric(getScheme(), UScheme::kMetricScrollBarWidth, 15);
+}
+
+bool UScrollView::drawBackground(const FTypes::Rect&)
+{
+    UScheme* scheme = getScheme();
+    if (!scheme || !(options & (kBorder | kGroupFrame)))
+        return true;
+    UDrawPort port(this);
+    port.enterClientArea();
+    const URect frame = getFrameBounds();
+    if (options & kBorder)
+        scheme->drawListFrame(port, frame, cornerReserved || (horizontalBar && verticalBar));
+    else
+        scheme->drawInsetGroupBox(port, frame, nullptr);
+    return true;
+}
+
+bool UScrollView::redrawRect(const FTypes::Rect& rect)
+{
+    // A hidden view draws nothing, a deferring one invalidates: as any view.
+    if (!isVisible() || isDrawingDeferred())
+        return UView::redrawRect(rect);
+    UDrawPort port(this);
+    if (!(options & kTransparent))
+        if (UBrush* background = getClientBackground())
+        {
+            port.setBrush(*background);
+            port.fillRect(URect(rect.left, rect.top, rect.right, rect.bottom));
+        }
+    draw(rect);
+    return true;
 }
 
 void UScrollView::updateSize()

@@ -68,6 +68,15 @@ public:
     // "Wheel" scrolls; "ContextMenu" and everything without a target 0;
     // the rest goes to the target.
     int32_t handleMessage(FMessage* message) override;
+    // The frame round the view, in frame coordinates: kBorder the scheme's
+    // list frame (its flag set when the corner is reserved or both bars
+    // show), kGroupFrame the scheme's inset group box without a title.
+    bool drawBackground(const FTypes::Rect& update) override;
+    // Unless kTransparent, the rectangle is filled with the client's
+    // background first (the corner between the bars with it); then the view
+    // draws at once, or the rectangle is invalidated while drawing is
+    // deferred.
+    bool redrawRect(const FTypes::Rect& rect) override;
     bool onMouseDown(const FTypes::Point& where) override;
     bool onSizeChanged(const FTypes::Rect& oldSize) override;
     void updateSize() override;

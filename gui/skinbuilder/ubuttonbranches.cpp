@@ -194,15 +194,16 @@ UView* buildSwitch(UIWizard& wizard, FSwitchNode* node, UValue* value, IControll
             return view;
 
     UView* view = nullptr;
+    // Animations of the event handlers draw through a bitmap of their own
+    // that stands in for the icon, else the bitmap; a switch with a title
+    // has none, so its animations are skipped.
+    CmRef<UAnimatedBitmap> animated;
     if (*node->getTitle())
         view = buildTextSwitch(wizard, node, value, controller);
     else
     {
         UBitmap* bitmap = bitmapNamed(wizard, node->getBitmap(), true);
         UBitmap* icon = bitmapNamed(wizard, node->getIcon(), true);
-        // Animations of the event handlers draw through a bitmap of their
-        // own that stands in for the icon, else the bitmap.
-        CmRef<UAnimatedBitmap> animated;
         if (node->hasEventHandlers() && (icon || bitmap))
         {
             animated = CmRef<UAnimatedBitmap>::adopt(new UAnimatedBitmap(icon ? icon : bitmap));
@@ -217,9 +218,9 @@ UView* buildSwitch(UIWizard& wizard, FSwitchNode* node, UValue* value, IControll
             view = new USwitch(rect, value, bitmap, style);
         else
             view = new UTransparentButton(rect, value, icon, style, nullptr);
-        if (node->hasEventHandlers())
-            registerEventHandlers(wizard, node, view, animated.get());
     }
+    if (view && node->hasEventHandlers())
+        registerEventHandlers(wizard, node, view, animated.get());
 
     // "action": the switch's command from the "action" property
     // "category|name"; a '|' at index 0 or none sets nothing.

@@ -30,7 +30,7 @@ void UColumnsDef::drawCell(UDrawDevice& device, const URect& rect, int32_t colum
         const int32_t left = rect.left + ((rect.right - rect.left) - kBoxSize) / 2;
         const int32_t top = rect.top + ((rect.bottom - rect.top) - kBoxSize) / 2;
         URect box(left, top, left + kBoxSize, top + kBoxSize);
-        UScheme* scheme = UScheme::getCurrentScheme();
+        UScheme* scheme = getScheme();
         if (!scheme)
             return;
         scheme->drawElement(device, box, kBoxFrameKind, nullptr);

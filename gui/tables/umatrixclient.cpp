@@ -446,7 +446,7 @@ bool UMatrixClient::draw(const FTypes::Rect& update)
     const int32_t count = rowCount();
     if (anchorRow >= count)
         anchorRow = count - 1;
-    if (UScheme* scheme = UScheme::getCurrentScheme())
+    if (UScheme* scheme = getScheme())
         port.setFont(*scheme->getFont(kListFont));
     UMatrixDef* def = definition();
     const uint32_t style = matrixView->getDrawStyle();
@@ -529,7 +529,7 @@ void UMatrixClient::redrawRow(int32_t row)
     }
     UDrawPort port(this);
     port.setClipRect(rect);
-    if (UScheme* scheme = UScheme::getCurrentScheme())
+    if (UScheme* scheme = getScheme())
         port.setFont(*scheme->getFont(kListFont));
     UMatrixDef* def = definition();
     if (UBrush* background = getBackground())

@@ -81,8 +81,13 @@ void UMatrixDef::setColor(int32_t index, const UColor& color)
 
 void UMatrixDef::setColorByName(int32_t index, const char* name)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     UColor color;
     if (scheme && name && scheme->findSkinColor(name, color))
         setColor(index, color);
+}
+
+UScheme* UMatrixDef::getScheme() const
+{
+    return view ? view->getScheme() : UScheme::getCurrentScheme();
 }

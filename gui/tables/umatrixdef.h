@@ -26,6 +26,7 @@ class UDragPack;
 class UDrawDevice;
 class UKeyCode;
 class UMatrixView;
+class UScheme;
 
 class UMatrixDef : public CmObject
 {
@@ -88,8 +89,11 @@ public:
     // a view.
     UColor getColor(int32_t index) const;
     void setColor(int32_t index, const UColor& color);
-    // The current scheme's skin colour of that name; nothing without one.
+    // The view's scheme's skin colour of that name; nothing without one.
     void setColorByName(int32_t index, const char* name);
+    // The scheme the cells draw with: the view's, the current one without a
+    // view; null before any scheme exists.
+    UScheme* getScheme() const;
 
 private:
     UMatrixView* view = nullptr;

@@ -33,11 +33,12 @@ UTranslatableText failedText{"The Component failed to initialize!"};
 constexpr const char* kWebPrefix = "http://";
 constexpr const char* kMailPrefix = "mailto:";
 
-// The scheme of the table: the current one, else a default scheme made for
-// the purpose (the caller holds it while it uses the fonts).
-CmRef<UScheme> tableScheme()
+// The scheme of the table: the given one (the current one for null), else a
+// default scheme made for the purpose (the caller holds it while it uses the
+// fonts).
+CmRef<UScheme> tableScheme(UScheme* given = nullptr)
 {
-    if (UScheme* current = UScheme::getCurrentScheme())
+    if (UScheme* current = given ? given : UScheme::getCurrentScheme())
         return CmRef<UScheme>::retain(current);
     CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
     scheme->initColors();
@@ -120,7 +121,7 @@ void UServicesMatrixDef::drawCell(UDrawDevice& device, const URect& rect, int32_
     FComponentDescription* description = getRow(row);
     if (!description || column < 0 || column >= kColumnCount)
         return;
-    CmRef<UScheme> scheme = tableScheme();
+    CmRef<UScheme> scheme = tableScheme(getScheme());
     const UFont font(*scheme->getFont(kCellFont));
     device.setFont(font);
     if (column == kActiveColumn)

@@ -36,17 +36,15 @@ constexpr int32_t kGray10 = 3;
 constexpr int32_t kCopyArrowCursor =
     11;  // theme cursor index  // the named colour of an LED title without a skin colour
 
-// The current scheme; a default one while none is set, so a display never
-// draws without colours and fonts.
-UScheme& scheme()
+}  // namespace
+
+UScheme& UTextDisplay::scheme()
 {
-    if (UScheme* current = UScheme::getCurrentScheme())
-        return *current;
+    if (UScheme* own = getScheme())
+        return *own;
     static UScheme fallback;
     return fallback;
 }
-
-}  // namespace
 
 UTextDisplay::UTextDisplay() = default;
 

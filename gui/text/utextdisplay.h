@@ -23,6 +23,7 @@
 #include "gui/fonts/ufont.h"
 
 class UDrawDevice;
+class UScheme;
 
 class UTextDisplay : public UControl
 {
@@ -109,6 +110,9 @@ public:
     bool isValuePickable() override { return false; }
 
     // ----- for subclasses -------------------------------------------------------------
+    // The view's scheme; a default one while there is none, so that a
+    // display never draws without colours and fonts.
+    UScheme& scheme();
     uint8_t getAlignment() const { return alignment; }
     int32_t getFieldWidth() const { return fieldWidth; }
     const FString& getUnit() const { return unit; }

@@ -47,7 +47,7 @@ void UThemeMatrixDef::drawCell(UDrawDevice& device, const URect& rect, int32_t c
     }
     if (column != kNameColumn)
         return;
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     if (UFont* schemeFont = scheme ? scheme->getFont(kAddRowFont) : nullptr)
     {
         UFont font(*schemeFont);

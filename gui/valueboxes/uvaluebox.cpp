@@ -75,11 +75,6 @@ UValueBox::PreferenceRegistration preferenceRegistration = nullptr;
 
 FInitializer mouseModePreferenceHook(&UValueBox::registerMouseModePreference, "UValueBox", nullptr);
 
-UScheme* currentScheme()
-{
-    return UScheme::getCurrentScheme();
-}
-
 CmRef<UValue> integerValue(int32_t initial, int32_t minimum, int32_t maximum)
 {
     CmRef<UIntValue> value = CmRef<UIntValue>::adopt(new UIntValue(minimum, maximum));
@@ -172,7 +167,7 @@ int32_t UValueBox::arrowWidth()
 
 int32_t UValueBox::fieldBorder()
 {
-    UScheme* scheme = currentScheme();
+    UScheme* scheme = getScheme();
     return scheme ? scheme->getMetric(kFieldBorderMetric) : 0;
 }
 
@@ -257,7 +252,7 @@ bool UValueBox::drawBackground(const FTypes::Rect&)
     const bool led = (options & kLed) != 0;
     if (!arrows && !(options & (kBorder | kHorizValueBar)) && getName().isEmpty())
         return true;
-    UScheme* scheme = currentScheme();
+    UScheme* scheme = getScheme();
     if (!scheme)
         return true;
     UDrawPort port(this);
@@ -297,7 +292,7 @@ bool UValueBox::drawBackground(const FTypes::Rect&)
 
 void UValueBox::drawArrows(UDrawDevice& port, int32_t pressed)
 {
-    UScheme* scheme = currentScheme();
+    UScheme* scheme = getScheme();
     if (!scheme)
         return;
     const uint32_t options = getOptions();
@@ -369,7 +364,7 @@ URect UValueBox::getHandleRect()
 
 void UValueBox::drawValueBar(UDrawDevice& port)
 {
-    UScheme* scheme = currentScheme();
+    UScheme* scheme = getScheme();
     if (!scheme)
         return;
     const uint32_t options = getOptions();
@@ -728,7 +723,7 @@ bool UValueBox::sizeToFit(int32_t, int32_t)
     const bool led = (options & kLed) != 0;
     updateSize();
     int32_t titleWidth = 0;
-    if (UScheme* scheme = currentScheme())
+    if (UScheme* scheme = getScheme())
         titleWidth = UFont::measureTextWidth(*scheme->getFont(led ? kSmallLabelFont : kLabelFont), getName().text());
     int32_t width = getWidth() + titleWidth + kTitleGap;
     width += led ? kLedArrowWidth : 2 * fieldBorder() + kArrowWidth;

@@ -22,6 +22,8 @@ namespace
 
 constexpr uint8_t kPageUpKey = 15;
 constexpr uint8_t kPageDownKey = 16;
+// The scheme's colour index of the window background ("windowback").
+constexpr int32_t kWindowBackColor = 17;
 
 bool isVertical(int32_t direction)
 {
@@ -248,8 +250,20 @@ UBrush* UView::getBackground()
 {
     if (parent)
         return parent->getBackground();
+    IViewSchemeHook* schemes = UViewHooks::get().schemes;
+    if (UScheme* scheme = getScheme(); scheme && schemes)
+        if (UBrush* brush = schemes->getBrush(scheme, kWindowBackColor))
+            return brush;
     static UBrush windowBackground = UBrush::UBrushNamed(UColor::kWhite);
     return &windowBackground;
+}
+
+UScheme* UView::getScheme()
+{
+    if (parent)
+        return parent->getScheme();
+    IViewSchemeHook* schemes = UViewHooks::get().schemes;
+    return schemes ? schemes->getCurrentScheme() : nullptr;
 }
 
 bool UView::isDrawingDeferred()
@@ -289,6 +303,14 @@ bool UView::hide()
 bool UView::invalidate()
 {
     return invalidateRect(getClientRect());
+}
+
+bool UView::redraw()
+{
+    FTypes::Rect visible;
+    if (!getVisibleRect(visible))
+        return true;
+    return redrawRect(visible);
 }
 
 bool UView::invalidateFrame()
@@ -709,9 +731,14 @@ bool UView::isAttached()
 
 bool UView::enableControls(bool state)
 {
-    // A control answers by enabling itself; every other view passes it on.
+    UViewHooks::EnableControl enableControl = UViewHooks::get().enableControl;
     for (UView* child : snapshot(children))
-        child->enableControls(state);
+    {
+        if (enableControl && child->isKindOf("UControl"))
+            enableControl(child, state);
+        else
+            child->enableControls(state);
+    }
     return true;
 }
 

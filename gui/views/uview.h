@@ -36,6 +36,7 @@ class CmContainer;
 class CmIterator;
 class UBrush;
 class UDragPack;
+class UScheme;
 
 class UView : public CmObject, public UDrawDeviceOwner
 {
@@ -112,8 +113,12 @@ public:
     // The parent's answer; true at a root.
     virtual bool isDrawingDeferred();
     // The brush under the view's content: the parent's; at a root the
-    // default window background (solid white).
+    // scheme's "windowback" brush (solid white without a scheme).
     virtual UBrush* getBackground();
+    // The scheme the view draws with: the parent's; at a root the current
+    // scheme (null before any scheme exists). Windows, base views, dialogs
+    // and panels answer their own.
+    virtual UScheme* getScheme();
     // Own flag and the parent's isVisible; false at a root.
     virtual bool isVisible();
     // Set or clear the visible flag; see the source for the attachment and
@@ -202,7 +207,9 @@ public:
     virtual UView* getWindow();
     // The parent's answer; false at a root.
     virtual bool isAttached();
-    // Enables or disables every control below.
+    // Walks the children first to last: a control is enabled or disabled
+    // with its value (UControl::enableControl), any other child passes it
+    // on. True.
     virtual bool enableControls(bool state);
     // Releases the previous device and keeps a reference of the new one.
     virtual void setDrawDevice(CmObject* device);
@@ -359,6 +366,9 @@ public:
     bool drawChild(UView* child, const FTypes::Rect& r);
     // invalidateRect of the client area.
     bool invalidate();
+    // redrawRect of the visible rectangle; nothing (true) when none is
+    // visible.
+    bool redraw();
     // The parent invalidates this view's frame; false without a parent.
     bool invalidateFrame();
 

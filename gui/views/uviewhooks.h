@@ -1,10 +1,10 @@
 #pragma once
 // The neighbours a view talks to that live above the view tree: the platform
 // controller, the tool-tip collection, the UI event collection, the window's
-// platform surface and the scroll view. Each registers its hook at start-up;
-// while a hook is empty the view skips the call (nothing is forgotten,
-// withdrawn or scrolled). A test that installs a hook restores the previous
-// one.
+// platform surface, the scroll view, the colour scheme and the control base.
+// Each registers its hook at start-up; while a hook is empty the view skips
+// the call (nothing is forgotten, withdrawn, scrolled or enabled, and a root
+// has no scheme). A test that installs a hook restores the previous one.
 //
 // GUI thread only.
 
@@ -14,6 +14,8 @@
 
 class CmObject;
 class PlatformWindow;
+class UBrush;
+class UScheme;
 class UView;
 class UValue;
 
@@ -123,14 +125,34 @@ public:
     virtual bool scrollByPage(UView* scrollView, bool forward) = 0;
 };
 
+// The colour scheme's side: the scheme of a view without a parent and the
+// brushes a view takes from a scheme.
+class IViewSchemeHook
+{
+public:
+    virtual ~IViewSchemeHook() = default;
+    // The current scheme (the main one while none is current); null before
+    // any scheme exists.
+    virtual UScheme* getCurrentScheme() = 0;
+    // The scheme's brush of the colour index.
+    virtual UBrush* getBrush(UScheme* scheme, int32_t index) = 0;
+};
+
 // The registered hooks; each may be null.
 struct UViewHooks
 {
+    // The control base's enabling of a control and its value
+    // (UControl::enableControl), for a view whose class is or derives from
+    // "UControl".
+    using EnableControl = void (*)(UView* control, bool state);
+
     IViewPlatformHook* platform = nullptr;
     IViewToolTipHook* toolTips = nullptr;
     IViewEventHook* events = nullptr;
     IViewWindowHook* window = nullptr;
     IViewScrollHook* scrolling = nullptr;
+    IViewSchemeHook* schemes = nullptr;
+    EnableControl enableControl = nullptr;
 
     // The process-wide set.
     static UViewHooks& get();

@@ -168,7 +168,7 @@ void UWindowManagerDef::drawCell(UDrawDevice& device, const URect& rect, int32_t
             box.top += (box.bottom - box.top - side) / 2;
             box.right = box.left + side;
             box.bottom = box.top + side;
-            UScheme* scheme = UScheme::getCurrentScheme();
+            UScheme* scheme = getScheme();
             device.setBrush(UBrush::UBrushFromColor(scheme ? scheme->getColor(kBoxSchemeColor)
                                                            : UColor::UColorNamed(UColor::kWhite)));
             device.fillRect(box);

@@ -94,8 +94,9 @@ bool UPanel::makeInactive()
 
 UScheme* UPanel::getScheme()
 {
+    // Without the scheme package's hook the root's rule: the current one.
     UWindowHooks::MainScheme mainScheme = UWindowHooks::get().mainScheme;
-    return mainScheme ? mainScheme() : nullptr;
+    return mainScheme ? mainScheme() : UWindow::getScheme();
 }
 
 bool UPanel::drawBackground(const FTypes::Rect& update)

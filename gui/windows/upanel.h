@@ -33,7 +33,7 @@ public:
     bool makeInactive() override;
     bool createNativeWindow() override;
     // The main scheme (null before there is one).
-    UScheme* getScheme();
+    UScheme* getScheme() override;
     // Both with the main scheme current for the duration.
     bool drawBackground(const FTypes::Rect& update) override;
     bool draw(const FTypes::Rect& update) override;

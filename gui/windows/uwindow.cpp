@@ -403,9 +403,7 @@ UBrush* UWindow::getBackground()
 {
     if (state & kOwnBackground)
         return &background;
-    if (UWindowHooks::WindowBackground schemeBackground = UWindowHooks::get().windowBackground)
-        if (UBrush* brush = schemeBackground())
-            return brush;
+    // A root's: the window's scheme's "windowback".
     return UView::getBackground();
 }
 

@@ -17,7 +17,6 @@
 
 class CmObject;
 class IMenuBar;
-class UBrush;
 class UScheme;
 class UView;
 class UWindow;
@@ -90,8 +89,6 @@ struct UWindowHooks
     using ShowHelp = bool (*)(const char* topic);
     // Makes the default colour scheme the current one.
     using DefaultScheme = void (*)();
-    // The current scheme's window background (brush "windowback"), or null.
-    using WindowBackground = UBrush* (*)();
     // The command number and target of a menu item (the "MenuItem" of a
     // "MenuSelect" message); false when the object is no menu item.
     using MenuItemInfo = bool (*)(CmObject* item, int32_t& command, CmObject*& target);
@@ -116,7 +113,6 @@ struct UWindowHooks
     IWindowMoverHook* mover = nullptr;
     ShowHelp showHelp = nullptr;
     DefaultScheme defaultScheme = nullptr;
-    WindowBackground windowBackground = nullptr;
     MenuItemInfo menuItemInfo = nullptr;
     IsRestoring isRestoring = nullptr;
     CloseContent closeContent = nullptr;

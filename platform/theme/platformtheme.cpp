@@ -116,12 +116,16 @@ uint32_t outline(uint32_t state)
     return (state & kInactive) ? 0xB4B4B4 : 0x6E6E6E;
 }
 
+// List and text-field frames lie in the two pixels round the box, like the
+// platform's frames that the scheme insets the view's frame by 2 for: the
+// outline outside, a lighter line next to the box (grey for text fields,
+// white for lists).
 void paintFrame(PlatformGraphicsContext& context, uint32_t state, const Box& box, bool square)
 {
-    frame(context, outline(state), box);
-    // Text fields get a second, lighter inner line; list frames do not.
-    if (square)
-        frame(context, (state & kInactive) ? 0xE6E6E6 : 0xC8C8C8, inset(box, 1));
+    frame(context, outline(state), inset(box, -2));
+    const uint32_t inner =
+        square ? ((state & kInactive) ? 0xE6E6E6 : 0xC8C8C8) : ((state & kInactive) ? 0xF4F4F4 : 0xFFFFFF);
+    frame(context, inner, inset(box, -1));
 }
 
 void paintGroupBox(PlatformGraphicsContext& context, uint32_t state, const Box& box)

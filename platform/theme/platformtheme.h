@@ -99,7 +99,8 @@ enum State : uint32_t
     kMixed = 0x8,     // check boxes and radio buttons: neither on nor off
 };
 
-// Paints the element over (x, y, width, height); value is the filled
+// Paints the element over (x, y, width, height); the list-box and text-field
+// frames paint the two pixels round it instead. value is the filled
 // fraction of a progress bar (clamped to 0..1), unused by the others. Empty
 // rectangles draw nothing.
 void drawElement(PlatformGraphicsContext& context, Element element, uint32_t state, float x, float y, float width,

@@ -88,6 +88,10 @@ public:
 
     CPlugIn* getPlugIn() const { return plugIn; }
     float getCachedValue() const { return cachedValue; }
+    // Forgets the last value seen (-1, as after construction), so that the
+    // next setNormalized writes whatever it is given: the parameter now
+    // stands for something else (another zone).
+    void forgetCachedValue() { cachedValue = -1.0f; }
 
 protected:
     // Hands a new value (0..1) to the plug-in: setNormalized calls it for a

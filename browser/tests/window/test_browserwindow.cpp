@@ -8,13 +8,20 @@
 
 #include <filesystem>
 
+#include "appframework/trees/gtreeselection.h"
 #include "appframework/viewers/gfolderview.h"
 #include "appframework/viewers/gfolderviewer.h"
 #include "appframework/viewers/gtreeview.h"
 #include "appframework/viewers/gtreeviewer.h"
+#include "appframework/viewers/gviewer.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "browser/import/importconverters.h"
+#include "browser/import/importitems.h"
 #include "browser/tests/window/browserwindowtesthelpers.h"
 #include "browser/tests/window/skinpagescope.h"
 #include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/dataexchange/udragpack.h"
 #include "gui/menus/ucontextmenu.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
@@ -27,6 +34,7 @@
 #include "gui/windows/udocwindow.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
+#include "platform/drag/platformdrag.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
 #include "testsupport/drawing/snapshotcheck.h"
@@ -190,4 +198,89 @@ TEST_F(BrowserWindowTest, FilterWithBothViewersRebuildsTheFocusedFolderAndSnapsh
     tolerance.ignored.push_back({0, 0, 200, 18});
     EXPECT_TRUE(testsupport::matchesSnapshot(
         "browser-window", [&](const char* path) { return window->getNativeWindow()->writePng(path); }, tolerance));
+}
+
+namespace
+{
+
+// A viewer of another kind that browser rows are dragged onto: at the drop
+// (on the folder "Loops") it notes what the pack carries, what its own drop test is offered and
+// which import items the pack gives.
+class DropRecordingViewer : public GViewer
+{
+public:
+    explicit DropRecordingViewer(const FTypes::Rect& frame) : GViewer(frame) {}
+    // Takes the folder "Loops" only.
+    bool acceptsObject(const FTypes::Point&, CmObject* object) override
+    {
+        auto* node = cmCast<BrowserNode>(object);
+        offered.push_back(node ? browsertest::nameOf(node) : "not a node");
+        return node && browsertest::nameOf(node) == "Loops";
+    }
+    bool onDrop(const FTypes::Point& where, UDragPack* pack) override
+    {
+        items = pack->getCount();
+        first = pack->getItem(0, "CmObject") ? pack->getItem(0, "CmObject")->getClassName() : "";
+        if (auto* selection = cmCast<GTreeSelection>(pack->getItem(0, "GTreeSelection")))
+            selected = selection->getEntries().getCount();
+        offered.clear();
+        acceptsDrop(where, pack);
+        if (CmRef<ImportItems> imports = CmRef<ImportItems>::adopt(ImportItems::fromDataPackage(pack, nullptr)))
+            for (int32_t i = 0; i < imports->getItems().getCount(); ++i)
+                importItems.push_back(imports->getItems().at(i)->getClassName());
+        return true;
+    }
+
+    int32_t items = 0;
+    std::string first;
+    int32_t selected = 0;
+    std::vector<std::string> offered;
+    std::vector<std::string> importItems;
+};
+
+}  // namespace
+
+TEST_F(BrowserWindowTest, DraggedRowsTravelAsTheSelectionAndBecomeImportItems)
+{
+    // As the browser's start-up does.
+    PSelectionToImportItems::registerFilters();
+    openWindow();
+    GTreeViewer* treeViewer = controller->getTreeViewer();
+    ASSERT_NE(treeViewer, nullptr);
+    GTreeEntry* folder = folderEntry();
+    ASSERT_NE(folder, nullptr);
+    tree()->setExpanded(folder, true);
+    GTreeSelection* selection = treeViewer->getTreeSelection();
+    selection->clear();
+    for (const char* name : {"Kits", "Loops"})
+    {
+        GTreeEntry* entry = child(folder, name);
+        ASSERT_NE(entry, nullptr) << name;
+        selection->add(entry);
+    }
+
+    UDocWindow* target = new UDocWindow(FTypes::Rect(600, 100, 800, 300), 0, "Target");
+    target->show();
+    auto* viewer = new DropRecordingViewer(FTypes::Rect(0, 0, 200, 200));
+    target->addChild(viewer);
+    FTypes::Point over(100, 100);
+    viewer->localToScreen(over);
+    std::vector<DragStep> steps(2);
+    for (DragStep& step : steps)
+    {
+        step.input.x = over.x;
+        step.input.y = over.y;
+        step.input.buttons = 1;
+    }
+    steps.back().input.buttons = 0;
+    scriptDragSteps(steps);
+    treeViewer->dragSelection();
+
+    EXPECT_EQ(viewer->items, 1) << "one item: the selection";
+    EXPECT_EQ(viewer->first, "GTreeSelection");
+    EXPECT_EQ(viewer->selected, 2);
+    EXPECT_EQ(viewer->offered, (std::vector<std::string>{"Kits", "Loops"}))
+        << "another viewer is offered the rows' nodes";
+    EXPECT_EQ(viewer->importItems, (std::vector<std::string>{"PathImportItem", "PathImportItem"}));
+    target->dispose();
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/containers/cmcontainer.h"
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
@@ -33,6 +34,9 @@
 #include "engine/zones/keyvelocityrangestore.h"
 #include "engine/zones/vstsample.h"
 #include "gui/dialogs/udialogcontroller.h"
+#include "gui/dialogs/umodaldialog.h"
+#include "gui/keys/ukeycode.h"
+#include "gui/progress/uprogressdialog.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/values/uvalue.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
@@ -657,10 +661,14 @@ TEST_F(EditorFilesTest, SavedProgramLoadsBackAsAFolder)
     ASSERT_EQ(target->getChildCount(), 1);
     EXPECT_EQ(target->getChild(0)->getSampleCount(), 1);
 
-    // A file that is no program is reported and its folder goes again.
+    // A file that is no program is reported and its new folder is left
+    // there, empty.
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose({audioFiles(1).front()}));
     EXPECT_FALSE(editor->getFiles().loadProgramFiles(target, true));
-    EXPECT_EQ(target->getChildCount(), 1);
+    ASSERT_EQ(target->getChildCount(), 2);
+    EXPECT_EQ(target->getChild(0)->getSampleCount(), 1) << "the folder loaded before stays as it was";
+    EXPECT_EQ(target->getChild(1)->getSampleCount(), 0);
+    EXPECT_EQ(target->getChild(1)->getChildCount(), 0);
     ASSERT_FALSE(user.alerts.empty());
     EXPECT_EQ(user.alerts.back().rfind("Cannot Open the Orvelune Preset File:\n", 0), 0u);
 }
@@ -690,6 +698,60 @@ TEST_F(EditorFilesTest, ExtensionQuestionDecidesThePassesAndIsAskedAgain)
         EXPECT_EQ(storedDefault("search", "SearchWithExtensionSwap"), -1) << "left as it was";
         EXPECT_EQ(sampler.getSamplesPool()->areSamplesMissing(), !c.found);
     }
+}
+
+namespace
+{
+
+// The native file system, except that at the search's first look for a
+// file the user presses Escape in the progress dialog that is showing.
+class AbortingSearchFileSystem : public IVstFileSystem
+{
+public:
+    bool exists(const VstPath& path) override
+    {
+        if (!aborted)
+        {
+            UView* shown = UController::get() ? UController::get()->getModalWindow() : nullptr;
+            if (auto* dialog = cmCast<UProgressDialog>(shown))
+            {
+                aborted = true;
+                multiStep = dialog->isKindOf("UMultiStepProgressDialog");
+                dialog->onKeyDown(UKeyCode(0, UModalDialog::kEscapeKey, 0));
+            }
+        }
+        return IVstFileSystem::exists(path);
+    }
+    bool aborted = false;
+    bool multiStep = false;
+};
+
+}  // namespace
+
+TEST_F(EditorFilesTest, CancellingTheSearchsProgressStopsThePassItInterrupts)
+{
+    // The standard pass only, without the extension question.
+    FDefaultPool::get()->setInt("search", "DontAskForExtensionSwap", 1);
+    FDefaultPool::get()->setInt("search", "SearchWithExtensionSwap", 0);
+    const std::vector<std::string> files = audioFiles(2);
+    std::vector<VstSample*> zones;
+    for (const std::string& file : files)
+    {
+        zones.push_back(sampler.addFileZone(program, folder.at("moved/" + fs::path(file).filename().string())));
+        zones.back()->flags2 |= VstSample::kFileOpened;
+    }
+    AbortingSearchFileSystem fileSystem;
+    ActiveFileSystemScope scope(&fileSystem);
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}));
+    EXPECT_FALSE(editor->searchInDirectories(zones.front(), true));
+    EXPECT_TRUE(fileSystem.aborted);
+    EXPECT_TRUE(fileSystem.multiStep) << "a bar for the passes and one for the pass under way";
+    int32_t stillMissing = 0;
+    for (VstSample* zone : zones)
+        stillMissing += std::string(zone->getSamplePath()->getString()).find("/moved/") != std::string::npos;
+    EXPECT_EQ(stillMissing, 1) << "the pass stops at the zone after the one it was looking for";
+    EXPECT_TRUE(sampler.getSamplesPool()->areSamplesMissing());
+    EXPECT_TRUE(user.alerts.empty());
 }
 
 // ----- the import face ----------------------------------------------------------------------

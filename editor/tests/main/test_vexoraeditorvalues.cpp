@@ -34,6 +34,9 @@
 #include "gui/skin/tree/fskinnode.h"
 #include "platform/dialogs/platformalerts.h"
 #include "platform/events/platformclock.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/windows/platformview.h"
+#include "platform/windows/platformwindow.h"
 #include "plugin/util/numericroutines.h"
 
 namespace
@@ -180,6 +183,50 @@ TEST_F(EditorValuesTest, SixteenTicksApartBringTheRunningLightBack)
     for (int32_t tag = 207; tag <= 222; ++tag)
         lit += editor->getEditorValues().getValueByTag(tag);
     EXPECT_EQ(lit, 1);
+}
+
+TEST_F(EditorValuesTest, ATickOfLongWorkRedrawsOnceAndLeavesClicksAndKeysQueued)
+{
+    PlatformEventLoop::reset();
+    PlatformClock::setManual(true);
+    PlatformClock::setManualNanos(5000000000ull);
+    // A key and a click the user gave while a load runs, then two redraws.
+    const PlatformEvent key(platformFourCC("keyb"), 1);
+    const PlatformEvent click(platformFourCC("mous"), 1);
+    const PlatformEvent draw(PlatformView::kEventClassControl, PlatformView::kControlDraw);
+    const PlatformEvent update(PlatformWindow::kEventClassWindow, 1);
+    for (const PlatformEvent& event : {key, click, draw, update})
+        PlatformEventLoop::postEvent(event);
+    editor->refreshValues();
+    EXPECT_EQ(PlatformEventLoop::countEvents(), 3) << "one redraw per tick";
+    editor->refreshValues();
+    ASSERT_EQ(PlatformEventLoop::countEvents(), 2);
+    for (const PlatformEvent& expected : {key, click})
+    {
+        PlatformEvent left;
+        ASSERT_EQ(PlatformEventLoop::receiveNextEvent({}, 0, left), kPlatformEventNoErr);
+        EXPECT_EQ(left.getClass(), expected.getClass()) << "the key and the click wait for the load's end";
+    }
+    editor->refreshValues();
+    EXPECT_EQ(PlatformEventLoop::countEvents(), 0);
+    PlatformEventLoop::reset();
+}
+
+TEST_F(EditorValuesTest, SetUpShowsWhetherTheFirstChannelListensOnMidiChannelOne)
+{
+    for (const int16_t midiChannel : {int16_t(0), int16_t(5)})
+    {
+        EditorValuesSampler fresh;
+        fresh.createEngine();
+        fresh.getVoices()->getChannel()->midiChannel = midiChannel;
+        CmRef<VexoraEditor> made = CmRef<VexoraEditor>::adopt(new VexoraEditor(&fresh));
+        fresh.editor = made.get();
+        made->setUpEditor();
+        EXPECT_EQ(made->getEditorValues().getValueByName("midiSelected1"), midiChannel == 0 ? 1 : 0) << midiChannel;
+        if (FMessenger* messenger = FMessenger::getGlobal())
+            messenger->cancelPostedMessages(static_cast<CmObject*>(made.get()), nullptr);
+        fresh.editor = nullptr;
+    }
 }
 
 TEST_F(EditorValuesTest, UpdateCodesRefreshNamesAndABankLoadSilencesTheZoneCode)

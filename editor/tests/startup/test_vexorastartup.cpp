@@ -21,6 +21,7 @@
 #include "editor/startup/vexoraskinresources.h"
 #include "editor/startup/vexoratext.h"
 #include "editor/tests/startup/vexoraskinfixture.h"
+#include "editor/tests/startup/vexoratexttesthelpers.h"
 #include "gui/controllers/uvaluecontainer.h"
 #include "gui/icons/uicondict.h"
 #include "gui/skin/resources/uskinbitmap.h"
@@ -33,49 +34,8 @@
 namespace
 {
 
-// A dictionary that counts its lookups.
-class CountingDictionary : public ILanguageService
-{
-public:
-    CountingDictionary() : previous(ULanguageInfo::setService(this)) {}
-    ~CountingDictionary() { ULanguageInfo::setService(previous); }
-    int32_t getLanguage() override { return 1; }
-    int32_t detectSystemLanguage() override { return 1; }
-    const char* lookupTranslation(const char* text) override
-    {
-        ++lookups[text];
-        auto found = translations.find(text);
-        return found == translations.end() ? text : found->second.c_str();
-    }
-
-    std::map<std::string, std::string> translations;
-    std::map<std::string, int32_t> lookups;
-
-private:
-    ILanguageService* previous;
-};
-
-// Puts the records back as the bundle loaded them when the test ends.
-class FreshRecords
-{
-public:
-    FreshRecords()
-    {
-        for (int32_t i = 0; i < VexoraText::kCount; ++i)
-        {
-            saved.push_back(VexoraText::record(i));
-            VexoraText::record(i) = UTranslatableText{VexoraText::kEnglish[i], false};
-        }
-    }
-    ~FreshRecords()
-    {
-        for (int32_t i = 0; i < VexoraText::kCount; ++i)
-            VexoraText::record(i) = saved[size_t(i)];
-    }
-
-private:
-    std::vector<UTranslatableText> saved;
-};
+using vexoratexttest::CountingDictionary;
+using vexoratexttest::FreshRecords;
 
 }  // namespace
 

@@ -103,13 +103,13 @@ TEST(PoolZones, FindsMissingSamplesInAFolderTree)
     {
         const char* what;
         bool withMissingB;
-        int32_t cancel;
+        bool cancel;
         bool found;
         bool relinked;
     } cases[] = {
-        {"two levels down", false, 0, true, true},
-        {"cancelled", false, 1, false, false},
-        {"one file nowhere", true, 0, false, true},
+        {"two levels down", false, false, true, true},
+        {"cancelled", false, true, false, false},
+        {"one file nowhere", true, false, false, true},
     };
     for (const auto& c : cases)
     {

@@ -196,7 +196,7 @@ PlatformTheme::PushButtonDrawInfo UTextButton::getDrawInfo(int32_t deviceHeight)
 
 int32_t UTextButton::getCaptionSize()
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     int32_t size = kCaptionSize;
     if (scheme && getHeight() < scheme->getMetric(kButtonHeightMetric))
         size = kSmallCaptionSize;
@@ -287,7 +287,7 @@ bool UTextButton::sizeToFit(int32_t, int32_t)
 {
     if (getName().isEmpty())
         return true;
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     UFont* schemeFont = scheme ? scheme->getFont(UScheme::kFontMessage) : nullptr;
     const UFont font = schemeFont ? UFont(*schemeFont) : UFont();
     const int32_t needed = UFont::measureTextWidth(font, getName().text()) + kCaptionPadding;

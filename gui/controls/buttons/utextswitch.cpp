@@ -179,7 +179,7 @@ bool UTextSwitch::isPressedLook()
 
 void UTextSwitch::drawFace(UDrawPort& port, bool pressed, UColor& captionColor)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     if (!scheme)
         return;
     const uint32_t style = getStyle();
@@ -235,7 +235,7 @@ bool UTextSwitch::draw(const FTypes::Rect& update)
     if ((kind == kPush || kind == kButton) && pressed)
         textRect.offset(1, 1);
     if (!enabled)
-        if (UScheme* scheme = UScheme::getCurrentScheme())
+        if (UScheme* scheme = getScheme())
             captionColor = scheme->getColor(kLabelInactiveColor);
     UFont captionFont(font);
     captionFont.setColor(captionColor);

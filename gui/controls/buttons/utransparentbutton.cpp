@@ -61,7 +61,7 @@ bool UTransparentButton::draw(const FTypes::Rect&)
     if (noDraw && !lit && !on)
         return true;
 
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     if (!scheme)
         return true;
     UDrawPort port(this);

@@ -82,9 +82,8 @@ void drawArrow(UDrawPort& port, Arrow arrow, int32_t f, const URect& r, int32_t 
     port.framePolygon(polygon);
 }
 
-UBrush schemeBrush(int32_t index)
+UBrush schemeBrush(UScheme* scheme, int32_t index)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
     UBrush* brush = scheme ? scheme->getBrush(index) : nullptr;
     return brush ? UBrush(*brush) : UBrush();
 }
@@ -175,9 +174,9 @@ bool UUpDownBox::redrawRect(const FTypes::Rect& rect)
 
 void UUpDownBox::drawPair(UDrawPort& port)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     const bool led = (options & kLed) != 0;
-    port.setBrush(led ? brush : schemeBrush(kButtonFace));
+    port.setBrush(led ? brush : schemeBrush(scheme, kButtonFace));
     for (int32_t index = 0; index < 2; index++)
     {
         const URect half = getHalf(index);
@@ -194,11 +193,11 @@ void UUpDownBox::drawPair(UDrawPort& port)
 
 void UUpDownBox::drawSingle(UDrawPort& port)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     const bool led = (options & kLed) != 0;
     const bool pressed = getValue()->getValue() != 0;
     const URect r = getClientRect();
-    port.setBrush(schemeBrush(led ? kLedBack : kButtonFace));
+    port.setBrush(schemeBrush(scheme, led ? kLedBack : kButtonFace));
     port.fillRect(r);
     if (!led && scheme)
     {
@@ -220,7 +219,7 @@ void UUpDownBox::drawPressedHalf(int32_t index)
 {
     if ((options & kTransparent) || (isVertical() && (options & kLed)))
         return;
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     if (!scheme || !isVisible())
         return;
     UDrawPort port(this);
@@ -278,7 +277,7 @@ void UUpDownBox::trackSingle()
 {
     UValue* value = getValue();
     if (!(options & kTransparent))
-        if (UScheme* scheme = UScheme::getCurrentScheme(); scheme && isVisible())
+        if (UScheme* scheme = getScheme(); scheme && isVisible())
         {
             UDrawPort port(this);
             scheme->drawBevelButtonPressed(port, getClientRect());

@@ -116,7 +116,7 @@ void UBitmapKnob::drawHandle(UDrawPort& port, const FTypes::Point& point, bool f
     {
         FString text;
         value->toString(text);
-        UScheme* scheme = UScheme::getCurrentScheme();
+        UScheme* scheme = getScheme();
         UFont* schemeFont = scheme ? scheme->getFont(kSmallDataFont) : nullptr;
         if (schemeFont)
         {

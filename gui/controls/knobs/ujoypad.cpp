@@ -200,7 +200,7 @@ bool UJoyPad::drawBackground(const FTypes::Rect&)
     if (UBrush* background = getBackground())
         port.setBrush(*background);
     port.fillRect(getFrameBounds());
-    if (UScheme* scheme = UScheme::getCurrentScheme())
+    if (UScheme* scheme = getScheme())
         scheme->drawElement(port, getFrameBounds(), kInactiveListFrameElement, nullptr);
     return true;
 }
@@ -235,7 +235,7 @@ void UJoyPad::drawHandle(UDrawPort& port, const URect& handle, bool)
 {
     URect face = handle;
     face.inset(1);
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     if (!scheme)
         return;
     if (UBrush* brush = scheme->getBrush(kButtonFaceBrush))

@@ -341,7 +341,7 @@ void UBitmapSlider::drawHandle(UDrawPort& port, const URect& rect, bool)
         }
         FString text;
         getValue()->toString(text);
-        UScheme* scheme = UScheme::getCurrentScheme();
+        UScheme* scheme = getScheme();
         if (UFont* schemeFont = scheme ? scheme->getFont(kSmallDataFont) : nullptr)
         {
             UFont font(*schemeFont);

@@ -199,7 +199,7 @@ bool USlider::drawBackground(const FTypes::Rect&)
     if (UBrush* background = getBackground())
         port.setBrush(*background);
     port.fillRect(getFrameBounds());
-    if (UScheme* scheme = UScheme::getCurrentScheme())
+    if (UScheme* scheme = getScheme())
         scheme->drawListFrame(port, getFrameBounds(), false);
     return true;
 }
@@ -234,7 +234,7 @@ void USlider::drawHandle(UDrawPort& port, const URect& handle, bool)
         drawValueBarHandle(port, handle);
         return;
     }
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     if (!scheme)
         return;
     if (UBrush* brush = scheme->getBrush(kButtonFaceBrush))
@@ -265,7 +265,7 @@ void USlider::drawDefaultBackground(UDrawPort& port, const URect& rect)
             track.insetSides(6, 0, 7, 0);
     }
     // A sunken groove: the raised frame's pens swapped.
-    if (UScheme* scheme = UScheme::getCurrentScheme())
+    if (UScheme* scheme = getScheme())
     {
         UPen* top = scheme->getPen(kFrameTopPen);
         UPen* bottom = scheme->getPen(kFrameBottomPen);
@@ -345,7 +345,7 @@ void USlider::drawVolumeBackground(UDrawPort& port, const URect& rect)
 
 void USlider::drawValueBarBackground(UDrawPort& port)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     port.enterClientArea();
     if (scheme)
     {
@@ -362,7 +362,7 @@ void USlider::drawValueBarBackground(UDrawPort& port)
 
 void USlider::drawValueBarHandle(UDrawPort& port, const URect& handle)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = getScheme();
     URect bar = isVertical() ? URect(0, handle.bottom, getWidth(), getHeight()) : URect(0, 0, handle.left, getHeight());
     UColor color = UColor::UColorNamed(kGreen);
     if (!bar.isEmpty())

@@ -2,7 +2,8 @@
 // The resource elements of a skin that the description turns into bitmap
 // objects on first request:
 //   FResNode       "res" (id 7): a named file path; the base of the file-
-//                  carrying resources, never read as an element of its own.
+//                  carrying resources. The reader makes one for a "res"
+//                  element, which no section accepts.
 //   FBitmapNode    "bitmap" (id 8): an image file with an optional mask colour
 //                  and alpha; caches the bitmap read from the file.
 //   FCollectionNode "collection" (id 12): bitmap children gathered into one

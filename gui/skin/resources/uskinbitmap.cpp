@@ -13,7 +13,7 @@ USkinBitmap::USkinBitmap(const char* name) : name(name)
 }
 
 USkinBitmap::USkinBitmap(const USkinBitmap& other)
-    : UBitmap(other), ISkinDependent(other), skinBitmap(other.skinBitmap), name(other.name)
+    : UBitmap(other), ISkinDependent(Unregistered()), skinBitmap(other.skinBitmap), name(other.name)
 {
 }
 

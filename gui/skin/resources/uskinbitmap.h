@@ -18,7 +18,9 @@ public:
     // Registers with the skin service and resolves the name at once.
     explicit USkinBitmap(const char* name = nullptr);
     // The base copy (the resolved picture drawn into pixels of its own), the
-    // same resolved bitmap with a reference of its own, and the name.
+    // same resolved bitmap with a reference of its own, and the name. The
+    // copy is not registered with the skin service: it keeps its picture
+    // when the skin changes.
     USkinBitmap(const USkinBitmap& other);
 
     const char* getName() const { return name.text() ? name.text() : ""; }

@@ -51,8 +51,8 @@ constexpr int32_t kView = SkinElement::kView;
 
 }  // namespace
 
-// Elements whose node classes are not part of the program yet have no
-// factory here; each gets one when its class lands.
+// "fontresource", "brush" and "pen" have a name and no factory: no node can
+// be made for them.
 const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"unknown", make<FTagNode>, kNone},
     {"comment", make<FCommentNode>, kTag},
@@ -61,7 +61,7 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"info", make<FInfoNode>, kTag},
     {"include", make<FIncludeNode>, kTag},
     {"resources", make<FResourcesNode>, kTag},
-    {"res", nullptr, kTag},
+    {"res", make<FResNode>, kTag},
     {"bitmap", make<FBitmapNode>, 7},
     {"filmstrip", make<FFilmStripNode>, 8},
     {"dbitmap", make<FDynamicBitmapNode>, 8},

@@ -1,14 +1,17 @@
-// The control base: value binding and change notices, the wheel, tool tips
-// from the window's controller, reset-to-default with the edit modifiers,
-// click notices to outside controllers, and the native dialog control.
+// The control base: value binding and change notices, enabling by a
+// parent's enableControls, the wheel, tool tips from the window's
+// controller, reset-to-default with the edit modifiers, click notices to
+// outside controllers, and the native dialog control.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/messaging/fmessage.h"
+#include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/controls/ucontrol.h"
@@ -143,6 +146,83 @@ TEST(ControlBinding, AlwaysBoundAndRebindingKeepsTheValueAlive)
     UControl* twin = cmCast<UControl>(copy.get());
     ASSERT_NE(twin, nullptr);
     EXPECT_EQ(twin->getValue(), ranged.getValue());
+}
+
+TEST(ControlEnabling, EnableControlsReachesTheControlsWithTheirValuesAndLeavesOtherViews)
+{
+    struct Tree
+    {
+        CmRef<UView> root;
+        std::vector<UControl*> reached;  // enabled and disabled with their values
+        std::vector<UView*> untouched;   // plain views, and what a control holds
+    };
+    auto control = [](UView* parent)
+    {
+        UControl* made = new UControl(FTypes::Rect(0, 0, 10, 10), nullptr, nullptr);
+        parent->addChild(made);
+        return made;
+    };
+    auto plain = [](UView* parent)
+    {
+        UView* made = new UView(FTypes::Rect(0, 0, 10, 10));
+        parent->addChild(made);
+        return made;
+    };
+    auto root = [] { return CmRef<UView>::adopt(new UView(FTypes::Rect(0, 0, 100, 100))); };
+    const std::function<Tree()> trees[] = {
+        // A control beside a plain view.
+        [&]
+        {
+            Tree tree{root(), {}, {}};
+            tree.reached = {control(tree.root.get())};
+            tree.untouched = {plain(tree.root.get())};
+            return tree;
+        },
+        // Two controls in a plain view in a plain view.
+        [&]
+        {
+            Tree tree{root(), {}, {}};
+            UView* outer = plain(tree.root.get());
+            UView* inner = plain(outer);
+            tree.reached = {control(inner), control(inner)};
+            tree.untouched = {outer, inner};
+            return tree;
+        },
+        // A control's own children are not walked.
+        [&]
+        {
+            Tree tree{root(), {}, {}};
+            UControl* outer = control(tree.root.get());
+            tree.reached = {outer};
+            tree.untouched = {control(outer), plain(outer)};
+            return tree;
+        },
+    };
+    auto isEnabled = [](UView* view)
+    {
+        UControl* asControl = cmCast<UControl>(view);
+        return !view->isDisabled() && (!asControl || asControl->getValue()->isEnabled());
+    };
+    int32_t index = 0;
+    for (const auto& make : trees)
+    {
+        SCOPED_TRACE(index++);
+        Tree tree = make();
+        EXPECT_TRUE(tree.root->enableControls(false));
+        for (UControl* reached : tree.reached)
+        {
+            EXPECT_TRUE(reached->getFlags() & UView::kDisabled);
+            EXPECT_FALSE(reached->getValue()->isEnabled());
+        }
+        for (UView* view : tree.untouched)
+            EXPECT_TRUE(isEnabled(view));
+        EXPECT_TRUE(tree.root->enableControls(true));
+        for (UControl* reached : tree.reached)
+            EXPECT_TRUE(isEnabled(reached));
+        for (UView* view : tree.untouched)
+            EXPECT_TRUE(isEnabled(view));
+        FDependencies::getInstance()->deliverDeferred(nullptr);
+    }
 }
 
 TEST(ControlBinding, ChangeNoticesRedrawFollowTheEnabledStateAndOutliveTheValue)

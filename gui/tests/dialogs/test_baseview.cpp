@@ -1,7 +1,8 @@
 // The content base view: windowizing into the window kinds (the stored kind
 // read from and written to the view's defaults group, unknown kinds left
-// alone), the "Always on Top" item and command, placing the single content
-// child, and a snapshot of a view windowized into a document window.
+// alone), the "Always on Top" item and command, the scheme its controls
+// draw with, placing the single content child, and a snapshot of a view
+// windowized into a document window.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,11 @@
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/ucontextmenu.h"
 #include "gui/menus/umenu.h"
+#include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/windows/windowtesthelpers.h"
+#include "gui/text/utextdisplay.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/upanel.h"
@@ -27,6 +30,7 @@
 #include "io/settings/defaults/fdefaults.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
+#include "testsupport/drawing/recordingdrawdevice.h"
 
 namespace
 {
@@ -245,6 +249,48 @@ TEST_F(BaseViewTest, APlainBaseViewStoresItsKindUnderTheClassOfItsControllersObj
     plain->windowize(UBaseView::kNoWindow, false, false);
     plain->setController(nullptr);
     FDefaultPool::get()->removeGroup("UPoint", 0);
+}
+
+TEST_F(BaseViewTest, AControlInsideDrawsWithTheViewsOwnSchemeWhateverSchemeIsCurrent)
+{
+    constexpr int32_t kLabelColor = 20;
+    CmRef<UScheme> current = CmRef<UScheme>::adopt(new UScheme);
+    CmRef<UScheme> own = CmRef<UScheme>::adopt(new UScheme);
+    current->getFont(UScheme::kFontSmallData)->setSize(9);
+    current->setColor(kLabelColor, UColor::UColorFromRGB24(0x102030));
+    own->getFont(UScheme::kFontSmallData)->setSize(17);
+    own->setColor(kLabelColor, UColor::UColorFromRGB24(0x405060));
+    UScheme* previous = UScheme::setCurrentScheme(current.get());
+    // A plain text on the view, drawn through a recording device.
+    UTextDisplay* display =
+        new UTextDisplay(FTypes::Rect(10, 10, 110, 30), UTextDisplay::kTransparent, nullptr, nullptr, -1);
+    display->setText("Hello");
+    view->addChild(display);
+    CmRef<RecordingDrawDevice> device = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
+    view->setDrawDevice(device.get());
+    const struct
+    {
+        UScheme* scheme;  // the view's own; null: the parent's, the current one at a root
+        int32_t size;
+        uint32_t colour;
+    } cases[] = {{own.get(), 17, 0x405060}, {nullptr, 9, 0x102030}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        view->setScheme(c.scheme);
+        UScheme* expected = c.scheme ? c.scheme : current.get();
+        EXPECT_EQ(display->getScheme(), expected);
+        // A root's background is its scheme's "windowback".
+        EXPECT_EQ(view->getBackground(), expected->getBrush(UScheme::kWindowBack));
+        device->clearCalls();
+        view->draw(view->getClientRect());
+        ASSERT_FALSE(device->callsNamed("drawText").empty());
+        EXPECT_EQ(device->getFont().getSize(), c.size);
+        EXPECT_EQ(device->getFont().getColor().getRGB24(), c.colour);
+    }
+    view->setScheme(nullptr);
+    view->setDrawDevice(nullptr);
+    UScheme::setCurrentScheme(previous);
 }
 
 TEST_F(BaseViewTest, PlacingTheOnlyChildResizesTheViewAndAsksTheWindowToPlaceIt)

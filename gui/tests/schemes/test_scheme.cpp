@@ -428,11 +428,11 @@ TEST_F(SchemeTest, ProcessWideReferencesAndSkinLookup)
     EXPECT_TRUE(lookup->getColor("kbUsedKey1", color));
     EXPECT_EQ(color.getRGB24(), 0x010203u);
     EXPECT_FALSE(lookup->getColor("nosuchcolour", color));
-    ASSERT_NE(UWindowHooks::get().windowBackground, nullptr);
-    EXPECT_EQ(UWindowHooks::get().windowBackground(), main->getBrush(UScheme::kWindowBack));
+    ASSERT_NE(UWindowHooks::get().mainScheme, nullptr);
+    EXPECT_EQ(UWindowHooks::get().mainScheme(), main.get());
     USchemeLookup::uninstall();
     EXPECT_EQ(getSkinSchemeLookup(), nullptr);
-    EXPECT_EQ(UWindowHooks::get().windowBackground, nullptr);
+    EXPECT_EQ(UWindowHooks::get().mainScheme, nullptr);
     setSkinSchemeLookup(before);
     UWindowHooks::get() = savedHooks;
 }

@@ -2,7 +2,8 @@
 // the target following the values, automatic bars with their hysteresis, the
 // wheel, hiding a bar, the size box corner, message routing, the drag
 // scroller, a shown window scrolled by wheel, bar and hand scroll, a
-// bordered view's client and bars inside its border, and rows of the content
+// bordered view's client and bars inside its border, the frames a view draws
+// round itself and the corner between its bars, and rows of the content
 // scrolled into view or paging the view with the page keys.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/messaging/fmessage.h"
@@ -39,13 +41,40 @@ void deliver()
     FDependencies::getInstance()->deliverDeferred(nullptr);
 }
 
+// A scheme that notes the frames it is asked for (rectangle and corner flag
+// of the list frame, rectangle and title of the inset group box) and draws
+// them as every scheme does.
+class FrameNotingScheme : public UScheme
+{
+public:
+    struct Frame
+    {
+        const char* kind;
+        URect rect;
+        bool corner;
+        bool titled;
+    };
+    void drawListFrame(UDrawDevice& device, const URect& rect, bool corner) override
+    {
+        frames.push_back({"list", rect, corner, false});
+        UScheme::drawListFrame(device, rect, corner);
+    }
+    void drawInsetGroupBox(UDrawDevice& device, const URect& rect, const char* title) override
+    {
+        frames.push_back({"group", rect, false, title != nullptr});
+        UScheme::drawInsetGroupBox(device, rect, title);
+    }
+    std::vector<Frame> frames;
+};
+
 // A scheme with the scroll bar registered for kind 4, current for the test;
 // both restored afterwards.
 class ScrollScheme
 {
 public:
     ScrollScheme()
-        : scheme(CmRef<UScheme>::adopt(new UScheme)), previous(UScheme::setCurrentScheme(scheme.get())),
+        : scheme(CmRef<FrameNotingScheme>::adopt(new FrameNotingScheme)),
+          previous(UScheme::setCurrentScheme(scheme.get())),
           previousCreator(UScheme::setControlCreator(UScrollBar::kControlKind, nullptr))
     {
         scheme->initColors();
@@ -56,7 +85,7 @@ public:
         UScheme::setControlCreator(UScrollBar::kControlKind, previousCreator);
         UScheme::setCurrentScheme(previous);
     }
-    CmRef<UScheme> scheme;
+    CmRef<FrameNotingScheme> scheme;
     UScheme* previous;
     UScheme::ControlCreator previousCreator;
 };
@@ -311,6 +340,17 @@ uint32_t pixel(PlatformWindow* native, int32_t x, int32_t y)
     return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
 }
 
+// The window's pixel carries the colour (0xRRGGBB) to within a step of
+// rounding.
+bool shows(PlatformWindow* native, int32_t x, int32_t y, uint32_t colour)
+{
+    const uint32_t drawn = pixel(native, x, y);
+    for (int32_t shift : {0, 8, 16})
+        if (std::abs(int32_t((drawn >> shift) & 0xFF) - int32_t((colour >> shift) & 0xFF)) > 2)
+            return false;
+    return true;
+}
+
 TEST_F(ScrollViewTest, ShownViewScrollsByWheelBarAndHandScroll)
 {
     BandedView* target = new BandedView(FTypes::Rect(0, 0, 1000, 1000));
@@ -413,15 +453,7 @@ TEST_F(ScrollViewTest, ABorderedViewsClientAndBarsMeetTheBordersInnerEdge)
     FTypes::Point frame(0, 0);
     window->localToWindow(frame);
     const int32_t left = frame.x + 20, top = frame.y + 20, right = frame.x + 220, bottom = frame.y + 180;
-    // The window's pixels carry a colour to within a step of rounding.
-    auto shows = [&](int32_t x, int32_t y, uint32_t colour)
-    {
-        const uint32_t drawn = pixel(native, x, y);
-        for (int32_t shift : {0, 8, 16})
-            if (std::abs(int32_t((drawn >> shift) & 0xFF) - int32_t((colour >> shift) & 0xFF)) > 2)
-                return false;
-        return true;
-    };
+    auto shows = [&](int32_t x, int32_t y, uint32_t colour) { return ::shows(native, x, y, colour); };
     auto isBar = [&](int32_t x, int32_t y) { return !shows(x, y, border) && !shows(x, y, kContent); };
     // Across the middle row: border, the client from its first column to
     // its last, the vertical bar up to the border's inner edge, border.
@@ -440,6 +472,87 @@ TEST_F(ScrollViewTest, ABorderedViewsClientAndBarsMeetTheBordersInnerEdge)
     EXPECT_TRUE(isBar(column, bottom - 2 - 15));
     EXPECT_TRUE(isBar(column, bottom - 3));
     EXPECT_TRUE(shows(column, bottom - 2, border));
+}
+
+TEST_F(ScrollViewTest, AFramedViewDrawsItsFrameAndFillsTheCornerWithTheClientsBackground)
+{
+    constexpr uint32_t kContent = 0x0000FF;
+    constexpr uint32_t kClientBack = 0x00C000;
+    constexpr uint32_t kListOutline = 0x6E6E6E;
+    constexpr uint32_t kListInner = 0xFFFFFF;
+    constexpr uint32_t kGroupOutline = 0xA0A0A0;
+    constexpr uint32_t bothBars = UScrollView::kHorizontalBar | UScrollView::kVerticalBar;
+    const struct
+    {
+        uint32_t options;
+        const char* frame;  // the scheme's frame over (0, 0, 200, 160)
+        bool corner;        // the list frame's corner flag
+        int32_t border;     // the ring between frame and local bounds
+    } cases[] = {
+        {UScrollView::kBorder, "list", false, 2},
+        {UScrollView::kGroupFrame, "group", false, 1},
+        {UScrollView::kBorder | bothBars, "list", true, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "options 0x" << std::hex << c.options);
+        scroll.scheme->frames.clear();
+        // A plain scroll view of 200 x 160 at (20, 20) over a larger target.
+        UScrollView* view = new UScrollView(FTypes::Rect(20, 20, 220, 180), c.options,
+                                            new SolidView(FTypes::Rect(0, 0, 1000, 1000), kContent), 0);
+        view->setClientBackground(UBrush::UBrushFromColor(UColor::UColorFromRGB24(kClientBack)));
+        window->addChild(view);
+        // The window's drawing draws the frame, the view's own redraw fills
+        // what it covers with the client's background first.
+        window->invalidate();
+        window->redraw();
+        view->redraw();
+
+        ASSERT_EQ(scroll.scheme->frames.size(), 1u);
+        const FrameNotingScheme::Frame& frame = scroll.scheme->frames[0];
+        EXPECT_STREQ(frame.kind, c.frame);
+        EXPECT_EQ(frame.rect.left, 0);
+        EXPECT_EQ(frame.rect.top, 0);
+        EXPECT_EQ(frame.rect.right, 200);
+        EXPECT_EQ(frame.rect.bottom, 160);
+        EXPECT_EQ(frame.corner, c.corner);
+        EXPECT_FALSE(frame.titled);
+
+        PlatformWindow* native = window->getNativeWindow();
+        FTypes::Point origin(0, 0);
+        window->localToWindow(origin);
+        const int32_t left = origin.x + 20, top = origin.y + 20, right = origin.x + 220, bottom = origin.y + 180;
+        auto colourAt = [&](int32_t x, int32_t y) { return pixel(native, x, y); };
+        auto shows = [&](int32_t x, int32_t y, uint32_t colour) { return ::shows(native, x, y, colour); };
+        const int32_t midX = left + 60, midY = top + 60;
+        if (c.border == 2)
+        {
+            // The list frame fills the ring: the outline outside, the lighter
+            // line next to the content, on all four sides.
+            for (auto [x, y] : {std::pair{left, midY}, {right - 1, midY}, {midX, top}, {midX, bottom - 1}})
+                EXPECT_EQ(colourAt(x, y), kListOutline) << x - left << "," << y - top;
+            for (auto [x, y] : {std::pair{left + 1, midY}, {right - 2, midY}, {midX, top + 1}, {midX, bottom - 2}})
+                EXPECT_EQ(colourAt(x, y), kListInner) << x - left << "," << y - top;
+        }
+        else
+        {
+            // The inset group box's outline runs along the right and bottom
+            // edges; its top-left line lies under the client.
+            EXPECT_EQ(colourAt(right - 1, midY), kGroupOutline);
+            EXPECT_EQ(colourAt(midX, bottom - 1), kGroupOutline);
+        }
+        EXPECT_TRUE(shows(left + c.border, midY, kContent));
+        EXPECT_TRUE(shows(midX, top + c.border, kContent));
+        if (c.options & bothBars)
+        {
+            // The square between the bars.
+            const int32_t inset = c.border + 7;
+            EXPECT_TRUE(shows(right - inset, bottom - inset, kClientBack));
+        }
+
+        window->removeChild(view);
+        view->release();
+    }
 }
 
 }  // namespace

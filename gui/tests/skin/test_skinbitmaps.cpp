@@ -1,13 +1,15 @@
 // The skin's bitmap and collection resources: produced on first request
 // from the skin's files, cached in their nodes, missing or unreadable files
 // giving none; the skin bitmaps and collections that follow the shared
-// skin service by name.
+// skin service by name, and the skin bitmap's clone that does not.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/streams/fmemorystream.h"
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/bitmaps/ubitmapcollection.h"
@@ -142,13 +144,25 @@ TEST_F(SkinBitmapTest, SkinBitmapsFollowTheSharedSkin)
     ASSERT_NE(scrollbar.getCurrent(), nullptr);
     EXPECT_EQ(scrollbar.getCurrent()->getWidth(), 3);
 
-    // A skin without those names leaves both unresolved again.
+    // A clone is not a dependent of the skin service.
+    const int32_t dependents = wizard->getSkinDependentCount();
+    CmRef<USkinBitmap> copy = CmRef<USkinBitmap>::adopt(cmCast<USkinBitmap>(icon.clone()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(wizard->getSkinDependentCount(), dependents);
+
+    // A skin without those names leaves both unresolved again; the clone
+    // keeps its picture.
     ASSERT_TRUE(load(*wizard, copySkin("chain"))) << wizard->getErrorText();
     wizard->notifySkinChanged();
     EXPECT_FALSE(icon.isValid());
     EXPECT_EQ(icon.getWidth(), 0);
     EXPECT_FALSE(scrollbar.isValid());
     EXPECT_EQ(scrollbar.getCount(), 0);
+    EXPECT_TRUE(copy->isValid());
+    EXPECT_EQ(copy->getWidth(), 2);
+    EXPECT_STREQ(copy->getName(), "folderIcon");
+    copy = nullptr;
+    EXPECT_EQ(wizard->getSkinDependentCount(), dependents);
 }
 
 TEST(SkinBitmapNodes, AttributesRoundTripWithBackslashPathsAndHexAlpha)

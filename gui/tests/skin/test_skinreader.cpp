@@ -98,6 +98,8 @@ TEST_F(SkinLoadTest, ReaderRefusesElementsOutsideTheirSection)
         {"<skin><definitions><info name=\"i\"/></definitions></skin>", FXmlParser::kUnexpectedTag},
         {"<skin><templates><view name=\"v\"/></templates></skin>", FXmlParser::kUnexpectedTag},
         {"<skin><scripts><template name=\"t\"/></scripts></skin>", FXmlParser::kUnexpectedTag},
+        // A "res" element is read as a node that no section takes.
+        {"<skin><resources><res name=\"r\" path=\"a.png\"/></resources></skin>", FXmlParser::kUnexpectedTag},
         {"<skin><header><nothing><view/></nothing></header></skin>", 0},
         {"<skin><templates><template name=\"t\"><view name=\"v\"/></template></templates></skin>", 0},
     };

@@ -67,7 +67,8 @@ TEST(SkinElementTable, FactoriesMakeNodesReportingTheirOwnId)
         std::unique_ptr<FTagNode> other(node->newInstance());
         EXPECT_EQ(other->getElementId(), id);
     }
-    EXPECT_GE(made, 23);
+    // Every entry but "fontresource", "brush" and "pen".
+    EXPECT_EQ(made, kSkinElementCount - 3);
 }
 
 TEST(SkinElementTable, KindsFollowTheClassTree)

@@ -2,7 +2,7 @@
 // collection: "script:" runs the skin's script and "inline:" its own text
 // through the script engine with the switch as current view, unknown
 // scripts make nothing, animation names play on the switch's animated
-// bitmap.
+// bitmap; a switch with a title gets its handlers too.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "base/object/cmref.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/controls/buttons/uswitch.h"
+#include "gui/controls/buttons/utextswitch.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiscript.h"
 #include "gui/skin/service/uiwizard.h"
@@ -56,17 +57,26 @@ const char* const kSkin = "<skin><resources><bitmap name=\"face\" path=\"face.pn
                           "<switch name=\"plain\" size=\"40,10,20,20\" onMouseover=\"blend\"/>"
                           "</template></templates></skin>";
 
+// A switch with a title: its script handlers are made like an untitled
+// switch's; it has no animated bitmap for an animation to play on.
+const char* const kTitledSkin = "<skin><scripts><script name=\"go\">turnOn()</script></scripts>"
+                                "<templates><template name=\"t\" size=\"0,0,200,100\">"
+                                "<switch name=\"power\" title=\"Power\" size=\"10,10,60,20\""
+                                " onMouseover=\"inline:hover()\" onMouseout=\"blend\" onSwitchon=\"script:go\"/>"
+                                "</template></templates></skin>";
+
 // The template built with the switch's bitmap supplied in memory, the
 // event collection connected to destroyed views meanwhile.
 struct BuiltSkin
 {
-    BuiltSkin()
+    explicit BuiltSkin(const char* text = kSkin)
     {
         UIEventCollection::installHooks();
-        wizard.loadDescriptionText(kSkin);
+        wizard.loadDescriptionText(text);
         UIDescription* description = wizard.peekDescription();
         CmRef<UDIBitmap> face = CmRef<UDIBitmap>::adopt(new UDIBitmap(UPoint(20, 40), 32));
-        description->replaceNodeBitmap(description->findBitmapNode("face"), face.get());
+        if (FTagNode* faceNode = description->findBitmapNode("face"))
+            description->replaceNodeBitmap(faceNode, face.get());
         root = CmRef<UView>::adopt(wizard.createViewByName("t", nullptr, nullptr));
         powerSwitch = root ? root->getFirstChild() : nullptr;
         plainSwitch = powerSwitch ? root->getNextSibling(powerSwitch) : nullptr;
@@ -119,6 +129,24 @@ TEST(SwitchEventHandlers, EachHandlerTextMakesItsKindOfHandlerOrNone)
     EXPECT_EQ(log.compiled, (std::vector<std::string>{"turnOn()", "turnOn()"})) << "the inline text, then \"go\"";
     EXPECT_EQ(log.sources, (std::vector<std::string>{"@power", "@go"}));
     EXPECT_FALSE(events.hasEntry(skin.plainSwitch)) << "an animation needs a bitmap to run on";
+}
+
+TEST(SwitchEventHandlers, ASwitchWithATitleGetsItsScriptHandlersAndNoAnimation)
+{
+    ScriptLog log;
+    ScopedScriptEngine engine(log);
+    BuiltSkin skin(kTitledSkin);
+    ASSERT_NE(cmCast<UTextSwitch>(skin.powerSwitch), nullptr);
+    UIEventCollection& events = UIEventCollection::get();
+    UIEventHandler* hover = events.getHandler(skin.powerSwitch, UIEventCollection::kMouseOver);
+    UIEventHandler* on = events.getHandler(skin.powerSwitch, UIEventCollection::kSwitchOn);
+    EXPECT_TRUE(hover && hover->isKindOf("UIScriptExecutor"));
+    EXPECT_TRUE(on && on->isKindOf("UIScriptExecutor"));
+    EXPECT_EQ(events.getHandler(skin.powerSwitch, UIEventCollection::kMouseOut), nullptr)
+        << "no animated bitmap to play on";
+    EXPECT_TRUE(events.fire(skin.powerSwitch, UIEventCollection::kMouseOver));
+    using Run = std::pair<std::string, UView*>;
+    EXPECT_EQ(log.viewRuns, (std::vector<Run>{{"hover()", skin.powerSwitch}}));
 }
 
 TEST(SwitchEventHandlers, ScriptAndInlineHandlersRunWithTheSwitchAsCurrentView)

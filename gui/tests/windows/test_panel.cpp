@@ -1,9 +1,12 @@
-// The floating panel: title, style, ideal rectangle, plane and activation.
+// The floating panel: title, style, ideal rectangle, plane, activation and
+// the main scheme its controls draw with.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "base/notification/fdependencies.h"
 #include "base/object/cmref.h"
 #include "gui/controls/ucheckboxbase.h"
 #include "gui/controls/ucustomcheckbox.h"
@@ -12,7 +15,9 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/tree/skinhooks.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "gui/text/utextdisplay.h"
 #include "gui/values/numbers/uintvalue.h"
+#include "gui/values/texts/ustringvalue.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/upanel.h"
 #include "gui/windows/uwindowhooks.h"
@@ -132,6 +137,57 @@ TEST_F(PanelSchemeTest, APanelDrawsWithTheMainSchemeAlsoWhileADialogIsUp)
     EXPECT_EQ(device->getFont().getColor().getRGB24(), 0x102030u);
     EXPECT_EQ(UScheme::getCurrentScheme(), dialogScheme.get()) << "the dialog's scheme comes back";
     EXPECT_EQ(panel->getScheme(), mainScheme.get());
+    dialog->dispose();
+    panel->dispose();
+    USchemeLookup::uninstall();
+    setSkinSchemeLookup(skinLookup);
+}
+
+TEST_F(PanelSchemeTest, AControlChangedInAShownPanelWhileADialogIsUpDrawsWithTheMainScheme)
+{
+    ISkinSchemeLookup* skinLookup = getSkinSchemeLookup();
+    ASSERT_TRUE(USchemeLookup::install());
+    constexpr int32_t kLabelColor = 20;
+    mainScheme->setColor(kLabelColor, UColor::UColorFromRGB24(0x102030));
+    dialogScheme->setColor(kLabelColor, UColor::UColorFromRGB24(0x908070));
+    UPanel* panel = new UPanel(FTypes::Rect(50, 60, 250, 200), 0, "panel");
+    panel->show();
+    panel->setDeferDrawing(false);
+    // A check box redraws through its window, a text display at once
+    // through a port of its own.
+    CmRef<UIntValue> flag = CmRef<UIntValue>::adopt(new UIntValue(0, 1));
+    CmRef<UStringValue> text = CmRef<UStringValue>::adopt(new UStringValue);
+    UCheckBox* box = new UCheckBox(FTypes::Rect(10, 10, 150, 30), flag.get(), "Label");
+    UTextDisplay* display =
+        new UTextDisplay(FTypes::Rect(10, 40, 150, 60), UTextDisplay::kTransparent, text.get(), nullptr, -1);
+    panel->addChild(box);
+    panel->addChild(display);
+    CmRef<RecordingDrawDevice> boxDevice = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
+    CmRef<RecordingDrawDevice> displayDevice = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
+    box->setDrawDevice(boxDevice.get());
+    display->setDrawDevice(displayDevice.get());
+
+    UModalDialog* dialog = new UModalDialog(FTypes::Rect(0, 0, 200, 100), 0, "dialog");
+    ASSERT_EQ(UScheme::getCurrentScheme(), dialogScheme.get());
+    const struct
+    {
+        const char* what;
+        RecordingDrawDevice* device;
+        std::function<void()> change;
+    } cases[] = {
+        {"check box", boxDevice.get(), [&] { flag->setValueAndNotify(1); }},
+        {"text display", displayDevice.get(), [&] { text->fromString("Changed"); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.device->clearCalls();
+        c.change();
+        FDependencies::getInstance()->deliverDeferred(nullptr);
+        ASSERT_FALSE(c.device->callsNamed("drawText").empty());
+        EXPECT_EQ(c.device->getFont().getColor().getRGB24(), 0x102030u);
+    }
+    EXPECT_EQ(UScheme::getCurrentScheme(), dialogScheme.get());
     dialog->dispose();
     panel->dispose();
     USchemeLookup::uninstall();

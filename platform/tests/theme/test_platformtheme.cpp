@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/platformgraphicscontext.h"
@@ -125,6 +126,44 @@ TEST(PlatformTheme, EveryStateOfEveryPainterLooksDifferent)
     // Values beyond the ends paint as the ends.
     EXPECT_EQ(empty, paint(kProgressBar, 0, 4, 4, 30, 10, -3));
     EXPECT_EQ(paint(kProgressBar, 0, 4, 4, 30, 10, 1), paint(kProgressBar, 0, 4, 4, 30, 10, 7));
+}
+
+TEST(PlatformTheme, FramesPaintTheTwoPixelsRoundTheirBox)
+{
+    using namespace PlatformTheme;
+    // The canvas's colour at (x, y) as 0xRRGGBB (native pixels, blue first).
+    auto colourAt = [](const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
+    {
+        const uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    const struct
+    {
+        Element element;
+        uint32_t state;
+        uint32_t outline;
+        uint32_t inner;
+    } cases[] = {
+        {kListBoxFrame, 0, 0x6E6E6E, 0xFFFFFF},
+        {kListBoxFrame, kInactive, 0xB4B4B4, 0xF4F4F4},
+        {kTextFieldFrame, 0, 0x6E6E6E, 0xC8C8C8},
+        {kTextFieldFrame, kInactive, 0xB4B4B4, 0xE6E6E6},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "element " << c.element << " state " << c.state);
+        // The box (10, 14) - (30, 26), centred vertically so that either
+        // direction of the y axis puts it at the same rows: the outline on
+        // x 8 and 31, y 12 and 27; the lighter line one pixel in; the box
+        // itself untouched.
+        const std::vector<uint8_t> pixels = paint(c.element, c.state, 10, 14, 20, 12);
+        for (auto [x, y] : {std::pair{8, 20}, {31, 20}, {20, 12}, {20, 27}})
+            EXPECT_EQ(colourAt(pixels, x, y), c.outline) << x << "," << y;
+        for (auto [x, y] : {std::pair{9, 20}, {30, 20}, {20, 13}, {20, 26}})
+            EXPECT_EQ(colourAt(pixels, x, y), c.inner) << x << "," << y;
+        for (auto [x, y] : {std::pair{10, 14}, {29, 25}, {7, 20}, {20, 28}})
+            EXPECT_EQ(colourAt(pixels, x, y), 0xFFFFFFu) << x << "," << y;
+    }
 }
 
 namespace

@@ -77,7 +77,7 @@ bool UStringListDef::activateCell(const URect& rect, int32_t, int32_t row, bool 
     // value.
     auto* editor = new UTextEdit(rect, 0, entry->text() ? entry->text() : "", nullptr, 0);
     editor->setFont(list->getFont());
-    if (UScheme* scheme = UScheme::getCurrentScheme())
+    if (UScheme* scheme = list->getScheme())
         if (UBrush* back = scheme->getBrush(UScheme::colorIndexFromName(kListBackColor)))
             editor->setBrush(*back);
     editor->setAlignment(kLeftAlignment);

@@ -115,7 +115,7 @@ public:
     bool checkCondition(const char* name) override;
 
     // ----- IPresetStorage ---------------------------------------------------------------
-    FAttributes* createPresetData() override { return storePreset(); }
+    FAttributes* createPresetData(CmObject*) override { return storePreset(); }
     bool applyPresetData(CmObject*, CmObject* attributes) override { return restorePreset(nullptr, attributes) == 0; }
     // A new tree of writeMarkedCommands, or null when nothing was written.
     FAttributes* storePreset();

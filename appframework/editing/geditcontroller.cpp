@@ -20,7 +20,7 @@
 #include "gui/menus/ucontextmenu.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/uwindowcontroller.h"
-#include "gui/texteditor/utexteditcontroller.h"
+#include "gui/windows/udesktop.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/uwindow.h"
 #include "io/settings/defaults/fdefaultpool.h"
@@ -657,7 +657,8 @@ UWindow* GEditController::findWindow()
     for (const CmRef<GEditUnitController>& unit : units)
         if (UWindow* window = unit->getWindow())
             return window;
-    return findWindowByController(this);
+    UDesktop* desktop = UDesktop::get();
+    return desktop ? desktop->findWindowByController(this) : nullptr;
 }
 
 FDefaults* GEditController::findUnitDefaults(GEditUnitController* unit)

@@ -568,10 +568,11 @@ bool GTreeEntry::readFromArchive(FArchive& archive)
         for (CmRef<GTreeEntry>& child : read)
             adoptChild(child.detach());
     name = readName;
-    if (hasFlag(kKeepLoaded))
-        setFlag(kOpen, false);
-    else if (hasFlag(kLoaded))
-        flags = uint16_t(flags & ~(kExpanded | kLoaded | kOpen));
+    // No entry comes back open, as after the attribute read; an entry whose
+    // loaded children were dropped is also collapsed and loads again.
+    setFlag(kOpen, false);
+    if (!hasFlag(kKeepLoaded) && hasFlag(kLoaded))
+        flags = uint16_t(flags & ~(kExpanded | kLoaded));
     id = readID;
     rowCount = -1;
     return true;

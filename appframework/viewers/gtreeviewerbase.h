@@ -380,7 +380,7 @@ public:
     void clearDropHighlight(UDragPack* pack);
     bool onDragLeave(const FTypes::Point& where, UDragPack* pack) override;
     // True when dropOnTarget answered above 0.
-    bool onDrop(const FTypes::Point& where, UDragPack* pack) override;
+    int32_t onDrop(const FTypes::Point& where, UDragPack* pack) override;
     // 1 own entries moved, 2 objects copied in, 0 refused.
     int32_t dropOnTarget(const FTypes::Point& where, UDragPack* pack);
     // Opens the rename editor over the row; false when the entry may not be

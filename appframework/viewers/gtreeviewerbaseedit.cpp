@@ -776,7 +776,7 @@ bool GTreeViewerBase::onDragLeave(const FTypes::Point& where, UDragPack* pack)
     return answer;
 }
 
-bool GTreeViewerBase::onDrop(const FTypes::Point& where, UDragPack* pack)
+int32_t GTreeViewerBase::onDrop(const FTypes::Point& where, UDragPack* pack)
 {
     return dropOnTarget(where, pack) > 0;
 }

@@ -554,7 +554,7 @@ bool GViewer::onDragOver(const FTypes::Point& where, UDragPack* pack)
     return acceptsDrop(where, pack);
 }
 
-bool GViewer::onDrop(const FTypes::Point& where, UDragPack* pack)
+int32_t GViewer::onDrop(const FTypes::Point& where, UDragPack* pack)
 {
     return dropDragged(where, pack) > 0;
 }

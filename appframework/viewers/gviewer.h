@@ -151,7 +151,7 @@ public:
     bool onDragLeave(const FTypes::Point& where, UDragPack* pack) override;
     bool onDragOver(const FTypes::Point& where, UDragPack* pack) override;
     // True when dropDragged answered above 0.
-    bool onDrop(const FTypes::Point& where, UDragPack* pack) override;
+    int32_t onDrop(const FTypes::Point& where, UDragPack* pack) override;
     // The drop of the viewer's own drag as an "Edit" action handed to its own
     // handleMessage: 2 duplicated, 1 moved, 0 foreign or not interpreted.
     int32_t dropDragged(const FTypes::Point& where, UDragPack* pack);

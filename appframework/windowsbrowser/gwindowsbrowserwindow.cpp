@@ -104,7 +104,8 @@ GWindowsBrowserWindow::GWindowsBrowserWindow()
 
 GWindowsBrowserWindow::~GWindowsBrowserWindow()
 {
-    if (FDefaultPool* pool = FDefaultPool::get())
+    // Only the browser itself remembers its place, not a copy of it.
+    if (FDefaultPool* pool = view ? FDefaultPool::get() : nullptr)
     {
         FTypes::Point position;
         FTypes::Point size;

@@ -29,11 +29,12 @@ public:
 
     // Made, placed and shown; the desktop keeps it until it is closed.
     GWindowsBrowserWindow();
-    GWindowsBrowserWindow(const GWindowsBrowserWindow&) = delete;
+    // The window's settings; no native window and no browser view.
+    GWindowsBrowserWindow(const GWindowsBrowserWindow& other) : UDocWindow(other) {}
     GWindowsBrowserWindow& operator=(const GWindowsBrowserWindow&) = delete;
     // Stores the position and size.
     ~GWindowsBrowserWindow() override;
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new GWindowsBrowserWindow(*this); }
 
     // "OK" and Cancel close the window.
     void update(CmObject* subject, int32_t message) override;
@@ -53,9 +54,10 @@ public:
     static constexpr uint32_t kDialogStyle = 0x2000;
 
     GWindowsBrowserDialog();
-    GWindowsBrowserDialog(const GWindowsBrowserDialog&) = delete;
+    // The dialog's settings; no native window and no browser view.
+    GWindowsBrowserDialog(const GWindowsBrowserDialog& other) : UModalDialog(other) {}
     GWindowsBrowserDialog& operator=(const GWindowsBrowserDialog&) = delete;
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new GWindowsBrowserDialog(*this); }
 
     // "OK": the first selected window is sent "Activate" (posted), then the
     // dialog closes; Cancel closes it.

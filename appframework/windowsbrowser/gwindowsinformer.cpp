@@ -26,6 +26,14 @@ constexpr int32_t kWindowsInformerFlags = GTreeViewerBase::kInformerNoRename | G
 // A recursive walk over every entry.
 constexpr int32_t kWindowsTreeWalk = GTreeIterator::kRecursive | 0x1;
 
+// The listed window an object stands for: any window but the desktop,
+// which is the tree's root.
+UWindow* listedWindow(CmObject* object)
+{
+    auto* window = cmCast<UWindow>(object);
+    return window && !cmCast<UDesktop>(object) ? window : nullptr;
+}
+
 GTree* newWindowsTree()
 {
     return new GTree(nullptr, UDesktop::get(), 0);
@@ -94,12 +102,12 @@ void GWindowsInformer::rebuild()
 
 bool GWindowsInformer::accepts(CmObject* object)
 {
-    return cmCast<UWindow>(object) != nullptr;
+    return listedWindow(object) != nullptr;
 }
 
 const char* GWindowsInformer::getObjectName(CmObject* object)
 {
-    auto* window = cmCast<UWindow>(object);
+    auto* window = listedWindow(object);
     return window ? window->getTitle() : nullptr;
 }
 
@@ -110,7 +118,7 @@ bool GWindowsInformer::isFolderObject(CmObject* object, GTreeEntry*)
 
 int32_t GWindowsInformer::hasChildObjects(CmObject* object, bool)
 {
-    if (auto* window = cmCast<UWindow>(object))
+    if (auto* window = listedWindow(object))
         return window->getChildWindows().empty() ? 0 : 1;
     return -1;
 }
@@ -119,7 +127,7 @@ bool GWindowsInformer::collectChildObjects(CmObject* object, CmContainer& childr
 {
     // Windows keep the order of their planes and of their parents' lists.
     outFlags |= kInOrder;
-    if (auto* window = cmCast<UWindow>(object))
+    if (auto* window = listedWindow(object))
     {
         for (UWindow* child : window->getChildWindows())
             children.add(child);
@@ -162,7 +170,7 @@ bool GWindowsInformer::openEntry(GTreeEntry* entry, int32_t flags)
 {
     if ((flags & kOpenRefused) || !(flags & kOpenClick) || !entry)
         return false;
-    auto* window = cmCast<UWindow>(entry->getDataObject());
+    auto* window = listedWindow(entry->getDataObject());
     if (!window)
         return false;
     CmRef<UWindow> hold = CmRef<UWindow>::retain(window);
@@ -184,7 +192,7 @@ std::vector<UWindow*> GWindowsInformer::treeWindows() const
     while (!it.isDone())
     {
         GTreeEntry* entry = it.next();
-        if (auto* window = cmCast<UWindow>(entry->getDataObject()))
+        if (auto* window = listedWindow(entry->getDataObject()))
             windows.push_back(window);
     }
     return windows;
@@ -197,7 +205,7 @@ std::vector<UWindow*> GWindowsInformer::selectedWindows()
     collectSelection(entries, false, nullptr);
     for (int32_t i = 0; i < entries.getCount(); ++i)
         if (auto* entry = cmCast<GTreeEntry>(entries.at(i)))
-            if (auto* window = cmCast<UWindow>(entry->getDataObject());
+            if (auto* window = listedWindow(entry->getDataObject());
                 window && std::find(windows.begin(), windows.end(), window) == windows.end())
                 windows.push_back(window);
     return windows;

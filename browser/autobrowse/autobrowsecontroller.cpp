@@ -27,7 +27,7 @@
 #include "gui/alerts/ualert.h"
 #include "gui/filedialogs/upathcontroller.h"
 #include "gui/progress/unativeprogressbar.h"
-#include "gui/texteditor/utexteditcontroller.h"
+#include "gui/windows/udesktop.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
@@ -212,7 +212,8 @@ bool AutoBrowseController::run()
 
 void AutoBrowseController::closeWindow()
 {
-    UWindow* window = findWindowByController(this);
+    UDesktop* desktop = UDesktop::get();
+    UWindow* window = desktop ? desktop->findWindowByController(this) : nullptr;
     FMessenger* messenger = FMessenger::getGlobal();
     if (window && messenger)
         messenger->post(static_cast<CmObject*>(window), new FMessage("closeWindow"));

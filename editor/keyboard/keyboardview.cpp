@@ -664,7 +664,7 @@ bool KeyboardView::onDragEnter(const FTypes::Point&, UDragPack* drag)
     return true;
 }
 
-bool KeyboardView::onDrop(const FTypes::Point&, UDragPack* drag)
+int32_t KeyboardView::onDrop(const FTypes::Point&, UDragPack* drag)
 {
     if (UView* window = getWindow())
         window->activate(true);

@@ -84,7 +84,7 @@ public:
     bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
     // Imports the dragged items as the feedback last placed them (direct
     // drop); true when the import was posted.
-    bool onDrop(const FTypes::Point& where, UDragPack* drag) override;
+    int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
 
     // ----- geometry -------------------------------------------------------------------
     // The key at point (view coordinates), 0..127: in the black-key band by

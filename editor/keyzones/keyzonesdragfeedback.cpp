@@ -195,7 +195,7 @@ int32_t KeyZonesView::dropImport(UDragPack* drag)
     return feedback->getItems()->postImport(options) ? 2 : 0;
 }
 
-bool KeyZonesView::onDrop(const FTypes::Point& where, UDragPack* drag)
+int32_t KeyZonesView::onDrop(const FTypes::Point& where, UDragPack* drag)
 {
     // Browser items carry the feedback made on entry; anything else is a
     // drop of files.

@@ -171,7 +171,7 @@ public:
     // ----- browser drags (keyzonesdragfeedback.cpp) -------------------------------------
     bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragLeave(const FTypes::Point& where, UDragPack* drag) override;
-    bool onDrop(const FTypes::Point& where, UDragPack* drag) override;
+    int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
     // The import of the browser items a drop carries: 2 when it was posted,
     // 0 when there was nothing to import.
     int32_t dropImport(UDragPack* drag);

@@ -797,7 +797,7 @@ bool VsListView::onDragOver(const FTypes::Point& where, UDragPack*)
     return true;
 }
 
-bool VsListView::onDrop(const FTypes::Point&, UDragPack* drag)
+int32_t VsListView::onDrop(const FTypes::Point&, UDragPack* drag)
 {
     if (UView* window = getWindow())
         window->activate(true);

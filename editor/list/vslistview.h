@@ -84,7 +84,7 @@ public:
     // Auto-scroll near the top and bottom edges (where in view
     // coordinates); always true.
     bool onDragOver(const FTypes::Point& where, UDragPack* drag) override;
-    bool onDrop(const FTypes::Point& where, UDragPack* drag) override;
+    int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
     void drawWithContext(CDrawContext* context) override;
     void handleMouseDown(CDrawContext* context, UPoint& where) override;
     bool handleWheel(CDrawContext* context, const UPoint& where, float distance) override;

@@ -113,6 +113,9 @@ UColorSelectorDialog::~UColorSelectorDialog()
          {static_cast<UValue*>(brightnessValue), static_cast<UValue*>(redValue), static_cast<UValue*>(greenValue),
           static_cast<UValue*>(blueValue), static_cast<UValue*>(indexValue), static_cast<UValue*>(hexValue)})
     {
+        // A copy has none.
+        if (!value)
+            continue;
         value->setController(nullptr, value->getTag(), false);
         value->release();
     }

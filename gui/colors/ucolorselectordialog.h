@@ -45,8 +45,13 @@ public:
     UColorSelectorDialog(const FTypes::Rect& frame, UColorSelector* selector);
     // Gives the six values back after detaching the dialog from them.
     ~UColorSelectorDialog() override;
-    // A dialog shares its native window: not cloned.
-    CmObject* clone() const override { return nullptr; }
+    // The dialog's settings, its selector and base colour; no native
+    // window, controls or values of its own.
+    UColorSelectorDialog(const UColorSelectorDialog& other)
+        : UModalDialog(other), selector(other.selector), baseColor(other.baseColor)
+    {
+    }
+    CmObject* clone() const override { return new UColorSelectorDialog(*this); }
 
     // Change notices of the values, told apart by their tags.
     void update(CmObject* subject, int32_t message) override;

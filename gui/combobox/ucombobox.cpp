@@ -57,6 +57,16 @@ UComboBox::UComboBox(const FTypes::Rect& frame, UValue* textValue, UValue* listV
     setTextField(field);
 }
 
+CmObject* UComboBox::clone() const
+{
+    auto* copy = new UComboBox(getRect(), getValue(), listValue, nullptr);
+    copy->setName(getName().text());
+    copy->setTooltip(getTooltipText().text());
+    copy->listHeight = listHeight;
+    copy->flags = flags;
+    return copy;
+}
+
 UComboBox::~UComboBox()
 {
     setListValue(nullptr);

@@ -51,8 +51,10 @@ public:
     // reference).
     UComboBox(const FTypes::Rect& frame, UValue* textValue, UValue* listValue, UView* textField);
     ~UComboBox() override;
-    // The list value and text field belong to one combo box: not cloned.
-    CmObject* clone() const override { return nullptr; }
+    // Bound to the same text value and sharing the list value, with the
+    // flags, list height, name and tool tip, and a button of its own; the
+    // text field stays with this combo box.
+    CmObject* clone() const override;
 
     // Replaces the text field (null: none).
     void setTextField(UView* view);

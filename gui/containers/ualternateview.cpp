@@ -12,7 +12,9 @@ CM_DEFINE_CLASS(UAlternateView, UControl)
 
 namespace
 {
-// The focus leaves a view that is about to be hidden.
+// The focus leaves a view that is about to be hidden: the controller and
+// the window both forget it, so that activating the window again does not
+// give it back.
 void clearFocusInside(UView* child)
 {
     UController* controller = UController::get();
@@ -20,6 +22,8 @@ void clearFocusInside(UView* child)
     if (!focus || (focus != child && !focus->isChildOf(child)))
         return;
     controller->setFocusView(UController::kNoFocus);
+    if (UWindow* window = cmCast<UWindow>(focus->getWindow()); window && window->getKeyView() == focus)
+        window->setKeyView(nullptr);
     focus->onLostFocus();
 }
 

@@ -494,13 +494,13 @@ bool UBitmapScrollBar::onMouseDown(const FTypes::Point& where)
         if (mode == kThumb)
             continue;
 
-        // Catching the pointer: once the edge the thumb moves with passes
-        // it, the thumb follows the pointer instead.
+        // Catching the pointer, for arrow and page presses alike: once the
+        // edge the thumb moves with (its start for a page back, its end
+        // otherwise) passes it, the thumb follows the pointer instead.
         auto edge = [this, mode](const URect& r) { return mode == kPageBack ? startOf(r) : startOf(r) + thumbLength; };
         const int32_t now = edge(thumb);
         const int32_t was = edge(before);
-        if ((mode == kPageBack || mode == kPageForward) &&
-            (sign(p0 - now) != sign(p1 - now) || sign(p1 - now) != sign(p1 - was)))
+        if (sign(p0 - now) != sign(p1 - now) || sign(p1 - now) != sign(p1 - was))
         {
             mode = pressedPart = kThumb;
             grab = p1 - startOf(thumb);

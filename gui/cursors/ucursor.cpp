@@ -309,8 +309,9 @@ UCursor::FileResult UCursor::readCursorFile(FStream& stream, PlatformCursorImage
     const uint16_t reserved = reader.u16(header);
     const uint16_t type = reader.u16(header + 2);
     const uint16_t count = reader.u16(header + 4);
-    if (reserved != 0 || type != 2 || count == 0)
+    if (reserved != 0 || type != 2)
         return kFileRejected;
+    // A directory without entries holds no 32 x 32 image either.
 
     for (int32_t entry = 0; entry < count; ++entry)
     {

@@ -108,7 +108,7 @@ public:
     {
         kFileImage,     // the first 32 x 32 entry, converted into image
         kFileNo32,      // a valid file without a 32 x 32 entry
-        kFileRejected,  // a wrong header, no entries, or an entry outside the file
+        kFileRejected,  // a wrong header or an entry outside the file
     };
     // Reads a .cur file (little-endian; the stream's swap flag is set to 0)
     // from the stream's position. The top-left 16 x 16 pixels of the first

@@ -345,7 +345,7 @@ bool UCustomViewSettings::loadSetup()
     return true;
 }
 
-FAttributes* UCustomViewSettings::createPresetData()
+FAttributes* UCustomViewSettings::createPresetData(CmObject*)
 {
     auto* attributes = new FAttributes;
     writeItemStates(*attributes);

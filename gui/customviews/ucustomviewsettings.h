@@ -139,7 +139,7 @@ public:
     virtual bool loadSetup();
     virtual void saveSetup();
     // IPresetStorage: the item states, without the variant.
-    FAttributes* createPresetData() override;
+    FAttributes* createPresetData(CmObject* subject) override;
     // Applies the item states of an "FAttributes" tree, rebuilds and tells
     // the dependents (changed 1). The owner is not used.
     bool applyPresetData(CmObject* owner, CmObject* attributes) override;

@@ -501,7 +501,7 @@ int32_t UDragPack::handleMessage(FMessage* message)
     {
         FTypes::Point local = current != nullptr ? current->lastMouse : lastMouse;
         view->screenToLocal(local);
-        result = view->onDrop(local, this) ? 1 : 0;
+        result = view->onDrop(local, this);
         if (result != 0)
             if (auto* window = cmCast<UWindow>(view->getWindow()))
                 window->bringToFront();

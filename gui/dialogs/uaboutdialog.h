@@ -41,7 +41,10 @@ public:
     // The picture from a numbered bitmap resource; a resource that loads
     // nothing gives the text-only box.
     UAboutDialog(bool splash, const char* title, int32_t bitmapResourceId, bool framed);
-    CmObject* clone() const override { return nullptr; }
+    // The dialog's settings and the splash flag; no native window, views or
+    // status label.
+    UAboutDialog(const UAboutDialog& other) : UModalDialog(other), splash(other.splash) {}
+    CmObject* clone() const override { return new UAboutDialog(*this); }
 
     // Splash: shown and drawn at once. Otherwise runs modally and then
     // releases the dialog.

@@ -23,8 +23,9 @@ public:
 
     UDialog(const FTypes::Rect& frame, uint32_t style, const char* title);
     ~UDialog() override;
-    // A copy would share the native window: not cloned.
-    CmObject* clone() const override { return nullptr; }
+    // The window's settings; no native window or views.
+    UDialog(const UDialog& other) = default;
+    CmObject* clone() const override { return new UDialog(*this); }
 
     // The dialog scheme, whatever scheme is current.
     UScheme* getScheme() override;

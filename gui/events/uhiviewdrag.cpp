@@ -155,7 +155,7 @@ int32_t UHIView::onDragEvent(PlatformHandlerCall&, PlatformEvent& event, void* u
                 FTypes::Point local = where;
                 target->screenToLocal(local);
                 pack->hideFeedback();
-                pack->setResult(target->onDrop(local, pack) ? 1 : 0);
+                pack->setResult(target->onDrop(local, pack));
                 if (pack->getResult() != 0)
                     self->window->bringToFront();
             }

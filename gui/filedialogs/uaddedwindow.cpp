@@ -35,6 +35,8 @@ UAddedWindow::UAddedWindow(UView* content) : UWindow(frameOf(content), 0, kWindo
     UDesktop::setAddedWindow(this);
 }
 
+UAddedWindow::UAddedWindow(const UAddedWindow& other) : UWindow(other) {}
+
 UAddedWindow::~UAddedWindow()
 {
     if (currentWindow == this)

@@ -22,14 +22,15 @@ public:
     // Holds a reference to content, attached on all four sides, as its one
     // child; becomes the current added window.
     explicit UAddedWindow(UView* content);
-    UAddedWindow(const UAddedWindow&) = delete;
+    // The window's settings; no native window and no content view, and the
+    // copy is not the current added window.
+    UAddedWindow(const UAddedWindow& other);
     UAddedWindow& operator=(const UAddedWindow&) = delete;
     ~UAddedWindow() override;
 
     static UAddedWindow* getCurrent();
 
-    // The window wraps a running dialog and is never copied.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new UAddedWindow(*this); }
 
     // With a content view: under the window's scheme, the view's answer
     // when it handled the message (1), else the window's own handling.

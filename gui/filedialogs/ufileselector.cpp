@@ -5,6 +5,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include <vector>
+
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
@@ -14,6 +16,7 @@
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
 #include "gui/alerts/ualert.h"
+#include "gui/events/ucarboneventhandler.h"
 #include "gui/geometry/upoint.h"
 #include "gui/filedialogs/pathtext.h"
 #include "gui/filedialogs/uaddedwindow.h"
@@ -262,6 +265,11 @@ int32_t UFileSelector::run()
     options.sheet = parentWindow != nullptr && parentWindow->getNativeWindow() != nullptr &&
                     (parentWindow->getStyle() & UWindow::kNoFrame) == 0;
 
+    // An application-modal dialog keeps the toolkit's idle work running
+    // through the event layer's idle timer; a sheet runs on its window.
+    const bool holdIdleTimer = !options.sheet;
+    if (holdIdleTimer)
+        UCarbonEventHandler::get()->retainIdleTimer();
     dialogRunning = true;
     if (mode == kOpenFile || mode == kOpenFiles)
         runOpenDialog(options, initialType);
@@ -270,9 +278,16 @@ int32_t UFileSelector::run()
     else
         runFolderDialog(options);
     dialogRunning = false;
+    if (holdIdleTimer)
+        UCarbonEventHandler::get()->releaseIdleTimer();
 
     if (waitCursor)
         controller->setWaitCursor(true);
+
+    // The dialog took the highlight from the panels: they get it back.
+    if (UDesktop* desktop = UDesktop::get())
+        for (UView* panel : std::vector<UView*>(desktop->getPanelPlane()->getWindows()))
+            panel->setHilite(true);
 
     if ((mode == kOpenFile || mode == kOpenFiles) && !results.empty() && !key.empty())
     {
@@ -280,11 +295,10 @@ int32_t UFileSelector::run()
         if (folder.ascend())
             folder.storeDefaultPath(key.c_str());
     }
+    // The parent, else the window that was active, takes the focus again.
     if (controller != nullptr)
-    {
-        if (parentWindow != nullptr)
-            controller->activateWindow(parentWindow);
-    }
+        if (UWindow* window = parentWindow != nullptr ? parentWindow : UWindow::getActiveWindow())
+            controller->activateWindow(window);
     return getResultCount();
 }
 

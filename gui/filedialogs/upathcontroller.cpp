@@ -12,24 +12,6 @@
 
 CM_DEFINE_CLASS_RECORD(UPathController, CmObject, nullptr, 0)
 
-namespace
-{
-
-// The window whose controller is the given one, searched through every
-// plane of the desktop; null when none.
-UWindow* findWindowByController(const IController* controller)
-{
-    UDesktop* desktop = UDesktop::get();
-    for (int32_t plane = 0; desktop != nullptr && plane < UDesktop::kPlaneCount; plane++)
-        if (UWindowPlane* windows = desktop->getPlane(plane))
-            for (UView* view : windows->getWindows())
-                if (UWindow* window = cmCast<UWindow>(view); window != nullptr && window->getController() == controller)
-                    return window;
-    return nullptr;
-}
-
-}  // namespace
-
 UPathController::UPathController(bool folder) : folder(folder)
 {
     pathString = addStringValue(this, kPathStringTag, "pathString");
@@ -109,8 +91,9 @@ void UPathController::browse()
 {
     const int32_t mode = folder ? UFileSelector::kChooseFolder : UFileSelector::kOpenFile;
     auto selector = CmRef<UFileSelector>::adopt(new UFileSelector(mode, nullptr, nullptr, 0, path.get()));
-    if (UWindow* window = findWindowByController(this))
-        selector->setParentWindow(window);
+    if (UDesktop* desktop = UDesktop::get())
+        if (UWindow* window = desktop->findWindowByController(this))
+            selector->setParentWindow(window);
     if (selector->run() <= 0)
         return;
     FNPath* chosen = selector->getResult(0);

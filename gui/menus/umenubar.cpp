@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <strings.h>
 #include <utility>
+#include <vector>
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
@@ -33,6 +34,8 @@ UTranslatableText closeAllText{"Close All"};
 UTranslatableText minimizeAllText{"Minimize All"};
 UTranslatableText restoreAllText{"Restore All"};
 UTranslatableText browserText{"Windows..."};
+// The window browser's window class: cascading leaves it where it is.
+constexpr const char* kBrowserWindowClass = "GWindowsBrowserWindow";
 
 constexpr uint32_t kPreferencesCommand = 0x70726566;  // 'pref'
 constexpr uint32_t kQuitCommand = 0x71756974;         // 'quit'
@@ -667,10 +670,35 @@ int32_t UMenuBar::handleMessage(FMessage* message)
             if (windowsBrowserOpener)
                 windowsBrowserOpener();
             break;
+        case kTileTag:
+        case kTileOtherTag:
+            if (UDesktop* desktop = UDesktop::get())
+                desktop->tileWindows(tag == kTileOtherTag ? 1 : 0, nullptr);
+            break;
+        case kCascadeTag:
+            if (UDesktop* desktop = UDesktop::get())
+            {
+                // The window browser keeps its place.
+                std::vector<UWindow*> browser;
+                if (auto* window = cmCast<UWindow>(desktop->findWindowByModel(kBrowserWindowClass, nullptr)))
+                    browser.push_back(window);
+                desktop->cascadeWindows(nullptr, browser.empty() ? nullptr : &browser);
+            }
+            break;
         case kMinimizeAllTag:
+        {
+            // Unzoomed first, so that Restore All brings each back at its
+            // own size.
+            const std::vector<UWindow*> windows = collectListedWindows();
+            for (UWindow* window : windows)
+                window->maximize(false);
+            for (UWindow* window : windows)
+                window->minimize(true);
+            break;
+        }
         case kRestoreAllTag:
             for (UWindow* window : collectListedWindows())
-                window->minimize(tag == kMinimizeAllTag);
+                window->minimize(false);
             break;
         default:
             break;

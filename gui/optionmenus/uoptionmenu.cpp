@@ -680,11 +680,15 @@ UFont* UOptionMenu::getTextFont()
         return UTextDisplay::getTextFont();
     static UFont shared;
     const bool enabled = getValue()->isEnabled();
-    if (getOwnAttributes() & kOwnFont)
+    const bool ownFont = (getOwnAttributes() & kOwnFont) != 0;
+    if (ownFont)
         shared = *UTextDisplay::getTextFont();
     else if (UFont* label = scheme().getFont(kLabelFont))
         shared = *label;
-    shared.setColor(scheme().getColor(enabled ? kLabelColor : kLabelInactiveColor));
+    // An enabled menu keeps its own font's colour; the label font and any
+    // font of a disabled menu take the label colours.
+    if (!enabled || !ownFont)
+        shared.setColor(scheme().getColor(enabled ? kLabelColor : kLabelInactiveColor));
     shared.setMode(0);
     return &shared;
 }

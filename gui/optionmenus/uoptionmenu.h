@@ -85,6 +85,8 @@ public:
     bool drawBackground(const FTypes::Rect& update) override;
     void getDisplayText(FString& out) override;
     UFont* getTextFont() override;
+    // Unlike a plain text display, a person picks the value here.
+    bool isValuePickable() override { return true; }
 
     // The arrow area beside the text area (frame coordinates).
     URect getArrowRect();

@@ -18,4 +18,6 @@ public:
     CmObject* clone() const override;
 
     bool onMouseDown(const FTypes::Point& where) override;
+    // Unlike a plain text display, a person picks the value here.
+    bool isValuePickable() override { return true; }
 };

@@ -42,9 +42,11 @@ public:
     // background.
     UPopupWindow(const FTypes::Rect& frame, uint32_t style, const char* name);
     ~UPopupWindow() override;
-    // A copy would share the native window, the group and the handler: not
-    // cloned.
-    CmObject* clone() const override { return nullptr; }
+    // The window's settings and the auto-close time; no native window,
+    // group, handler or views. A copy is a plain pop-up window, whatever the
+    // class of the original.
+    UPopupWindow(const UPopupWindow& other) : UWindow(other), autoCloseTimeout(other.autoCloseTimeout) {}
+    CmObject* clone() const override { return new UPopupWindow(*this); }
 
     bool createNativeWindow() override;
     // With kCloseOnDeactivate the pop-up closes; true.

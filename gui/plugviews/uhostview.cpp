@@ -69,6 +69,11 @@ UHostView::UHostView()
     setFlag(kTakesSecondaryClick, true);
 }
 
+UHostView::UHostView(const UHostView& other) : UView(other), IHostView(), IHostView2(), IScheme()
+{
+    setClient(other.client.get());
+}
+
 UHostView::~UHostView()
 {
     setClient(nullptr);

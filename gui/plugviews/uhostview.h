@@ -27,9 +27,10 @@ public:
     // through the ordinary mouse-down dispatch.
     UHostView();
     ~UHostView() override;
-    // A copy would share the view's children and device: views are not
-    // cloned.
-    CmObject* clone() const override { return nullptr; }
+    // The view's settings and the same client, with a reference of the
+    // copy's own.
+    UHostView(const UHostView& other);
+    CmObject* clone() const override { return new UHostView(*this); }
 
     IHostViewClient* getClient() const { return client.get(); }
 

@@ -204,7 +204,7 @@ int32_t UPluginController::handleMessage(FMessage* message)
     return delegate ? delegate->handleMessage(message) : 0;
 }
 
-FAttributes* UPluginController::createPresetData()
+FAttributes* UPluginController::createPresetData(CmObject*)
 {
     CmRef<IPersistent> state = component<IPersistent>();
     if (!state)

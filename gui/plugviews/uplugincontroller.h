@@ -62,7 +62,7 @@ public:
     int32_t handleMessage(FMessage* message) override;
 
     // ----- IPresetStorage: the component's saved state --------------------------------------
-    FAttributes* createPresetData() override;
+    FAttributes* createPresetData(CmObject* subject) override;
     bool applyPresetData(CmObject* owner, CmObject* attributes) override;
 
     int32_t getValueCount() const { return values.getCount(); }

@@ -34,6 +34,11 @@ UPlugView::UPlugView(const FTypes::Rect& frame, const char* name, IPlugView* plu
     setWantsFocus(true);
 }
 
+UPlugView::UPlugView(const UPlugView& other)
+    : UView(other), IPlugFrame(), plugView(other.plugView), plugView2(other.plugView2)
+{
+}
+
 UPlugView::~UPlugView()
 {
     UIdleReceivers::remove(this);

@@ -29,9 +29,10 @@ public:
     // the view then forwards nothing). The view wants the keyboard focus.
     UPlugView(const FTypes::Rect& frame, const char* name, IPlugView* plugView);
     ~UPlugView() override;
-    // A copy would share the view's children and device: views are not
-    // cloned.
-    CmObject* clone() const override { return nullptr; }
+    // The view's settings and the same plug-in view, with a reference of the
+    // copy's own; no platform view.
+    UPlugView(const UPlugView& other);
+    CmObject* clone() const override { return new UPlugView(*this); }
 
     // A toolkit view for a view offered by a component, taking over the
     // caller's reference of view: a wrapped toolkit view (UHostPlugView) is

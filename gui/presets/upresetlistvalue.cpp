@@ -6,6 +6,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/text/cmstring.h"
 #include "base/text/ftypesstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/alerts/ualert.h"
@@ -455,10 +456,15 @@ bool UPresetListValue::rename()
 
 // ----- storing and removing ------------------------------------------------------
 
-CmObject* UPresetListValue::makePresetObject(FPresetList* list)
+CmObject* UPresetListValue::makePresetObject(FPresetList* list, const char* name)
 {
+    // Made only now, once the name is known: the storage gets the name as
+    // the preset's subject.
     if (storage)
-        return storage->createPresetData();
+    {
+        CmRef<CmString> named = CmRef<CmString>::adopt(new CmString(name ? name : ""));
+        return storage->createPresetData(named.get());
+    }
     CmObject* target = pointer.getTarget();
     if (!target)
         return nullptr;
@@ -484,7 +490,7 @@ bool UPresetListValue::store(const char* title)
     CmRef<CmObject> object;
     if (storage && !deferred)
     {
-        object = CmRef<CmObject>::adopt(storage->createPresetData());
+        object = CmRef<CmObject>::adopt(storage->createPresetData(subject));
         if (!object)
             return false;
     }
@@ -515,7 +521,7 @@ bool UPresetListValue::store(const char* title)
 
     if (!object)
     {
-        object = CmRef<CmObject>::adopt(makePresetObject(list));
+        object = CmRef<CmObject>::adopt(makePresetObject(list, entered.text()));
         if (!object)
             return false;
     }

@@ -126,8 +126,9 @@ public:
 private:
     // The number of entries of every hook, with its separator.
     int32_t hookEntryCount();
-    // A new preset object of the current state for list; null when none.
-    CmObject* makePresetObject(FPresetList* list);
+    // A new preset object of the current state for list, stored under name;
+    // null when none.
+    CmObject* makePresetObject(FPresetList* list, const char* name);
     // Applies preset object p of list (object mode); false when refused.
     bool replaceTarget(FPresetList* list, CmObject* object);
     // The invalid-preset alert; the selection is cleared.

@@ -7,7 +7,6 @@
 #include "gui/values/uvalue.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
-#include "gui/windows/uwindowplane.h"
 
 CM_DEFINE_CLASS_RECORD(UWindowController, FController, nullptr, 0)
 
@@ -52,14 +51,7 @@ void UWindowController::watch(bool state)
 UWindow* UWindowController::getWindow()
 {
     UDesktop* desktop = UDesktop::get();
-    if (!owner || !desktop)
-        return nullptr;
-    for (int32_t index = 0; index < UDesktop::kPlaneCount; index++)
-        if (UWindowPlane* plane = desktop->getPlane(index))
-            for (UView* view : plane->getWindows())
-                if (UWindow* window = cmCast<UWindow>(view); window && window->getController() == owner)
-                    return window;
-    return nullptr;
+    return desktop ? desktop->findWindowByController(owner) : nullptr;
 }
 
 UValue* UWindowController::getValue(const char* name)

@@ -133,30 +133,28 @@ int32_t FSkinManager::scanSkins(const char* preferredName)
     const char* wanted = preferredName ? preferredName : "";
     preferredPath.setName(wanted);
     FNPath folder;
-    const SkinsFolderSearch search = findSkinManagerSkinsFolder(folder);
-    if (search == SkinsFolderSearch::kReachedRoot)
+    // Without a skins folder there is nothing to list; the bundle's own
+    // skin stands in only for a skins folder that holds no skin.
+    if (findSkinManagerSkinsFolder(folder) != SkinsFolderSearch::kFound)
         return 0;
-    if (search == SkinsFolderSearch::kFound)
+    FNFileIterator iterator(&folder, 1);
+    while (FPath* entry = iterator.next())
     {
-        FNFileIterator iterator(&folder, 1);
-        while (FPath* entry = iterator.next())
+        auto* native = cmCast<FNPath>(entry);
+        if (!native || !isSkinCandidate(native))
+            continue;
+        FTypes::String baseName;
+        native->getNameWithoutExtension(baseName, false);
+        const bool preferred = baseName.compareCString(wanted) == 0;
+        FNPath skin(*native);
+        if (skin.isFolder())
         {
-            auto* native = cmCast<FNPath>(entry);
-            if (!native || !isSkinCandidate(native))
-                continue;
-            FTypes::String baseName;
-            native->getNameWithoutExtension(baseName, false);
-            const bool preferred = baseName.compareCString(wanted) == 0;
-            FNPath skin(*native);
-            if (skin.isFolder())
-            {
-                skin.descend(kSkinManagerSkinFile, FPath::kFile);
-                skin.detectFileType(false);
-            }
-            if (preferred)
-                preferredPath = skin;
-            addSkin(&skin);
+            skin.descend(kSkinManagerSkinFile, FPath::kFile);
+            skin.detectFileType(false);
         }
+        if (preferred)
+            preferredPath = skin;
+        addSkin(&skin);
     }
     if (packs.getCount() == 0)
         addBundleSkin();

@@ -3,8 +3,9 @@
 // bundle (its Contents holding "Skins", else a "skins" folder one, two,
 // three or five levels above Contents), validates every skin file, packed
 // skin and skin folder in it and keeps the valid ones as FSkinPacks, in the
-// order the folder lists them; without any it falls back to the bundle's
-// own "Resources/skin.kbw" or "Resources/skin.xml". The list is offered as a
+// order the folder lists them; a skins folder without any falls back to the
+// bundle's own "Resources/skin.kbw" or "Resources/skin.xml", no skins folder
+// at all leaves the list empty. The list is offered as a
 // string-list value and as the "Skins" menu, whose choice loads the skin.
 //
 // Skins are outside data: a skin that cannot be parsed, or whose

@@ -11,7 +11,6 @@
 #include "gui/values/uvalue.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
-#include "gui/windows/uwindowplane.h"
 
 CM_DEFINE_CLASS_RECORD(UColumnsController, CmObject, nullptr, 0)
 
@@ -140,14 +139,7 @@ void UColumnsController::copyList(UColumnList& target, const UColumnList& source
 UWindow* UColumnsController::findWindow()
 {
     UDesktop* desktop = UDesktop::get();
-    if (!desktop)
-        return nullptr;
-    for (int32_t index = 0; index < UDesktop::kPlaneCount; index++)
-        if (UWindowPlane* plane = desktop->getPlane(index))
-            for (UView* view : plane->getWindows())
-                if (UWindow* window = cmCast<UWindow>(view); window && window->getController() == this)
-                    return window;
-    return nullptr;
+    return desktop ? desktop->findWindowByController(this) : nullptr;
 }
 
 void UColumnsController::update(CmObject* subject, int32_t message)

@@ -717,7 +717,7 @@ bool UMatrixClient::onDragOver(const FTypes::Point&, UDragPack*)
     return (options() & UMatrixView::kAcceptDrops) ? dropAccepted : false;
 }
 
-bool UMatrixClient::onDrop(const FTypes::Point& where, UDragPack* drag)
+int32_t UMatrixClient::onDrop(const FTypes::Point& where, UDragPack* drag)
 {
     if (!(options() & UMatrixView::kAcceptDrops) || !definition())
         return false;

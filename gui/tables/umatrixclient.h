@@ -116,7 +116,7 @@ public:
     bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragLeave(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragOver(const FTypes::Point& where, UDragPack* drag) override;
-    bool onDrop(const FTypes::Point& where, UDragPack* drag) override;
+    int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
     bool onMoved() override;
     bool onAttached(UView* parent) override;
     // A window that remembers the client as its key view forgets it.

@@ -155,8 +155,23 @@ void UStringList::setStrings(const CmContainer& texts)
         const CmString* text = element ? CmString::asString(*element) : nullptr;
         if (!text)
             continue;
-        widenFor(text->text());
-        strings.push_back(CmRef<CmString>::adopt(new CmString(text->text() ? text->text() : "")));
+        // A list that widens its column to the texts keeps plain texts; any
+        // other keeps copies of the elements themselves (a CmStringWithId
+        // keeps its id).
+        CmRef<CmString> entry;
+        if (getOptions() & kHorizontalBar)
+        {
+            widenFor(text->text());
+            entry = CmRef<CmString>::adopt(new CmString(text->text() ? text->text() : ""));
+        }
+        else
+        {
+            CmRef<CmObject> copy = CmRef<CmObject>::adopt(text->clone());
+            entry = CmRef<CmString>::retain(cmCast<CmString>(copy.get()));
+            if (!entry)
+                entry = CmRef<CmString>::adopt(new CmString(text->text() ? text->text() : ""));
+        }
+        strings.push_back(std::move(entry));
     }
     followCount();
 }

@@ -51,8 +51,10 @@ public:
     // A shared empty string for a missing row.
     virtual const CmString& getString(int32_t index) const;
     virtual int32_t getCount() const { return int32_t(strings.size()); }
-    // Replaces every row by the texts of the container's strings (elements
-    // that are not strings are skipped).
+    // Replaces every row by the container's strings (elements that are not
+    // strings are skipped): with a horizontal bar by new strings of their
+    // texts, column 0 widened to the widest, else by clones of the elements
+    // (a CmStringWithId keeps its id).
     virtual void setStrings(const CmContainer& texts);
     virtual void removeAt(int32_t index);
     // (UView::removeAll removes child views.)

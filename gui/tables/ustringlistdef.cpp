@@ -6,7 +6,8 @@
 #include "gui/language/utranslator.h"
 #include "gui/tables/tabletracking.h"
 #include "gui/tables/ustringlist.h"
-#include "gui/text/utextdisplay.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/text/utextedit.h"
 #include "gui/values/texts/ustringvalue.h"
 
 CM_DEFINE_CLASS(UStringListDef, UMatrixDef)
@@ -16,6 +17,8 @@ namespace
 
 // Texts sit this many pixels right of the cell's left edge.
 constexpr int32_t kTextIndent = 3;
+constexpr const char* kListBackColor = "listback";
+constexpr uint8_t kLeftAlignment = 1;
 
 }  // namespace
 
@@ -69,9 +72,17 @@ bool UStringListDef::activateCell(const URect& rect, int32_t, int32_t row, bool 
         return true;
     // A commit writes into this row, whatever is selected by then.
     editedRow = row;
-    list->editCellText(rect, entry->text(), this, 0);
-    if (UTextDisplay* editor = cmCast<UTextDisplay>(list->getEditView()))
-        editor->setFont(list->getFont());
+    // The list's own editor: a plain edit field (options 0) in the list's
+    // font on the scheme's list background, this definition hearing its
+    // value.
+    auto* editor = new UTextEdit(rect, 0, entry->text() ? entry->text() : "", nullptr, 0);
+    editor->setFont(list->getFont());
+    if (UScheme* scheme = list->getScheme())
+        if (UBrush* back = scheme->getBrush(UScheme::colorIndexFromName(kListBackColor)))
+            editor->setBrush(*back);
+    editor->setAlignment(kLeftAlignment);
+    editor->setController(this, 0);
+    list->setEditView(editor, true);
     return true;
 }
 

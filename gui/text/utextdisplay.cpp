@@ -459,7 +459,7 @@ bool UTextDisplay::onDragOver(const FTypes::Point&, UDragPack*)
     return (options & kAcceptsDrops) != 0;
 }
 
-bool UTextDisplay::onDrop(const FTypes::Point&, UDragPack* drag)
+int32_t UTextDisplay::onDrop(const FTypes::Point&, UDragPack* drag)
 {
     if (!(options & kAcceptsDrops) || !drag)
         return false;

@@ -100,7 +100,7 @@ public:
     bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragLeave(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragOver(const FTypes::Point& where, UDragPack* drag) override;
-    bool onDrop(const FTypes::Point& where, UDragPack* drag) override;
+    int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
     void setName(const char* name) override;
     bool setRect(const FTypes::Rect& frame, bool redraw) override;
     bool onSizeChanged(const FTypes::Rect& oldSize) override;

@@ -11,7 +11,6 @@
 #include "gui/values/uvalue.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
-#include "gui/windows/uwindowplane.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fpath.h"
@@ -29,19 +28,6 @@ UTranslatableText untitled = {"Untitled"};
 constexpr uint32_t kViewerScrollOptions = 0x93;
 
 }  // namespace
-
-UWindow* findWindowByController(IController* controller)
-{
-    UDesktop* desktop = UDesktop::get();
-    if (!desktop || !controller)
-        return nullptr;
-    for (int32_t index = 0; index < UDesktop::kPlaneCount; ++index)
-        if (UWindowPlane* plane = desktop->getPlane(index))
-            for (UView* view : plane->getWindows())
-                if (UWindow* window = cmCast<UWindow>(view); window && window->getController() == controller)
-                    return window;
-    return nullptr;
-}
 
 UTextEditController::UTextEditController(FStream* given) : document(CmRef<FStream>::retain(given))
 {
@@ -76,7 +62,8 @@ void UTextEditController::addFileType(const FFileType& type)
 
 UWindow* UTextEditController::findWindow()
 {
-    return findWindowByController(this);
+    UDesktop* desktop = UDesktop::get();
+    return desktop ? desktop->findWindowByController(this) : nullptr;
 }
 
 void UTextEditController::updateWindowTitle(const char* title)

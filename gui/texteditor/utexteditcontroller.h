@@ -20,10 +20,6 @@ class FStream;
 class UTextStreamViewer;
 class UWindow;
 
-// The window whose controller is controller, searched through every plane of
-// the desktop; null when none (or no desktop).
-UWindow* findWindowByController(IController* controller);
-
 class UTextEditController : public CmObject, public UValueContainer
 {
     CM_DECLARE_CLASS_COMMON(UTextEditController, CmObject)

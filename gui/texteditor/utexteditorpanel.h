@@ -19,7 +19,9 @@ class UTextEditorPanel : public UPanel
 public:
     UTextEditorPanel(const FTypes::Rect& frame, const char* title, UTextEditorBuffer* buffer, int32_t options,
                      const UFont* font);
-    CmObject* clone() const override { return nullptr; }
+    // The panel's settings; no native window and no editor.
+    UTextEditorPanel(const UTextEditorPanel& other) = default;
+    CmObject* clone() const override { return new UTextEditorPanel(*this); }
 
     UTextEditorView* getEditor() const;
     void setFont(const UFont& font);

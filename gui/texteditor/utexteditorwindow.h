@@ -20,7 +20,9 @@ public:
 
     UTextEditorWindow(const FTypes::Rect& frame, const char* title, UTextEditorBuffer* buffer, int32_t options,
                       const UFont* font);
-    CmObject* clone() const override { return nullptr; }
+    // The window's settings; no native window and no editor.
+    UTextEditorWindow(const UTextEditorWindow& other) = default;
+    CmObject* clone() const override { return new UTextEditorWindow(*this); }
 
     UTextEditorView* getEditor() const;
     void setFont(const UFont& font);

@@ -16,6 +16,7 @@
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/uvalue.h"
 #include "gui/texteditor/utexteditcontroller.h"
+#include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
 
 CM_DEFINE_CLASS_RECORD(UTextFindConroller, FController, nullptr, 0)
@@ -95,7 +96,8 @@ CmLinkedList* UTextFindConroller::storedHistory()
 
 UWindow* UTextFindConroller::findWindow()
 {
-    return findWindowByController(this);
+    UDesktop* desktop = UDesktop::get();
+    return desktop ? desktop->findWindowByController(this) : nullptr;
 }
 
 bool UTextFindConroller::isControlOfValue(UView* view, void* value)

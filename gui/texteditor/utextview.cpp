@@ -3,7 +3,6 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
-#include "base/text/ulanguageinfo.h"
 #include "gui/dataexchange/uclipboard.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/fonts/utextblock.h"
@@ -22,29 +21,14 @@ namespace
 UTranslatableText editTitle = {"Edit"};
 UTranslatableText copyTitle = {"Copy"};
 constexpr int32_t kLabelFont = 1;
+// truncateTextToWidth's mode that keeps the start and the end.
+constexpr int32_t kShortenMiddle = 1;
 
 UFont labelFont()
 {
     UScheme* scheme = UScheme::getCurrentScheme();
     UFont* font = scheme ? scheme->getFont(kLabelFont) : nullptr;
     return font ? *font : UFont();
-}
-
-// Cuts characters off the end of one line of text and appends "..." until it
-// is narrower than width; a text that fits stays as it is.
-void shortenWithDots(UDrawDevice& port, FString& text, int32_t width)
-{
-    if (text.isEmpty() || port.getTextWidth(text.text()) < width)
-        return;
-    FString shortened;
-    for (int32_t keep = text.length() - 1; keep >= 0; --keep)
-    {
-        shortened.assignCString(text.text(), keep);
-        shortened.appendCString("...");
-        if (port.getTextWidth(shortened.text()) < width)
-            break;
-    }
-    text.assignString(shortened);
 }
 
 }  // namespace
@@ -100,8 +84,9 @@ bool UTextView::draw(const FTypes::Rect&)
     const URect rect(0, 0, getWidth(), getHeight());
     FString text;
     text.assignCString(getName().text() ? getName().text() : "");
+    // Shortened around the middle, keeping the text's start and end.
     if (options & kShorten)
-        shortenWithDots(port, text, rect.right - rect.left);
+        truncateTextToWidth(port, text, rect, kShortenMiddle);
     drawTextBlock(port, text.text() ? text.text() : "", rect, font, static_cast<int16_t>(options & ~kEditable));
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // UTextView: a static, possibly multi-line text drawn over the whole view in
 // one font with an alignment word. The text is the view's name; it can
-// follow a value's text. Option 0x2000 shortens the text to one line with
-// "..." first; option 0x1000 makes it editable: a click edits the text in a
+// follow a value's text. Option 0x2000 first shortens a text of more than
+// seven characters to the view's width, its start and end around "...";
+// option 0x1000 makes it editable: a click edits the text in a
 // modal text editor dialog, and the context menu offers "Copy".
 //
 // After an accepted edit the controller (when set) receives "Text Edit" with

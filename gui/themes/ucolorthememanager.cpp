@@ -167,7 +167,7 @@ bool UColorThemeManager::restorePreset(CmObject* object, CmObject* attributes)
     return true;
 }
 
-FAttributes* UColorThemeManager::createPresetData()
+FAttributes* UColorThemeManager::createPresetData(CmObject*)
 {
     return storePreset(getCurrentTheme());
 }

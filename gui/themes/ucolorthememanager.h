@@ -69,7 +69,7 @@ public:
     // the current theme: its theme form, and restorePreset into the owner
     // (false, nothing changed, unless the owner is a theme and the tree an
     // attribute tree).
-    FAttributes* createPresetData() override;
+    FAttributes* createPresetData(CmObject* subject) override;
     bool applyPresetData(CmObject* owner, CmObject* attributes) override;
 
     // A new menu (the caller's reference): "Edit Theme..." then the presets.

@@ -444,9 +444,9 @@ bool UView::onDragOver(const FTypes::Point&, UDragPack*)
     return true;
 }
 
-bool UView::onDrop(const FTypes::Point&, UDragPack*)
+int32_t UView::onDrop(const FTypes::Point&, UDragPack*)
 {
-    return false;
+    return 0;
 }
 
 // ----- the tree --------------------------------------------------------------------

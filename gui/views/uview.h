@@ -149,7 +149,9 @@ public:
     virtual bool onDragEnter(const FTypes::Point& where, UDragPack* drag);
     virtual bool onDragLeave(const FTypes::Point& where, UDragPack* drag);
     virtual bool onDragOver(const FTypes::Point& where, UDragPack* drag);
-    virtual bool onDrop(const FTypes::Point& where, UDragPack* drag);
+    // The drop's answer, which the drag package records: 0 refused, any
+    // other value taken.
+    virtual int32_t onDrop(const FTypes::Point& where, UDragPack* drag);
 
     // ----- the tree -----------------------------------------------------------------
     // Appends; see insertChild.

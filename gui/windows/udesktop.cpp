@@ -20,10 +20,9 @@
 #include "gui/windows/idesktop.h"
 #include "platform/events/platforminput.h"
 #include "platform/windows/platformscreens.h"
-#include "gui/windows/uwindow.h"
 #include "platform/windows/platformwindow.h"
 
-CM_DEFINE_CLASS_RECORD(UDesktop, UView, nullptr, 0)
+CM_DEFINE_CLASS_RECORD(UDesktop, UWindow, nullptr, 0)
 
 constinit const FUID IDesktop::iid(0x50D9A9D9, 0xA5904D19, 0xA15F7CC8, 0x69D6FCF0);
 constinit const FUID IDesktop2::iid(0x207C074C, 0x532441C3, 0x8979A6F7, 0x6DA5024D);
@@ -113,12 +112,30 @@ bool comparesTo(UView* window, const char* key, CmObject* model)
 
 }  // namespace
 
-UDesktop::UDesktop() : face(std::make_unique<Face>(*this))
+UDesktop::UDesktop() : UWindow(FTypes::Rect(), 0, ""), face(std::make_unique<Face>(*this))
 {
+    // The screen is always shown, unlike a new window.
+    setFlag(kVisible, true);
     displayCount = PlatformScreens::count();
-    setRect(getDesktopRect(), false);
-    updateSize();
+    getDesktopRect();
     current = this;
+    makePlanes();
+}
+
+UDesktop::UDesktop(const UDesktop& other)
+    : UWindow(other), displayCount(other.displayCount), face(std::make_unique<Face>(*this))
+{
+    setFlag(kVisible, true);
+    makePlanes();
+}
+
+CmObject* UDesktop::clone() const
+{
+    return new UDesktop(*this);
+}
+
+void UDesktop::makePlanes()
+{
     const FTypes::Rect frame = getRect();
     for (int32_t index = 0; index < kPlaneCount; ++index)
     {
@@ -152,9 +169,11 @@ bool UDesktop::updateFromPlatform()
         if (PlatformScreens::getBounds(index, bounds))
             frame.unite(toRect(bounds));
     }
+    // The desktop's frame is set as a view's: it has no native window to
+    // move or size.
     if (frame.differs(getRect()))
     {
-        setRect(frame, false);
+        UView::setRect(frame, false);
         updateSize();
     }
     return true;
@@ -293,6 +312,18 @@ UView* UDesktop::findWindowAt(const FTypes::Point& where) const
     return findWindowByNativeWindow(native);
 }
 
+UWindow* UDesktop::findWindowByController(const IController* controller) const
+{
+    if (!controller)
+        return nullptr;
+    return cmCast<UWindow>(findFirst(
+        [controller](UView* window)
+        {
+            auto* toolkitWindow = cmCast<UWindow>(window);
+            return toolkitWindow && toolkitWindow->getController() == controller;
+        }));
+}
+
 UView* UDesktop::findWindowByModel(const char* className, CmObject* model) const
 {
     if (!model)
@@ -383,8 +414,31 @@ void UDesktop::disposeWindow(UView* window)
         plane->removeChild(window);
 }
 
+std::vector<UWindow*> UDesktop::getTopPlaneWindows() const
+{
+    std::vector<UWindow*> windows;
+    for (UView* view : getTopPlane()->getWindows())
+        if (auto* window = cmCast<UWindow>(view))
+            windows.push_back(window);
+    return windows;
+}
+
+void UDesktop::tileWindows(int32_t flag, const std::vector<UWindow*>* windows)
+{
+    const std::vector<UWindow*> list = windows ? *windows : getTopPlaneWindows();
+    UWindow::tileWindows(flag, &list);
+}
+
+void UDesktop::cascadeWindows(const std::vector<UWindow*>* windows, const std::vector<UWindow*>* excluded)
+{
+    const std::vector<UWindow*> list = windows ? *windows : getTopPlaneWindows();
+    UWindow::cascadeWindows(&list, excluded);
+}
+
 bool UDesktop::closeAllWindows()
 {
+    if (!close())
+        return false;
     for (UWindowPlane* plane : planes)
         while (UView* front = plane->getFrontWindow())
             disposeWindow(front);
@@ -445,9 +499,9 @@ bool UDesktop::onDragOver(const FTypes::Point&, UDragPack* drag)
     return documentDrag && drag && documentDrag(drag, false);
 }
 
-bool UDesktop::onDrop(const FTypes::Point&, UDragPack* drag)
+int32_t UDesktop::onDrop(const FTypes::Point&, UDragPack* drag)
 {
-    return documentDrag && drag && documentDrag(drag, true);
+    return documentDrag && drag && documentDrag(drag, true) ? kDocumentsOpened : 0;
 }
 
 // ----- the control under the mouse ------------------------------------------------------------
@@ -517,7 +571,7 @@ int32_t UDesktop::queryInterface(const FUID& iid, void** object)
         *object = static_cast<IDesktop2*>(face.get());
         return kResultOk;
     }
-    return UView::queryInterface(iid, object);
+    return UWindow::queryInterface(iid, object);
 }
 
 IDesktop2* UDesktop::getDesktopFace() const

@@ -8,31 +8,33 @@
 // Display 0 is the main display. The desktop is made by the platform
 // controller and reached through get() while it exists.
 //
-// Window operations that belong to the window class (its native window,
-// disposal) reach it through the hooks below; a native window's user data
-// is the toolkit window that owns it.
+// The desktop is a window without a native window: it arranges the windows
+// of its top plane (tile, cascade), asks its own close before closing every
+// window, and is never disposed. A native window's user data is the toolkit
+// window that owns it.
 //
 // GUI thread only.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/text/ftypesstring.h"
-#include "gui/views/uview.h"
+#include "gui/windows/uwindow.h"
 #include "gui/windows/uwindowplane.h"
 
 class CmContainer;
+class IController;
 class IDesktop2;
 class IStringResult;
 class IValue;
 class IWindow;
 class PlatformWindow;
 class UValue;
-class UWindow;
 
-class UDesktop : public UView
+class UDesktop : public UWindow
 {
-    CM_DECLARE_CLASS_COMMON(UDesktop, UView)
+    CM_DECLARE_CLASS_COMMON(UDesktop, UWindow)
 public:
     static constexpr int32_t kPlaneCount = 5;
     static constexpr int32_t kPopupPlane = 0;
@@ -53,9 +55,14 @@ public:
     // (the controls sit above the windows and register it): its value (never
     // null for a control) and whether a person may change it.
     using ControlProbe = UValue* (*)(UView* control, bool& adjustable);
+    // What a drop of documents that the application opened answers.
+    static constexpr int32_t kDocumentsOpened = 2;
 
     UDesktop();
     ~UDesktop() override;
+    // A desktop of the same frame and settings with empty planes of its own;
+    // it does not become the process's desktop.
+    CmObject* clone() const override;
 
     static UDesktop* get() { return current; }
 
@@ -112,6 +119,8 @@ public:
     // At most one added window exists; null clears it.
     static void setAddedWindow(UWindow* window) { addedWindow = window; }
     static UWindow* getAddedWindow() { return addedWindow; }
+    // The window whose controller is the one given; null for none.
+    UWindow* findWindowByController(const IController* controller) const;
     // Without a model: the first window of the class, or whose content view
     // (first child) is. With one: the first window (of the class, when given)
     // answering 1 to "ModelCompare" with the object "Model".
@@ -129,8 +138,15 @@ public:
     void collectWindowsWithController(const char* className, CmContainer* container) const;
     int32_t countWindows() const;
 
-    // ----- closing and messages -------------------------------------------------------
-    // Disposes the front window of each plane until it is empty. True.
+    // ----- arranging, closing and messages ------------------------------------------------
+    // The window's arrangements over the given windows, by default the
+    // windows of the top plane.
+    void tileWindows(int32_t flag, const std::vector<UWindow*>* windows) override;
+    void cascadeWindows(const std::vector<UWindow*>* windows, const std::vector<UWindow*>* excluded) override;
+    // The windows of the top plane, front to back.
+    std::vector<UWindow*> getTopPlaneWindows() const;
+    // Asks the desktop's own close first (refused: false); then disposes
+    // the front window of each plane until it is empty. True.
     bool closeAllWindows();
     // Disposes windows of the class, at most kMaxClassDisposals; true when
     // any was disposed.
@@ -138,6 +154,8 @@ public:
     // Hands the message to every window of every plane; a window that an
     // earlier delivery closed is skipped. Answers 1.
     int32_t handleMessage(FMessage* message) override;
+    // The desktop is never disposed as a window is.
+    void dispose() override {}
 
     static WindowDispose setWindowDispose(WindowDispose dispose);
 
@@ -148,7 +166,8 @@ public:
     bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragLeave(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragOver(const FTypes::Point& where, UDragPack* drag) override;
-    bool onDrop(const FTypes::Point& where, UDragPack* drag) override;
+    // kDocumentsOpened when the application opened any item, else 0.
+    int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
 
     // ----- the control under the mouse --------------------------------------------
     static ControlProbe setControlProbe(ControlProbe probe);
@@ -174,6 +193,10 @@ public:
 
 private:
     class Face;
+
+    UDesktop(const UDesktop& other);
+    // The five planes, added in index order.
+    void makePlanes();
 
     void disposeWindow(UView* window);
     // The first window for which test answers true, planes in order, front

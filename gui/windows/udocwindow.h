@@ -19,8 +19,9 @@ public:
 
     UDocWindow(const FTypes::Rect& frame, uint32_t style, const char* title);
     ~UDocWindow() override;
-    // A copy would share the native window and the views: not cloned.
-    CmObject* clone() const override { return nullptr; }
+    // The window's settings and the extra word; no native window or views.
+    UDocWindow(const UDocWindow& other) : UWindow(other), extra(other.extra) {}
+    CmObject* clone() const override { return new UDocWindow(*this); }
 
     // Unless the window already is the front of the top plane, the plane
     // brings it to the front and the focus moves into its key view; then

@@ -23,8 +23,9 @@ public:
 
     UPanel(const FTypes::Rect& frame, uint32_t style, const char* title);
     ~UPanel() override;
-    // A copy would share the native window and the views: not cloned.
-    CmObject* clone() const override { return nullptr; }
+    // The window's settings; no native window or views.
+    UPanel(const UPanel& other) = default;
+    CmObject* clone() const override { return new UPanel(*this); }
 
     // A panel that is not the front panel comes to the front of its plane;
     // then it is activated. The active-window record stays as it is.

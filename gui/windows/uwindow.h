@@ -210,9 +210,16 @@ public:
     void removeChildWindow(UWindow* child);
     UWindow* getParentWindow() const { return parentWindow; }
     const std::vector<UWindow*>& getChildWindows() const { return childWindows; }
+    // Tiles the windows (flag 1: the other way); a window arranges nothing
+    // this way, the desktop hands its top plane's windows here.
+    virtual void tileWindows(int32_t flag, const std::vector<UWindow*>* windows)
+    {
+        (void)flag;
+        (void)windows;
+    }
     // Places the windows (the child windows by default) down and right of
     // this one, last first, skipping the excluded ones.
-    void cascadeWindows(const std::vector<UWindow*>* windows, const std::vector<UWindow*>* excluded);
+    virtual void cascadeWindows(const std::vector<UWindow*>* windows, const std::vector<UWindow*>* excluded);
     void setHelpTopic(const char* topic) { helpTopic = topic; }
     const FTypes::String& getHelpTopic() const { return helpTopic; }
     // Records the file the window stands for on the native window; null

@@ -88,7 +88,7 @@ bool CView::onKeyDown(const UKeyCode& key)
     return UView::onKeyDown(UKeyCode::UKeyCodeCopy(key));
 }
 
-bool CView::onDrop(const FTypes::Point& where, UDragPack* drag)
+int32_t CView::onDrop(const FTypes::Point& where, UDragPack* drag)
 {
     if (!drag)
         return false;

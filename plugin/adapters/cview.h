@@ -38,7 +38,7 @@ public:
     bool onDragEnter(const FTypes::Point&, UDragPack*) override { return true; }
     bool onDragLeave(const FTypes::Point&, UDragPack*) override { return true; }
     // True when handleFileDrop took the paths of the package.
-    bool onDrop(const FTypes::Point& where, UDragPack* drag) override;
+    int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
     bool setRect(const FTypes::Rect& frame, bool redraw) override;
     bool onDetached(UView* parent) override;
     bool onAttached(UView* parent) override;

@@ -71,6 +71,26 @@ CmRef<GTree> readBinary(std::vector<uint8_t> bytes)
     return CmRef<GTree>::retain(cmCast<GTree>(object.get()));
 }
 
+// The tree written to its attribute form as XML and read back; null when
+// any step fails.
+CmRef<GTree> throughAttributes(GTree* tree)
+{
+    FMemoryStream text;
+    {
+        FAttributes attributes;
+        FXmlArchive writer(&text, true);
+        if (!tree->writeToAttributes(attributes) || !writer.writeAttributes("Tree", &attributes))
+            return {};
+    }
+    text.rewind();
+    CmRef<GTree> read = CmRef<GTree>::adopt(new GTree);
+    FAttributes attributes;
+    FXmlArchive reader(&text, false);
+    if (!reader.readAttributes("Tree", &attributes) || !read->readFromAttributes(attributes))
+        return {};
+    return read;
+}
+
 size_t find(const std::vector<uint8_t>& bytes, const std::string& text)
 {
     // The stored text ends with its terminator.
@@ -101,21 +121,8 @@ TEST(TreeArchives, BinaryAndAttributeFormsRoundTrip)
     ASSERT_TRUE(binary);
     EXPECT_FALSE(tree->getFlags() & GTree::kModified) << "saving clears the modified flag";
 
-    FMemoryStream text;
-    {
-        FAttributes attributes;
-        ASSERT_TRUE(tree->writeToAttributes(attributes));
-        FXmlArchive writer(&text, true);
-        ASSERT_TRUE(writer.writeAttributes("Tree", &attributes));
-    }
-    text.rewind();
-    CmRef<GTree> attributed = CmRef<GTree>::adopt(new GTree);
-    {
-        FAttributes attributes;
-        FXmlArchive reader(&text, false);
-        ASSERT_TRUE(reader.readAttributes("Tree", &attributes));
-        ASSERT_TRUE(attributed->readFromAttributes(attributes));
-    }
+    CmRef<GTree> attributed = throughAttributes(tree.get());
+    ASSERT_TRUE(attributed);
 
     for (GTree* read : {binary.get(), attributed.get()})
     {
@@ -123,6 +130,38 @@ TEST(TreeArchives, BinaryAndAttributeFormsRoundTrip)
         EXPECT_EQ(read->getFlags(), GTree::kRetainData | GTree::kSorted);
         EXPECT_EQ(read->getRoot()->getParent(), read);
         EXPECT_EQ(read->insertFolder(read->getRoot(), "next", -1)->getID(), 5) << "highest saved ID + 1";
+    }
+}
+
+TEST(TreeArchives, NoEntryReadsBackOpen)
+{
+    // A open with its children kept, B open, both saved so; each form reads
+    // them back closed.
+    CmRef<GTree> tree = threeLevels();
+    GTreeEntry* a = tree->getRoot()->childAt(0);
+    GTreeEntry* b = tree->getRoot()->childAt(1);
+    a->setFlag(GTreeEntry::kOpen, true);
+    b->setFlag(GTreeEntry::kOpen, true);
+
+    CmRef<GTree> binary = readBinary(writeBinary(tree.get()));
+    CmRef<GTree> attributed = throughAttributes(tree.get());
+    ASSERT_TRUE(attributed);
+    struct Case
+    {
+        const char* what;
+        GTree* read;
+    };
+    for (const Case& c : {Case{"binary", binary.get()}, Case{"attributes", attributed.get()}})
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.read);
+        for (int32_t index = 0; index < 2; index++)
+        {
+            GTreeEntry* entry = c.read->getRoot()->childAt(index);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_FALSE(entry->hasFlag(GTreeEntry::kOpen)) << index;
+        }
+        EXPECT_TRUE(c.read->getRoot()->childAt(0)->hasFlag(GTreeEntry::kExpanded)) << "A stays expanded";
     }
 }
 

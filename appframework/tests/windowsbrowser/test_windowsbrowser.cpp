@@ -289,3 +289,33 @@ TEST_F(WindowsBrowserTest, AHelpButtonEndsTheColumnWhenOnlineHelpExists)
         PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, nullptr);
     }
 }
+
+TEST_F(WindowsBrowserTest, CopiesOfTheBrowserWindowAndDialogKeepTheirSettingsButNoViewOrPlace)
+{
+    auto* browser = new GWindowsBrowserWindow;
+    browser->setPosition(FTypes::Point(120, 90));
+    auto* dialog = new GWindowsBrowserDialog;
+    struct Case
+    {
+        const char* className;
+        UWindow* original;
+    };
+    for (const Case& c : {Case{"GWindowsBrowserWindow", browser}, Case{"GWindowsBrowserDialog", dialog}})
+    {
+        SCOPED_TRACE(c.className);
+        auto* copy = cmCast<UWindow>(c.original->clone());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_STREQ(copy->getClassName(), c.className);
+        EXPECT_TRUE(copy->getRect().equals(c.original->getRect()));
+        EXPECT_EQ(copy->getStyle(), c.original->getStyle());
+        EXPECT_EQ(copy->getNativeWindow(), nullptr);
+        EXPECT_EQ(copy->getChildCount(), 0);
+        // Moved and gone, the copy leaves the browser's stored place alone.
+        copy->UView::setRect(FTypes::Rect(5, 6, 50, 60), false);
+        copy->release();
+        int32_t stored = 0;
+        ASSERT_TRUE(FDefaultPool::get()->getInt(GWindowsBrowserWindow::kDefaultsGroup, "XPos", &stored));
+        EXPECT_EQ(stored, -1);
+    }
+    dialog->dispose();
+}

@@ -217,7 +217,7 @@ public:
         offered.push_back(node ? browsertest::nameOf(node) : "not a node");
         return node && browsertest::nameOf(node) == "Loops";
     }
-    bool onDrop(const FTypes::Point& where, UDragPack* pack) override
+    int32_t onDrop(const FTypes::Point& where, UDragPack* pack) override
     {
         items = pack->getCount();
         first = pack->getItem(0, "CmObject") ? pack->getItem(0, "CmObject")->getClassName() : "";
@@ -228,7 +228,7 @@ public:
         if (CmRef<ImportItems> imports = CmRef<ImportItems>::adopt(ImportItems::fromDataPackage(pack, nullptr)))
             for (int32_t i = 0; i < imports->getItems().getCount(); ++i)
                 importItems.push_back(imports->getItems().at(i)->getClassName());
-        return true;
+        return 1;
     }
 
     int32_t items = 0;

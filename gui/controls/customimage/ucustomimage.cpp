@@ -121,10 +121,10 @@ void UCustomImage::restoreRememberedPath()
         return;
     if (stored == userPath.get())
         return;
-    // Checked as a drop is: only an importable image that can be read.
-    if (isImportableImage(*stored) && loadUserImage(stored))
-        return;
-    group->remove(kPathName);
+    // A file that cannot be read as a picture leaves the picture shown and
+    // the remembered path as they are: the file may come back (a volume
+    // that is not mounted now).
+    loadUserImage(stored);
 }
 
 bool UCustomImage::onAttached(UView* parent)
@@ -196,14 +196,14 @@ bool UCustomImage::onDragOver(const FTypes::Point& where, UDragPack*)
     return !isOverOtherView(where);
 }
 
-bool UCustomImage::onDrop(const FTypes::Point&, UDragPack* drag)
+int32_t UCustomImage::onDrop(const FTypes::Point&, UDragPack* drag)
 {
     auto path = CmRef<FNPath>::adopt(getDraggedImagePath(drag));
     if (!path)
-        return false;
+        return 0;
     if (loadUserImage(path.get()))
         invalidate();
-    return true;
+    return kDropTaken;
 }
 
 void UCustomImage::skinReset()

@@ -9,10 +9,10 @@
 // group key (the class name, then "\" and the skin's "Skin-Name" info, then
 // "\" and the name of the enclosing "UBaseView", each when not empty; fixed
 // on the first attach unless given), name "Path": written on every detach
-// while a file is shown, read on every attach. A remembered path is checked
-// exactly as a drop is; one that is gone or is no importable image is
-// dropped from the store. A skin reset forgets the path and brings the
-// skin's bitmap back.
+// while a file is shown, read on every attach. A remembered file that
+// cannot be read as a picture leaves the picture shown and the stored path
+// as they are. A skin reset forgets the path and brings the skin's bitmap
+// back.
 //
 // GUI thread only.
 
@@ -35,6 +35,8 @@ public:
     static constexpr const char* kPathName = "Path";
     // Files are read at this depth.
     static constexpr int32_t kFileDepth = 24;
+    // What a drop of an importable image answers, read or not.
+    static constexpr int32_t kDropTaken = 2;
 
     // bitmap is required; key may be null (built on the first attach).
     UCustomImage(const FTypes::Rect& frame, UBitmap* bitmap, uint32_t options, const char* key);
@@ -50,7 +52,8 @@ public:
     // ----- UView ---------------------------------------------------------------
     bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragOver(const FTypes::Point& where, UDragPack* drag) override;
-    bool onDrop(const FTypes::Point& where, UDragPack* drag) override;
+    // 0 without an importable image path, else kDropTaken.
+    int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
     bool onDetached(UView* parent) override;
     bool onAttached(UView* parent) override;
 

@@ -40,6 +40,14 @@ UHoverPad::UHoverPad(const FTypes::Rect& frame, UValue* value, uint32_t options)
 {
 }
 
+CmObject* UHoverPad::clone() const
+{
+    UHoverPad* copy = new UHoverPad(getRect(), getValue(), options);
+    copy->setName(getName().text());
+    copy->setTooltip(getTooltipText().text());
+    return copy;
+}
+
 UHoverPad::~UHoverPad()
 {
     setHovered(nullptr);

@@ -32,8 +32,9 @@ public:
 
     UHoverPad(const FTypes::Rect& frame, UValue* value, uint32_t options);
     ~UHoverPad() override;
-    // A copy would share the pending timer: not cloned.
-    CmObject* clone() const override { return nullptr; }
+    // Bound to the same value with the same options, name and tool tip; no
+    // pending timer.
+    CmObject* clone() const override;
 
     // The one place where the hovered control changes (null: none).
     static void setHovered(UControl* control);

@@ -42,6 +42,15 @@ UBitmapSlider::UBitmapSlider(const FTypes::Rect& frame, uint32_t options, int32_
     initHandle();
 }
 
+UBitmapSlider::UBitmapSlider(const FTypes::Rect& frame, uint32_t options, int32_t initial, int32_t minimum,
+                             int32_t maximum, int32_t defaultValue, UBitmap* handle, UBitmap* background,
+                             const UPoint& offset)
+    : USlider(frame, options & ~kClearedOption, initial, minimum, maximum, defaultValue),
+      background(CmRef<UBitmap>::retain(background)), offset(offset), handle(CmRef<UBitmap>::retain(handle))
+{
+    initHandle();
+}
+
 CmObject* UBitmapSlider::clone() const
 {
     UBitmapSlider* copy =
@@ -313,11 +322,13 @@ void UBitmapSlider::drawHandle(UDrawPort& port, const URect& rect, bool)
         URect textRect;
         if (options & kHorizontal)
         {
+            // The bitmap's two halves side by side from the handle's left
+            // edge; the text takes the whole (text-sized) handle.
             const int32_t b = handle->getWidth() / 2;
             const int32_t bh = handle->getHeight();
             port.drawBitmap(handle.get(), URect(0, 0, b, bh), URect(rect.left, rect.top, rect.left + b, rect.top + bh),
                             kSourceCopy);
-            const int32_t right = rect.right - b;
+            const int32_t right = rect.left + b;
             port.drawBitmap(handle.get(), URect(handle->getWidth() - b, 0, handle->getWidth(), bh),
                             URect(right, rect.top, right + b, rect.top + bh), kSourceCopy);
             textRect = URect(rect.left, rect.top, rect.right, rect.top + bh);

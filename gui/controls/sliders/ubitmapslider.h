@@ -39,8 +39,12 @@ public:
     // cleared.
     UBitmapSlider(const FTypes::Rect& frame, uint32_t options, UValue* value, UBitmap* handle, UBitmap* background,
                   const UPoint& offset);
+    // A new integer value min..max set to initial, with or without a
+    // default.
     UBitmapSlider(const FTypes::Rect& frame, uint32_t options, int32_t initial, int32_t minimum, int32_t maximum,
                   UBitmap* handle, UBitmap* background, const UPoint& offset);
+    UBitmapSlider(const FTypes::Rect& frame, uint32_t options, int32_t initial, int32_t minimum, int32_t maximum,
+                  int32_t defaultValue, UBitmap* handle, UBitmap* background, const UPoint& offset);
     UBitmapSlider() = default;
     CmObject* clone() const override;
 

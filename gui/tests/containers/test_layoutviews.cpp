@@ -16,7 +16,9 @@
 #include "gui/containers/uextensibleview.h"
 #include "gui/overlays/useparatorview.h"
 #include "gui/skin/service/uiwizard.h"
+#include "gui/shell/ucontroller.h"
 #include "gui/tests/containers/containertesthelpers.h"
+#include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/views/viewtesthelpers.h"
 #include "gui/values/numbers/uintvalue.h"
 
@@ -119,6 +121,66 @@ TEST(AlternateView, ADisabledValueDisablesTheViewUnlessAlwaysActive)
         value->setEnabled(false);
         value->setValueAndNotify(1);
         EXPECT_EQ(view->isDisabled(), options == 0);
+    }
+}
+
+namespace
+{
+class AlternateViewFocus : public controltest::ControlWindow
+{
+};
+}  // namespace
+
+TEST_F(AlternateViewFocus, HidingThePageWithTheFocusLeavesNoKeyViewInItAfterTheWindowIsActivatedAgain)
+{
+    struct Case
+    {
+        const char* what;
+        bool focusInPage;
+    };
+    for (const Case& c : {Case{"focus in the hidden page", true}, Case{"focus beside the view", false}})
+    {
+        SCOPED_TRACE(c.what);
+        CmRef<UIntValue> value = CmRef<UIntValue>::adopt(new UIntValue(0, 1));
+        value->setSyncNotify(true);
+        auto* view = new UAlternateView(FTypes::Rect(0, 0, 100, 60), value.get(), 0);
+        window->addChild(view);
+        UView* pages[2] = {};
+        UView* fields[2] = {};
+        for (int32_t index = 0; index < 2; index++)
+        {
+            pages[index] = new UView(FTypes::Rect(0, 0, 100, 60));
+            fields[index] = new UView(FTypes::Rect(10, 10, 60, 30));
+            fields[index]->setWantsFocus(true);
+            pages[index]->addChild(fields[index]);
+            view->addChild(pages[index]);
+        }
+        auto* beside = new UView(FTypes::Rect(0, 70, 50, 90));
+        beside->setWantsFocus(true);
+        window->addChild(beside);
+        UView* focused = c.focusInPage ? fields[0] : beside;
+        controller->setFocusView(focused);
+        ASSERT_EQ(controller->getFocusView(), focused);
+        ASSERT_EQ(window->getKeyView(), focused);
+
+        value->setValueAndNotify(1);
+        controller->activateWindow(window);
+        if (c.focusInPage)
+        {
+            EXPECT_EQ(controller->getFocusView(), nullptr);
+            EXPECT_EQ(window->getKeyView(), nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(controller->getFocusView(), beside);
+            EXPECT_EQ(window->getKeyView(), beside);
+        }
+        controller->setFocusView(UController::kNoFocus);
+        window->setKeyView(nullptr);
+        window->removeChild(view);
+        window->removeChild(beside);
+        view->release();
+        beside->release();
     }
 }
 

@@ -334,6 +334,42 @@ TEST_F(ScrollBarTest, ArrowsStepByLinesAndADisabledBarIgnoresPresses)
     EXPECT_TRUE(window->names.empty());
 }
 
+TEST_F(ScrollBarTest, AnArrowHeldWhileThePointerMovesOntoTheTrackTurnsIntoADrag)
+{
+    // Range 100, thumb 8 px on a 68-px track, 3 units a line. The arrow is
+    // held at t 0 and the pointer moves into the track at t 10; the thumb's
+    // edge (its end for either arrow) passes the pointer and the thumb
+    // follows the pointer from then on instead of stepping on.
+    struct Case
+    {
+        const char* what;
+        int32_t start;
+        int32_t pressY;
+        int32_t moveY;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"down arrow, pointer up into the track", 0, 96, 30, 12},
+        {"up arrow, pointer down into the track", 100, 4, 80, 93},
+        {"down arrow held in place steps until the release", 0, 96, 96, 33},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CmRef<UScrollValue> value = makeScroll(100, 1, c.start);
+        value->setLineStep(3);
+        Bar* bar = addBar(value.get());
+        const uint64_t t0 = PlatformClock::nowNanos() / 1000000 + 1000;
+        PlatformInputScript::push(
+            {at(bar, t0, 1, 8, c.pressY), at(bar, t0 + 10, 1, 8, c.moveY), at(bar, t0 + 700, 0, 8, c.moveY)});
+        press();
+        EXPECT_TRUE(bar->onMouseDown(FTypes::Point(8, c.pressY)));
+        EXPECT_EQ(value->getValue(), c.expected);
+        window->removeChild(bar);
+        bar->release();
+    }
+}
+
 TEST(BitmapScrollBar, WheelTurnsTheValueByTheBarsDirection)
 {
     struct Case

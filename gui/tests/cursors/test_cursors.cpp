@@ -329,7 +329,7 @@ TEST(UCursor, DamagedCursorFilesNeverReadPastTheirBytes)
     EXPECT_EQ(row(image, 5), "X.X.XXXXXXXXXXXX");
 
     // Headers and directories cut at every length: a header shorter than
-    // six bytes, zero entries and a directory cut short give no image.
+    // six bytes and a directory cut short give no image.
     std::vector<uint8_t> whole = fixture("fourcases.cur");
     for (size_t length : {size_t(0), size_t(3), size_t(6), size_t(12), size_t(21), size_t(22), size_t(69)})
     {
@@ -338,9 +338,16 @@ TEST(UCursor, DamagedCursorFilesNeverReadPastTheirBytes)
         FMemoryStream stream(bytes.data(), int32_t(bytes.size()));
         EXPECT_NE(UCursor::readCursorFile(stream, image), UCursor::kFileImage);
     }
+    // A directory of no entries has no 32 x 32 image: the arrow's image.
     std::vector<uint8_t> none = {0, 0, 2, 0, 0, 0};
     FMemoryStream empty(none.data(), int32_t(none.size()));
-    EXPECT_EQ(UCursor::readCursorFile(empty, image), UCursor::kFileRejected);
+    EXPECT_EQ(UCursor::readCursorFile(empty, image), UCursor::kFileNo32);
+    empty.rewind();
+    CmRef<UCursor> arrow = CmRef<UCursor>::adopt(UCursor::getCursor(UCursor::kArrow));
+    CmRef<UCursor> fallback = CmRef<UCursor>::adopt(UCursor::createFromStream(empty));
+    ASSERT_NE(fallback->getCursorData(), nullptr);
+    EXPECT_TRUE(sameImage(*fallback->getCursorData(), *arrow->getCursorData()));
+    EXPECT_FALSE(fallback->ownsData());
 }
 
 TEST(UCursor, CreateFromFileOpensThePathOrAnswersNull)

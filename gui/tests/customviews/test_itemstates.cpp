@@ -347,7 +347,7 @@ TEST(CustomViewSettings, PresetDataCarriesTheItemStatesAndRefusesAnythingElse)
     addItems(source, "a b c");
     CmRef<FAttributes> permuted = storedSetup({{"a", 1, 2}, {"b", 0, 0}, {"c", 0, 1}});
     source.readItemStates(*permuted);
-    CmRef<FAttributes> preset = CmRef<FAttributes>::adopt(source.createPresetData());
+    CmRef<FAttributes> preset = CmRef<FAttributes>::adopt(source.createPresetData(nullptr));
     ASSERT_TRUE(preset);
     EXPECT_EQ(preset->findAttribute("Variant"), nullptr);
 

@@ -166,7 +166,7 @@ TEST_F(SetupDialogTest, ASettingsChangeSuchAsAPresetRefreshesBothLists)
         {
             select(c.getShownList(), {0, 1});
             press(c, "hideItems");
-            hiddenTwo = CmRef<FAttributes>::adopt(settings.createPresetData());
+            hiddenTwo = CmRef<FAttributes>::adopt(settings.createPresetData(nullptr));
             select(c.getHiddenList(), {0, 1});
             press(c, "showItems");
             counts = {c.getShownList()->getView()->getRowCount(), c.getHiddenList()->getView()->getRowCount()};

@@ -298,7 +298,7 @@ public:
     bool acceptsOver = true;
     bool withFeedback = false;
     std::vector<std::string>* log = nullptr;
-    bool onDrop(const FTypes::Point& where, UDragPack* drag) override
+    int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override
     {
         dropped = drag->getItem(0);
         if (auto* text = cmCast<CmString>(dropped))

@@ -20,10 +20,12 @@
 #include "gui/windows/udesktop.h"
 #include "gui/filedialogs/uaddedwindow.h"
 #include "gui/geometry/upoint.h"
+#include "gui/events/ucarboneventhandler.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udocwindow.h"
+#include "gui/windows/upanel.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "platform/dialogs/platformalerts.h"
 #include "platform/dialogs/platformfiledialog.h"
@@ -207,6 +209,57 @@ TEST_F(FileSelectorTest, SheetOnlyOnAFramedParent)
         EXPECT_EQ(dialogs.seen.back().options.sheet, c.sheet);
         EXPECT_TRUE(selector.getResult(0)->isFolder());
         parent->close();
+    }
+}
+
+TEST_F(FileSelectorTest, AfterTheDialogThePanelsAreHighlightedAndTheParentOrElseTheActiveWindowTakesTheFocus)
+{
+    PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+    UController controller;
+    UCarbonEventHandler* events = UCarbonEventHandler::get();
+    struct Case
+    {
+        const char* what;
+        bool withParent;
+    };
+    for (const Case c : {Case{"a parent", true}, Case{"no parent", false}})
+    {
+        SCOPED_TRACE(c.what);
+        // The parent shown first, then the other window, which is active.
+        UDocWindow* windows[2] = {};
+        UView* fields[2] = {};
+        for (int32_t index = 0; index < 2; index++)
+        {
+            windows[index] = new UDocWindow(FTypes::Rect(100 + 50 * index, 100, 300, 250), 0, "doc");
+            fields[index] = new UView(FTypes::Rect(10, 10, 60, 30));
+            fields[index]->setWantsFocus(true);
+            windows[index]->addChild(fields[index]);
+            windows[index]->show();
+            windows[index]->setKeyView(fields[index]);
+        }
+        ASSERT_EQ(UWindow::getActiveWindow(), windows[1]);
+        UPanel* panel = new UPanel(FTypes::Rect(600, 100, 700, 200), 0, "panel");
+        panel->show();
+        panel->setHilite(false);
+        controller.setFocusView(UController::kNoFocus);
+
+        const int32_t held = events->getIdleTimerUseCount();
+        int32_t heldDuringTheDialog = -1;
+        dialogs.steps.push_back(
+            [&](FileDialog&)
+            {
+                heldDuringTheDialog = events->getIdleTimerUseCount();
+                return FileDialogReply{true, {folder.path().string()}, {}};
+            });
+        UFileSelector selector(UFileSelector::kChooseFolder, "Folder", nullptr);
+        if (c.withParent)
+            selector.setParentWindow(windows[0]);
+        ASSERT_EQ(selector.run(), 1);
+        EXPECT_EQ(heldDuringTheDialog, held + (c.withParent ? 0 : 1)) << "the idle timer is held without a parent";
+        EXPECT_EQ(events->getIdleTimerUseCount(), held);
+        EXPECT_TRUE(panel->getNativeWindow()->isHilited());
+        EXPECT_EQ(controller.getFocusView(), fields[c.withParent ? 0 : 1]);
+        UDesktop::get()->closeAllWindows();
     }
 }
 

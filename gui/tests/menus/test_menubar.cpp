@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/object/cmcast.h"
+#include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/menus/ucommandmenuitem.h"
@@ -21,6 +22,7 @@
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/uwindowhooks.h"
 #include "platform/menus/platformmenus.h"
+#include "platform/windows/platformwindow.h"
 #include "platform/windows/platformscreens.h"
 
 namespace
@@ -254,6 +256,95 @@ TEST_F(WindowMenuTest, ChildWindowsFollowTheirParentIndentedAndNoWindowIsLostWhe
     open("Late", sixth);
     EXPECT_EQ(overflow(), (std::vector<std::string>{"W8", "Late"}));
     EXPECT_EQ(entries().size(), 11u);
+}
+
+namespace
+{
+
+// The content view of a window that counts as the window browser's.
+class BrowserContent : public UView
+{
+public:
+    BrowserContent() : UView(FTypes::Rect(0, 0, 50, 50)) {}
+    bool isKindOf(const char* name) const override
+    {
+        return CmObject::isSameName("GWindowsBrowserWindow", name) || UView::isKindOf(name);
+    }
+};
+
+int32_t selectTag(UMenuBar& bar, int32_t tag)
+{
+    FMessage message("MenuSelect");
+    message.setInt("Tag", tag);
+    return bar.handleMessage(&message);
+}
+
+}  // namespace
+
+TEST_F(WindowMenuTest, TheWindowCommandsArrangeMinimiseAndRestoreTheTopPlanesWindows)
+{
+    ASSERT_TRUE(bar->createWindowMenu());
+    constexpr uint32_t kBoxes = UWindow::kMinimizeBox | UWindow::kMaximizeBox;
+    using Points = std::vector<std::vector<int32_t>>;
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> tags;
+        Points positions;  // W0, W1 (zoomed first), W2, the browser
+        bool zoomedAfter;  // W1
+    };
+    // Cascading starts at the desktop's corner with the back window and
+    // leaves the browser where it is: each window 12 right and 24 down of
+    // the previous place, a window that would pass the desktop's bottom less
+    // 100 (the zoomed W1) starts again at 24, 24, and every window is kept
+    // below the menu bar.
+    const Case cases[] = {
+        {"cascade", {UMenuBar::kCascadeTag}, {{12, 44}, {24, 44}, {36, 48}, {600, 300}}, true},
+        {"tile: a window arranges nothing this way",
+         {UMenuBar::kTileTag},
+         {{300, 300}, {0, 44}, {320, 300}, {600, 300}},
+         true},
+        {"tile the other way", {UMenuBar::kTileOtherTag}, {{300, 300}, {0, 44}, {320, 300}, {600, 300}}, true},
+        // Unzoomed, W1 takes its ideal size (the desktop's, inset by 2 and
+        // below the title bar) before it is minimised.
+        {"minimise all, restore all: unzoomed",
+         {UMenuBar::kMinimizeAllTag, UMenuBar::kRestoreAllTag},
+         {{300, 300}, {2, 22}, {320, 300}, {600, 300}},
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<UWindow*> shown;
+        for (int32_t index = 0; index < 3; index++)
+        {
+            const int32_t left = 300 + 10 * index;
+            shown.push_back(new UDocWindow(FTypes::Rect(left, 300, left + 200, 400), kBoxes, "W"));
+            bar->addWindow(shown.back());
+            shown.back()->show();
+        }
+        // The browser shows last, in front of the three, and is not listed.
+        auto* browser = new UDocWindow(FTypes::Rect(600, 300, 700, 400), kBoxes, "Windows");
+        browser->addChild(new BrowserContent);
+        browser->show();
+        shown[1]->maximize(true);
+        ASSERT_TRUE(shown[1]->isMaximized());
+
+        for (int32_t tag : c.tags)
+            EXPECT_EQ(selectTag(*bar, tag), 1) << tag;
+        Points positions;
+        for (UWindow* window : {shown[0], shown[1], shown[2], static_cast<UWindow*>(browser)})
+            positions.push_back({window->getRect().left, window->getRect().top});
+        EXPECT_EQ(positions, c.positions);
+        EXPECT_EQ(shown[1]->isMaximized(), c.zoomedAfter);
+        for (UWindow* window : shown)
+        {
+            EXPECT_FALSE(window->isMinimized());
+            bar->removeWindow(window);
+            window->dispose();
+        }
+        browser->dispose();
+    }
 }
 
 TEST_F(WindowMenuTest, MnemonicsRunAcrossTheMenusOfTheBarAlsoForAMenuShownLater)

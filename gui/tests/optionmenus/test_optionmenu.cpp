@@ -30,9 +30,14 @@
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/tables/tabletesthelpers.h"
 #include "gui/tests/text/texttesthelpers.h"
+#include "gui/text/utextdisplay.h"
+#include "gui/values/interfaces/ivalue.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/texts/ustringlistvalue.h"
+#include "gui/windows/idesktop.h"
+#include "gui/windows/udesktop.h"
 #include "platform/dialogs/platformalerts.h"
+#include "platform/events/platforminput.h"
 #include "platform/menus/platformmenus.h"
 #include "platform/windows/platformwindow.h"
 
@@ -413,4 +418,85 @@ TEST_F(OptionMenuTest, SnapshotOfAnOptionMenuAListBoxAndAStringList)
     EXPECT_TRUE(drawn);
     EXPECT_EQ(shownRows, 3);
     EXPECT_EQ(choice->getValue(), 1);
+}
+
+TEST_F(OptionMenuTest, OptionMenusAndTogglesAreTheValueUnderTheMouseAPlainDisplayIsNot)
+{
+    struct Case
+    {
+        const char* what;
+        UTextDisplay* display;
+        int32_t answer;  // 0 found, 1 none
+    };
+    CmRef<UIntValue> menuValue = range(0, 3, 2);
+    CmRef<UIntValue> toggleValue = range(0, 1, 1);
+    CmRef<UIntValue> shownValue = range(0, 9, 4);
+    const Case cases[] = {
+        {"option menu", new UOptionMenu(FTypes::Rect(10, 10, 110, 30), 0, menuValue.get(), nullptr, 0), 0},
+        {"option toggle", new UOptionToggle(FTypes::Rect(10, 40, 110, 60), 0, toggleValue.get(), nullptr, 0), 0},
+        {"text display", new UTextDisplay(FTypes::Rect(10, 70, 110, 90), 0, shownValue.get(), nullptr, 0), 1},
+    };
+    PlatformInput::Scope input;
+    IDesktop2* face = UDesktop::get()->getDesktopFace();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        window->addChild(c.display);
+        EXPECT_EQ(c.display->isValuePickable(), c.answer == 0);
+        FTypes::Point over(5, 5);
+        c.display->localToScreen(over);
+        PlatformInputState state = PlatformInput::get();
+        state.x = over.x;
+        state.y = over.y;
+        PlatformInput::set(state);
+        IValue* value = nullptr;
+        EXPECT_EQ(face->findValueUnderMouse(&value, nullptr), c.answer);
+        if (c.answer != 0)
+        {
+            EXPECT_EQ(value, nullptr);
+            continue;
+        }
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->getIntValue(), c.display->getValue()->getValue());
+        value->release();
+    }
+}
+
+TEST_F(OptionMenuTest, ARolloverMenuNotHoveredKeepsItsOwnFontsColourWhileEnabled)
+{
+    const UColor own = UColor::UColorFromRGB24(0x123456);
+    struct Case
+    {
+        const char* what;
+        bool ownFont;
+        bool enabled;
+        UColor expected;
+    };
+    const Case cases[] = {
+        {"own font, enabled", true, true, own},
+        {"label font, enabled", false, true, scheme.scheme->getColor(20)},
+        {"own font, disabled", true, false, scheme.scheme->getColor(21)},
+        {"label font, disabled", false, false, scheme.scheme->getColor(21)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CmRef<UIntValue> value = range(0, 3, 1);
+        UOptionMenu* menu =
+            add(new UOptionMenu(FTypes::Rect(10, 10, 110, 30), UOptionMenu::kRollover, value.get(), nullptr, 0));
+        if (c.ownFont)
+        {
+            UFont font = *menu->getTextFont();
+            font.setColor(own);
+            font.setMode(3);
+            menu->setFont(font);
+        }
+        value->setEnabled(c.enabled);
+        UFont* font = menu->getTextFont();
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(font->getColor().equals(c.expected));
+        EXPECT_EQ(font->getMode(), 0);
+        window->removeChild(menu);
+        menu->release();
+    }
 }

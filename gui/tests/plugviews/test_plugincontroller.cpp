@@ -154,12 +154,12 @@ TEST(UPluginController, KeepsPresetsOfTheComponentsSavedState)
     ComponentHolder holder;
     auto controller = CmRef<UPluginController>::adopt(
         new UPluginController(static_cast<IPlugController*>(holder.component), nullptr));
-    EXPECT_EQ(controller->createPresetData(), nullptr) << "without IPersistent";
+    EXPECT_EQ(controller->createPresetData(nullptr), nullptr) << "without IPersistent";
     EXPECT_EQ(controller->getSubController("Preset"), nullptr);
 
     holder.component->offers = {"state"};
     holder.component->state = 42;
-    auto preset = CmRef<FAttributes>::adopt(controller->createPresetData());
+    auto preset = CmRef<FAttributes>::adopt(controller->createPresetData(nullptr));
     ASSERT_NE(preset, nullptr);
     holder.component->state = 0;
     EXPECT_TRUE(controller->applyPresetData(nullptr, preset.get()));
@@ -177,7 +177,7 @@ TEST(UPluginController, KeepsPresetsOfTheComponentsSavedState)
     EXPECT_STREQ(list->getRootList()->getListName().text(), "0123ABCD11112222333344445555AAAA");
     ASSERT_EQ(list->getStorage(), static_cast<IPresetStorage*>(controller.get()));
     holder.component->state = 9;
-    auto stored = CmRef<FAttributes>::adopt(list->getStorage()->createPresetData());
+    auto stored = CmRef<FAttributes>::adopt(list->getStorage()->createPresetData(nullptr));
     holder.component->state = 1;
     EXPECT_TRUE(list->getStorage()->applyPresetData(nullptr, stored.get()));
     EXPECT_EQ(holder.component->state, 9);

@@ -13,6 +13,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
+#include "base/text/cmstring.h"
 #include "gui/presets/upresetcontroller.h"
 #include "gui/presets/upresetcontrollerhook.h"
 #include "gui/presets/upresetlistvalue.h"
@@ -58,8 +59,13 @@ using Names = std::vector<std::string>;
 class NumberStorage : public IPresetStorage
 {
 public:
-    FAttributes* createPresetData() override
+    FAttributes* createPresetData(CmObject* subject) override
     {
+        const CmString* name = subject ? CmString::asString(*subject) : nullptr;
+        subjects.push_back(name      ? std::string("name ") + (name->text() ? name->text() : "")
+                           : subject ? "object"
+                                     : "none");
+        subjectObjects.push_back(subject);
         if (refuse)
             return nullptr;
         FAttributes* attributes = new FAttributes;
@@ -75,6 +81,9 @@ public:
     int32_t level = 0;
     bool refuse = false;
     CmObject* appliedFor = nullptr;
+    // What each call was given as its subject.
+    std::vector<std::string> subjects;
+    std::vector<CmObject*> subjectObjects;
 };
 
 // A preset holding a copy of a setting.
@@ -314,6 +323,12 @@ TEST_F(PresetListValueTest, WithAStorageTheSubjectIsStoredAndRestored)
     answerNameDialogs({"Later"});
     EXPECT_TRUE(deferred->store(nullptr));
     EXPECT_EQ(namesOf(root), (Names{"Loud", "Later"}));
+
+    // The value's subject goes to the storage; a deferred store hands it the
+    // entered name instead.
+    EXPECT_EQ(storage.subjects, (Names{"object", "object", "name Later", "name Later"}));
+    EXPECT_EQ(storage.subjectObjects[0], subject.get());
+    EXPECT_EQ(storage.subjectObjects[1], subject.get());
 }
 
 TEST_F(PresetListValueTest, StoringAnExistingNameAsksWhetherToOverwrite)

@@ -253,7 +253,7 @@ TEST_F(SkinManagerTest, TheSkinsFolderIsSearchedAtItsFiveCandidatesOnly)
     }
 }
 
-TEST_F(SkinManagerTest, WithoutSkinsTheBundleResourcesSkinIsTakenPackFirstAndTheRootEndsTheSearch)
+TEST_F(SkinManagerTest, AnEmptySkinsFolderTakesTheBundleResourcesSkinPackFirstNoSkinsFolderNothing)
 {
     const std::string resources = bundle + "/Contents/Resources";
     writeSkin(resources + "/skin.xml", "Plain");
@@ -268,11 +268,17 @@ TEST_F(SkinManagerTest, WithoutSkinsTheBundleResourcesSkinIsTakenPackFirstAndThe
         EXPECT_STREQ(manager.getSkinAt(0)->getSkinName().text(), "Packed");
     }
     fs::remove(resources + "/skin.kbw");
-    fs::remove_all(bundle + "/Contents/Skins");
     {
         FSkinManager manager;
         EXPECT_EQ(manager.scanSkins("x"), 1);
         EXPECT_EQ(packPaths(manager), std::vector<std::string>{resources + "/skin.xml"});
+    }
+    // No skins folder anywhere: nothing, the Resources skin included.
+    fs::remove_all(bundle + "/Contents/Skins");
+    {
+        FSkinManager manager;
+        EXPECT_EQ(manager.scanSkins("x"), 0);
+        EXPECT_TRUE(packPaths(manager).empty());
     }
     // A bundle right below the root: the search stops there.
     PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, "/orv-no-such-bundle/Contents");

@@ -13,6 +13,10 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/containers/lists/cmlinkedlist.h"
+#include "gui/drawing/ubrush.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/tables/cmstringwithid.h"
 #include "gui/tables/istringlistpanel.h"
 #include "gui/tables/ucolumn.h"
 #include "gui/tables/ucolumnlist.h"
@@ -176,9 +180,17 @@ TEST_F(StringListTest, AnInPlaceEditLandsInTheRowItWasOpenedOn)
     EXPECT_FALSE(def->activateCell(URect(0, 40, 200, 60), 0, 2, false));
     EXPECT_EQ(list->getEditView(), nullptr);
 
+    // The editor: a plain field (options 0) on the scheme's "listback"
+    // brush, whatever colour the list took when it was made.
+    UBrush* back = scheme.scheme->getBrush(UScheme::colorIndexFromName("listback"));
+    ASSERT_NE(back, nullptr);
+    *back = UBrush::UBrushFromColor(UColor::UColorFromRGB24(0xA0B0C0));
     ASSERT_TRUE(def->activateCell(URect(0, 40, 200, 60), 0, 2, true));
     UTextEdit* editor = cmCast<UTextEdit>(list->getEditView());
     ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getOptions(), 0u);
+    EXPECT_TRUE(editor->getBackground()->getColor().equals(UColor::UColorFromRGB24(0xA0B0C0)));
+    EXPECT_EQ(editor->getAlignment(), 1);
     UStringValue* text = cmCast<UStringValue>(editor->getValue());
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text->getString().text(), "c");
@@ -244,6 +256,41 @@ TEST_F(StringListTest, ColumnZeroWidensToTheTextOnlyWithAHorizontalBar)
         EXPECT_EQ(list->getColumns()->findColumnByNumber(0)->getWidth(), c.width) << c.options;
         // The list keeps the frame it was given.
         EXPECT_EQ(list->getRect().bottom - list->getRect().top, 100);
+    }
+}
+
+TEST_F(StringListTest, SetStringsKeepsCopiesOfTheElementsUnlessTheColumnWidensToTheTexts)
+{
+    CmRef<CmLinkedList> texts = CmRef<CmLinkedList>::adopt(new CmLinkedList);
+    texts->setOwnership(1);
+    texts->append(new CmStringWithId("first", 7));
+    texts->append(new CmString("second"));
+    texts->append(new UView(FTypes::Rect(0, 0, 1, 1)));  // no string: skipped
+    const std::string wide(30, 'w');
+    texts->append(new CmStringWithId(wide.c_str(), 9));
+    struct Case
+    {
+        uint32_t options;
+        bool copies;
+        int32_t width;
+    };
+    for (const Case& c : {Case{0, true, 100}, Case{UScrollView::kHorizontalBar, false, 306}})
+    {
+        SCOPED_TRACE(c.options);
+        UStringList* list = make(c.options, 0, "Name");
+        list->setStrings(*texts);
+        EXPECT_EQ(rows(*list), (Rows{"first", "second", wide}));
+        for (int32_t row : {0, 2})
+        {
+            auto* entry = cmCast<CmStringWithId>(list->entryAt(row));
+            EXPECT_EQ(entry != nullptr, c.copies) << row;
+            if (entry)
+            {
+                EXPECT_EQ(entry->getId(), row == 0 ? 7 : 9);
+            }
+            EXPECT_NE(static_cast<CmObject*>(list->entryAt(row)), texts->at(row == 0 ? 0 : 3)) << "a copy";
+        }
+        EXPECT_EQ(list->getColumns()->findColumnByNumber(0)->getWidth(), c.width);
     }
 }
 

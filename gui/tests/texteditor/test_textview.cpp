@@ -71,35 +71,36 @@ TEST(TextView, RedrawsOnlyForANewTextAndFollowsItsValue)
     EXPECT_EQ(value->getRefCount(), held - 1);  // the value lives on for its other holders
 }
 
-TEST(TextView, ShortensAWideTextWithTrailingDotsOnlyWhenAsked)
+TEST(TextView, ShortensAWideTextAroundItsMiddleOnlyWhenAsked)
 {
+    // The recording device measures 7 pixels a byte.
     struct Case
     {
         int32_t options;
         const char* text;
-        bool dotted;
+        int32_t width;
+        const char* drawn;
     };
-    const Case cases[] = {{UTextView::kShorten, "A rather long label text", true},
-                          {0, "A rather long label text", false},
-                          {UTextView::kShorten, "Short", false}};
+    const Case cases[] = {
+        {UTextView::kShorten, "A rather long label text", 80, "A ra...text"},
+        {0, "A rather long label text", 80, "A rather long label text"},
+        {UTextView::kShorten, "Short", 80, "Short"},
+        // Seven characters or fewer stay whole, however wide.
+        {UTextView::kShorten, "Seventh", 30, "Seventh"},
+    };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.text);
         CmRef<RecordingDrawDevice> device = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
         CmRef<UView> root = CmRef<UView>::adopt(new UView(FTypes::Rect(0, 0, 400, 100)));
         root->setDrawDevice(device.get());
-        UTextView* view = new UTextView(FTypes::Rect(0, 0, 80, 40), c.text, c.options, nullptr);
+        UTextView* view = new UTextView(FTypes::Rect(0, 0, c.width, 40), c.text, c.options, nullptr);
         root->addChild(view);
-        view->draw(URect(0, 0, 80, 40));
+        view->draw(URect(0, 0, c.width, 40));
         std::string drawn;
         for (const RecordingDrawDevice::Call& call : device->callsNamed("drawText"))
             drawn += call.text;
-        ASSERT_FALSE(drawn.empty()) << c.text;
-        const bool dotted = drawn.size() >= 3 && drawn.compare(drawn.size() - 3, 3, "...") == 0;
-        EXPECT_EQ(dotted, c.dotted) << drawn;
-        if (c.dotted)
-        {
-            EXPECT_LT(device->getTextWidth(drawn.c_str()), 80);
-        }
+        EXPECT_EQ(drawn, c.drawn);
     }
 }
 

@@ -228,10 +228,10 @@ TEST_F(DesktopTest, PathsDroppedOnTheDesktopGoToTheApplication)
     EXPECT_TRUE(desktop->onDragOver(FTypes::Point(5, 5), song.get()));
     EXPECT_TRUE(application.offered.empty()) << "a drag over the desktop opens nothing";
 
-    EXPECT_TRUE(desktop->onDrop(FTypes::Point(5, 5), song.get()));
+    EXPECT_EQ(desktop->onDrop(FTypes::Point(5, 5), song.get()), UDesktop::kDocumentsOpened);
     EXPECT_EQ(application.offered, (std::vector<std::string>{"notes.txt", "song.orv"}));
     application.offered.clear();
-    EXPECT_FALSE(desktop->onDrop(FTypes::Point(5, 5), notes.get()));
+    EXPECT_EQ(desktop->onDrop(FTypes::Point(5, 5), notes.get()), 0);
     EXPECT_EQ(application.offered, std::vector<std::string>{"notes.txt"});
     controller->setApplication(nullptr);
 }
@@ -335,6 +335,36 @@ TEST_F(DesktopTest, CloseWindowsOfClassStopsAfterAThousand)
     UDesktop::setWindowDispose(previous);
     desktop->getTopPlane()->clear();
     made = nullptr;
+}
+
+TEST_F(DesktopTest, TheDesktopIsAWindowWhoseOwnCloseDecidesWhetherAllWindowsClose)
+{
+    UDesktop* desktop = UDesktop::get();
+    EXPECT_TRUE(desktop->isKindOf("UWindow"));
+    EXPECT_TRUE(desktop->isShown());
+    CmRef<TestWindow> modal = CmRef<TestWindow>::adopt(new TestWindow("modal"));
+    struct Case
+    {
+        const char* what;
+        bool modalRuns;
+        bool closed;
+    };
+    for (const Case& c : {Case{"a modal window runs", true, false}, Case{"no modal window", false, true}})
+    {
+        SCOPED_TRACE(c.what);
+        auto* window = new UDocWindow(FTypes::Rect(100, 100, 300, 250), 0, "doc");
+        window->show();
+        controller->setModalWindow(c.modalRuns ? modal.get() : nullptr);
+        EXPECT_EQ(desktop->closeAllWindows(), c.closed);
+        EXPECT_EQ(desktop->findWindowByName("doc") == nullptr, c.closed);
+        controller->setModalWindow(nullptr);
+        desktop->closeAllWindows();
+    }
+    // Disposing the desktop as a window does nothing.
+    desktop->dispose();
+    EXPECT_EQ(UDesktop::get(), desktop);
+    EXPECT_EQ(desktop->countWindows(), 0);
+    EXPECT_NE(desktop->getTopPlane(), nullptr);
 }
 
 TEST(DesktopLifetime, ARedrawPostedToAGoneDesktopIsNeverDelivered)

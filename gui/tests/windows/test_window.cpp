@@ -304,7 +304,7 @@ TEST_F(WindowTest, UpdatePassAndExclusiveDrawWindow)
     EXPECT_TRUE(other->getNativeWindow()->getInvalidBounds().isEmpty());
     UWindow::setExclusiveDrawWindow(nullptr);
     EXPECT_FALSE(other->getNativeWindow()->getInvalidBounds().isEmpty());
-    EXPECT_TRUE(FMessenger::getGlobal()->hasPosted(UDesktop::get()));
+    EXPECT_TRUE(FMessenger::getGlobal()->hasPosted(static_cast<CmObject*>(UDesktop::get())));
     window->setDrawDevice(nullptr);
     device->release();
     window->dispose();

@@ -11,7 +11,11 @@ class IPresetStorage
 public:
     virtual ~IPresetStorage() = default;
     // A new tree holding the object's state (the caller owns it), or null.
-    virtual FAttributes* createPresetData() = 0;
+    // subject is what the preset is made for: the preset list value's
+    // subject, or, when the value makes its preset only once the name is
+    // known, the entered name as a CmString. Implementations that keep one
+    // object's state may ignore it.
+    virtual FAttributes* createPresetData(CmObject* subject) = 0;
     // Restores the state from a tree that createPresetData wrote; owner is
     // the object the preset is recalled for. False, nothing changed, when
     // the tree is missing or of another kind.

@@ -1,5 +1,5 @@
 // The custom image: its defaults key, dropping files on it, the path
-// remembered across detach and attach, checked when read back, the skin
+// remembered across detach and attach, kept when it cannot be read, the skin
 // reset, which views on top refuse a drag, and the scaled bitmap it draws.
 
 #include <gtest/gtest.h>
@@ -89,7 +89,8 @@ protected:
         parent->addChild(image);
         return image;
     }
-    static bool dropPath(UCustomImage* image, const std::string& file, bool& entered)
+    // The drop's answer.
+    static int32_t dropPath(UCustomImage* image, const std::string& file, bool& entered)
     {
         CmRef<FNPath> path = nativePath(file);
         UDragPack pack(path.get(), nullptr, 0);
@@ -154,12 +155,12 @@ TEST_F(CustomImageTest, ADroppedImageShowsAtOnceAndComesBackAfterReattachingButA
 {
     UCustomImage* image = addImage(base);
     bool entered = true;
-    EXPECT_FALSE(dropPath(image, text, entered));
+    EXPECT_EQ(dropPath(image, text, entered), 0);
     EXPECT_FALSE(entered);
     EXPECT_EQ(image->getScaledBitmap()->getSource(), skin.get());
     EXPECT_EQ(image->getUserPath(), nullptr);
 
-    EXPECT_TRUE(dropPath(image, png, entered));
+    EXPECT_EQ(dropPath(image, png, entered), UCustomImage::kDropTaken);
     EXPECT_TRUE(entered);
     window->redraw();
     EXPECT_EQ(pixelAt(20, 20), 0x2080E0u) << "the file is shown, not the skin's grey";
@@ -189,18 +190,44 @@ TEST_F(CustomImageTest, ADroppedImageShowsAtOnceAndComesBackAfterReattachingButA
     EXPECT_EQ(again->getScaledBitmap()->getSource(), skin.get());
 }
 
-TEST_F(CustomImageTest, ARememberedPathThatIsGoneOrNoImageLeavesTheSkinBitmapAndIsDropped)
+TEST_F(CustomImageTest, ARememberedPathThatIsGoneOrNoImageLeavesThePictureAndThePathAsTheyAre)
 {
-    for (const std::string& file : {folder.at("gone.png"), text})
+    struct Case
     {
-        SCOPED_TRACE(file);
-        FDefaultPool::get()->setObject("UCustomImage\\Main", UCustomImage::kPathName, nativePath(file)->clone(), 0);
+        std::string file;
+        bool droppedFirst;
+    };
+    const Case cases[] = {
+        {folder.at("gone.png"), false},
+        {text, false},
+        {folder.at("gone.png"), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file + (c.droppedFirst ? ", over a dropped picture" : ""));
         UCustomImage* image = addImage(base);
-        EXPECT_EQ(image->getScaledBitmap()->getSource(), skin.get());
-        EXPECT_EQ(image->getUserPath(), nullptr);
-        EXPECT_EQ(storedPath("UCustomImage\\Main"), nullptr);
+        bool entered = false;
+        if (c.droppedFirst)
+        {
+            ASSERT_EQ(dropPath(image, png, entered), UCustomImage::kDropTaken);
+        }
+        UBitmap* shown = image->getScaledBitmap()->getSource();
+        FPath* shownPath = image->getUserPath();
+        // Detached (a dropped picture's path is remembered), the remembered
+        // path replaced, attached again: the path is read back.
+        base->removeChild(image);
+        FDefaultPool::get()->setObject("UCustomImage\\Main", UCustomImage::kPathName, nativePath(c.file)->clone(), 0);
+        base->addChild(image);
+        EXPECT_EQ(image->getScaledBitmap()->getSource(), shown);
+        EXPECT_EQ(image->getUserPath(), shownPath);
+        auto* kept = cmCast<FNPath>(storedPath("UCustomImage\\Main"));
+        ASSERT_NE(kept, nullptr) << "the remembered path stays";
+        char native[FNPath::kNativeSize];
+        kept->toNative(native);
+        EXPECT_EQ(std::string(native), c.file);
         base->removeChild(image);
         image->release();
+        FDefaultPool::get()->removeGroup("UCustomImage\\Main", 0);
     }
 }
 
@@ -243,7 +270,7 @@ TEST_F(CustomImageTest, WithScaleAViewOfThePicturesSizeDrawsThePictureItself)
     {
         UCustomImage* image = addImage(base, UImage::kScale, c.frame);
         bool entered = false;
-        ASSERT_TRUE(dropPath(image, png, entered));
+        ASSERT_EQ(dropPath(image, png, entered), UCustomImage::kDropTaken);
         window->redraw();
         UScaledBitmap* scaled = image->getScaledBitmap();
         ASSERT_NE(scaled->getCopy(), nullptr);

@@ -96,19 +96,74 @@ TEST(BitmapSlider, LightStripRectangles)
     }
 }
 
-TEST(BitmapSlider, HandleSizeComesFromTheHandleBitmap)
+TEST(BitmapSlider, EachConstructorTakesItsValueAndTheHandleSizeFromTheHandleBitmap)
 {
     CmRef<UBitmap> handle = bitmap(12, 20);
-    CmRef<Slider> vertical = CmRef<Slider>::adopt(
-        new Slider(FTypes::Rect(0, 0, 20, 100), Slider::kVertical, nullptr, handle.get(), nullptr, UPoint(0, 0)));
-    CmRef<Slider> horizontal = CmRef<Slider>::adopt(
-        new Slider(FTypes::Rect(0, 0, 100, 20), Slider::kHorizontal, nullptr, handle.get(), nullptr, UPoint(0, 0)));
-    CmRef<Slider> none = CmRef<Slider>::adopt(
-        new Slider(FTypes::Rect(0, 0, 100, 20), Slider::kHorizontal, nullptr, nullptr, nullptr, UPoint(0, 0)));
-    EXPECT_EQ(vertical->getHandleSize(), 20);
-    EXPECT_EQ(horizontal->getHandleSize(), 12);
-    EXPECT_EQ(none->getHandleSize(), 1);
-    EXPECT_EQ(none->getOptions() & 0x4000u, 0u);
+    CmRef<UIntValue> given = CmRef<UIntValue>::adopt(new UIntValue(-5, 5));
+    given->setValue(2);
+    const FTypes::Rect tall(0, 0, 20, 100);
+    const FTypes::Rect wide(0, 0, 100, 20);
+    const UPoint origin(0, 0);
+    struct Case
+    {
+        const char* what;
+        CmRef<Slider> slider;
+        int32_t handleSize;
+        int32_t minimum, maximum, value;
+        bool hasDefault;
+        int32_t defaultValue;
+    };
+    const Case cases[] = {
+        {"a given value, vertical",
+         CmRef<Slider>::adopt(new Slider(tall, Slider::kVertical, given.get(), handle.get(), nullptr, origin)), 20, -5,
+         5, 2, false, 0},
+        {"no value, horizontal",
+         CmRef<Slider>::adopt(new Slider(wide, Slider::kHorizontal, nullptr, handle.get(), nullptr, origin)), 12, 0,
+         100, 0, false, 0},
+        {"no handle bitmap",
+         CmRef<Slider>::adopt(new Slider(wide, Slider::kHorizontal | 0x4000, nullptr, nullptr, nullptr, origin)), 1, 0,
+         100, 0, false, 0},
+        {"initial, minimum, maximum",
+         CmRef<Slider>::adopt(new Slider(wide, Slider::kHorizontal, 30, 10, 90, handle.get(), nullptr, origin)), 12, 10,
+         90, 30, false, 0},
+        {"initial, minimum, maximum, default",
+         CmRef<Slider>::adopt(new Slider(tall, Slider::kVertical, 30, 10, 90, 50, handle.get(), nullptr, origin)), 20,
+         10, 90, 30, true, 50},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.slider->getHandleSize(), c.handleSize);
+        EXPECT_EQ(c.slider->getOptions() & 0x4000u, 0u);
+        UValue* value = c.slider->getValue();
+        EXPECT_EQ(value->getMin(), c.minimum);
+        EXPECT_EQ(value->getMax(), c.maximum);
+        EXPECT_EQ(value->getValue(), c.value);
+        int32_t defaultValue = 0;
+        EXPECT_EQ(value->getDefault(defaultValue), c.hasDefault);
+        if (c.hasDefault)
+        {
+            EXPECT_EQ(defaultValue, c.defaultValue);
+        }
+    }
+}
+
+TEST(BitmapSlider, AShowValueHandleDrawsTheBitmapsTwoHalvesSideBySide)
+{
+    // Without a scheme font the widest text is 0 pixels: w = 12, handle 16
+    // pixels, narrower than the 20-pixel bitmap. Each half is 10 columns;
+    // the right half follows the left one.
+    CmRef<UBitmap> handle = bitmap(20, 10);
+    CmRef<UIntValue> value = CmRef<UIntValue>::adopt(new UIntValue(0, 100));
+    CmRef<Slider> slider =
+        CmRef<Slider>::adopt(new Slider(FTypes::Rect(0, 0, 100, 20), Slider::kHorizontal | Slider::kShowValue,
+                                        value.get(), handle.get(), nullptr, UPoint(0, 0)));
+    ASSERT_EQ(slider->getHandleSize(), 16);
+    const std::vector<std::vector<int32_t>> drawn = bitmapDraws(*slider);
+    ASSERT_EQ(drawn.size(), 2u);
+    const int32_t left = drawn[0][4];
+    EXPECT_EQ(drawn[0], (std::vector<int32_t>{0, 0, 10, 10, left, drawn[0][5], left + 10, drawn[0][5] + 10}));
+    EXPECT_EQ(drawn[1], (std::vector<int32_t>{10, 0, 20, 10, left + 10, drawn[0][5], left + 20, drawn[0][5] + 10}));
 }
 
 TEST(BitmapSlider, BackgroundLayouts)

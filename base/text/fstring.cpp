@@ -35,6 +35,21 @@ CFStringRef FString::toCFString(CFStringEncoding encoding) const
     return FTypes::String::toCFString(encoding);
 }
 
+bool FString::convertFromUtf8()
+{
+    if (isEmpty())
+        return true;
+    CFStringRef string = CFStringCreateWithCString(text(), kCFStringEncodingUTF8);
+    if (!string)
+        return false;
+    FString converted;
+    const bool ok = converted.fromCFString(string, kDefaultEncodingCode);
+    CFRelease(string);
+    if (ok)
+        takeFrom(converted);
+    return ok;
+}
+
 bool FString::readFromStream(FStream& stream)
 {
     int32_t length = 0;

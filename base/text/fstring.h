@@ -59,6 +59,12 @@ public:
     bool fromCFString(CFStringRef string, CFStringEncoding encoding) override;
     CFStringRef toCFString(CFStringEncoding encoding) const override;
 
+    // Reads the text as UTF-8 (a name from the file system) and replaces it
+    // by the same characters in the default encoding. False, with the text
+    // unchanged, when it is not UTF-8 or a character has no form there; an
+    // empty text stays empty (true).
+    bool convertFromUtf8();
+
     // Stream form, through the stream's typed values (its swap flag sets the
     // byte order): a signed 32-bit length L counting the terminator (0 for a
     // string without buffer, 1 for an allocated empty text), then the text

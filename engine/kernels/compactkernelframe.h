@@ -352,11 +352,13 @@ private:
             v.fraction = position - float(i);
             constexpr int stride = Layout::kFloatsPerFrame;
             const float* p = v.readBuffer + i * stride;
-            float y0 = Policy::interpolate(mode, v.fraction, p[0], p[stride], p[2 * stride], p[3 * stride], denormal);
+            constexpr int channels = Layout::kChannels;
+            float y0 = Policy::template interpolateIn<channels>(mode, v.fraction, p[0], p[stride], p[2 * stride],
+                                                                p[3 * stride], denormal);
             float y1 = 0.0f;
-            if constexpr (Layout::kChannels == 2)
-                y1 = Policy::interpolate(mode, v.fraction, p[1], p[stride + 1], p[2 * stride + 1], p[3 * stride + 1],
-                                         denormal);
+            if constexpr (channels == 2)
+                y1 = Policy::template interpolateIn<channels>(mode, v.fraction, p[1], p[stride + 1], p[2 * stride + 1],
+                                                              p[3 * stride + 1], denormal);
             const bool tick = Policy::tick(v.controlCounter);
             if (tick)
                 Stage::template control<Policy>(v);
@@ -481,10 +483,12 @@ private:
                 x = StereoLanes::interpolate<Mode>(fraction, p, denormal);
             else
             {
-                y0 = Policy::interpolate(Mode, fraction, p[0], p[stride], p[2 * stride], p[3 * stride], denormal);
-                if constexpr (Layout::kChannels == 2)
-                    y1 = Policy::interpolate(Mode, fraction, p[1], p[stride + 1], p[2 * stride + 1], p[3 * stride + 1],
-                                             denormal);
+                constexpr int channels = Layout::kChannels;
+                y0 = Policy::template interpolateIn<channels>(Mode, fraction, p[0], p[stride], p[2 * stride],
+                                                              p[3 * stride], denormal);
+                if constexpr (channels == 2)
+                    y1 = Policy::template interpolateIn<channels>(Mode, fraction, p[1], p[stride + 1],
+                                                                  p[2 * stride + 1], p[3 * stride + 1], denormal);
             }
             const bool tick = Policy::tick(counter);
             if (tick)

@@ -12,12 +12,15 @@
 #include "engine/zones/vstsample.h"
 
 // Starts the amplitude envelope's release and sets the gain fade that runs
-// over what is left of it (at most the pool's fade time).
+// over what is left of it (at most the pool's fade time): the step is 1 over
+// that time in frames of the host rate, the frames rounded to single
+// precision first.
 inline void releaseAmpEnvelope(VstSamplerVoice& v, const VstSamplerVoices& pool)
 {
     v.ampEnvelope->release(false);
     const float remaining = std::min(float(v.ampEnvelope->getLevel()), pool.fadeTime);
-    v.fadeStep = float(1.0 / (double(remaining) * pool.sampleRate));
+    const float frames = float(double(remaining) * pool.sampleRate);
+    v.fadeStep = 1.0f / frames;
 }
 
 // The block's base gains: note level, master volume, the zone's gain,

@@ -26,6 +26,11 @@ struct MonoTableKernelPolicy
     static constexpr bool kLevelEveryFrame = false;
     // No two-frame interpolation (see StereoTableKernelPolicy).
     static constexpr bool kInterpolatesPairs = false;
+    // The four-point one-third weight takes a x b in single precision
+    // (fourPoint<false>); the kernels of both layouts interpolate two
+    // channels as one (see CompactKernelPolicy).
+    static constexpr bool kDoubleWeight = false;
+    static constexpr bool kTwoChannelFrameForm = false;
 
     // The pan factors of the left and right gain targets for the "Pan"
     // destination, formed in single precision.

@@ -142,11 +142,11 @@ private:
             const int32_t i = int32_t(position);
             v.fraction = position - float(i);
             const float* p = v.readBuffer + i * Channels;
-            const float y0 =
-                Policy::interpolate(mode, v.fraction, p[0], p[Channels], p[2 * Channels], p[3 * Channels], denormal);
+            const float y0 = Policy::template interpolateIn<Channels>(mode, v.fraction, p[0], p[Channels],
+                                                                      p[2 * Channels], p[3 * Channels], denormal);
             float y1 = y0;
             if constexpr (Channels == 2)
-                y1 = Policy::interpolate(mode, v.fraction, p[1], p[3], p[5], p[7], denormal);
+                y1 = Policy::template interpolateIn<Channels>(mode, v.fraction, p[1], p[3], p[5], p[7], denormal);
             const float outLeft = y0 * v.targetGainLeft;
             const float outRight = y1 * v.targetGainRight;
             if (Policy::tick(v.controlCounter))

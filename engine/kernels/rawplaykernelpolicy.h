@@ -1,9 +1,9 @@
 #pragma once
 // RawPlayKernelPolicy: the arithmetic of the raw-play and single volume-row
-// kernels: the one-channel table arithmetic (four-point sum in double
-// precision) with the slew's fixed step above a gap of 1.2857. Their level
-// is paced by a counter that runs on across blocks and notes and is never
-// reset (see tick).
+// kernels: the compact kernels' (the interpolation of each layout, the
+// slew's fixed step above a gap of 1.2857). Their level is paced by a
+// counter that runs on across blocks and notes and is never reset (see
+// tick).
 
 #include "engine/kernels/compactkernelpolicy.h"
 

@@ -31,15 +31,18 @@
 // What an empty lane reads: silence, two channels of four frames.
 alignas(32) inline constexpr float kSilentWindow[8] = {};
 
-// The interpolation of a kernel's arithmetic (Policy) on float lanes V:
-// the single steps as in MonoTableKernelPolicy::interpolate (or, for the
-// two-channel table arithmetic, StereoTableKernelPolicy::interpolate), the
-// double ones on double lanes D of as many values. x0..x3 are the window's
-// frames, t the fractions, dc the anti-denormal offsets.
-template<class Policy, int Mode, class D, class V>
+// The interpolation of a kernel's arithmetic (Policy) for voices of
+// Channels channels on float lanes V: the single steps as in
+// MonoTableKernelPolicy::interpolate, with the one-third weight of
+// Policy::kDoubleWeight (or, for the two-channel table arithmetic and the
+// two-channel path of the kernels of both layouts,
+// StereoTableKernelPolicy::interpolate), the double ones on double lanes D
+// of as many values. x0..x3 are the window's frames, t the fractions, dc
+// the anti-denormal offsets.
+template<class Policy, int Mode, int Channels, class D, class V>
 V interpolateLanes(V t, V x0, V x1, V x2, V x3, V dc)
 {
-    if constexpr (std::is_base_of_v<StereoTableKernelPolicy, Policy>)
+    if constexpr (std::is_base_of_v<StereoTableKernelPolicy, Policy> || (Channels == 2 && Policy::kTwoChannelFrameForm))
     {
         if constexpr (Mode == 0)
             return ((x1 - x0) * t + x0) + dc;
@@ -69,7 +72,12 @@ V interpolateLanes(V t, V x0, V x1, V x2, V x3, V dc)
         if constexpr (Mode == 2)
         {
             const V w = t - 3.0f;
-            const V r = __builtin_convertvector(__builtin_convertvector(u * v, D) * (1.0 / 3.0), V);
+            V r;
+            if constexpr (Policy::kDoubleWeight)
+                r = __builtin_convertvector(__builtin_convertvector(u, D) * __builtin_convertvector(v, D) * (1.0 / 3.0),
+                                            V);
+            else
+                r = __builtin_convertvector(__builtin_convertvector(u * v, D) * (1.0 / 3.0), V);
             const V e = t * w;
             const D sum = __builtin_convertvector(e * v, D) * 0.5 * __builtin_convertvector(x1, D) -
                           __builtin_convertvector(r * w * x0, D) - __builtin_convertvector(e * u * x2, D) +
@@ -610,7 +618,8 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                 p[k] = buffer[k] + index[k] * C;
             Vector x0, x1, x2, x3;
             Lanes::window(p, x0, x1, x2, x3);
-            const Vector x = interpolateLanes<Policy, Mode, Doubles>(Lanes::perChannel(fraction), x0, x1, x2, x3, dc);
+            const Vector x =
+                interpolateLanes<Policy, Mode, C, Doubles>(Lanes::perChannel(fraction), x0, x1, x2, x3, dc);
 
             uint32_t ticked = 0;
             if (kTicks && j == eventFrame)

@@ -339,7 +339,9 @@ void VstSampler::applyZoneParameter(VstSamplerPatch* patch, int32_t id, float va
         if (!zone || !zoneIsEdited(zone, edit.selectedOnly))
             continue;
         double result = x;
-        if (edit.relative && !(value == 0.0f || value == 1.0f))
+        // The ends set every zone, except for a time edit, whose limits
+        // above keep x off them so that the zones keep their distances.
+        if (edit.relative && !(x == 0.0 || x == 1.0))
         {
             double h = 0.0;
             if (point >= 0)

@@ -333,34 +333,23 @@ void VstSampler::updateLoadedPrograms()
     {
         if (!program || program == played || program->isAlwaysPreload())
             continue;
-        forEachZone(program,
-                    [this](VstSample* zone)
-                    {
-                        if (zone->isLoaded())
+        // No voice may go on reading a stream that is handed back.
+        if (voices)
+            forEachZone(program,
+                        [this](VstSample* zone)
                         {
-                            if (voices)
+                            if (zone->isLoaded())
                                 voices->stopVoicesOfZone(zone);
-                            zone->closeSampleFile(false);
-                        }
-                    });
+                        });
+        program->closeSampleFiles(false, false);
     }
     // The sample loading reads the free memory while it runs.
     AFsBufferPool::setFreeMemoryBudget(getFreeMemoryBytes());
+    // Zones unloaded on request stay closed; a program whose zones all
+    // opened is marked open.
     for (VstSamplerPatch* program : programs)
-    {
-        if (!program || !(program == played || program->isAlwaysPreload()))
-            continue;
-        bool memoryLeft = true;
-        forEachZone(program,
-                    [&memoryLeft](VstSample* zone)
-                    {
-                        if (!memoryLeft || zone->isLoaded() || !zone->getSamplePath())
-                            return;
-                        zone->openSampleFile(false);
-                        if (takeOutOfMemoryFlag())
-                            memoryLeft = false;
-                    });
-    }
+        if (program && (program == played || program->isAlwaysPreload()))
+            program->openSampleFiles(false, false);
     AFsBufferPool::setFreeMemoryBudget(0);
 }
 
@@ -412,6 +401,8 @@ void VstSampler::setSendEffectsFlag(bool flag)
 
 int32_t VstSampler::releaseEditState()
 {
+    // The host has copied the last state it asked for.
+    chunkStream = nullptr;
     if (voices && zoneTablesStale.exchange(false))
     {
         ZoneEditGuard gate(*voices);

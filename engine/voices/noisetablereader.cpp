@@ -17,11 +17,10 @@ void fillNoiseTables()
     {
         const float raw = float(std::rand() * 9.313225750491594e-10 - 1.0);
         noiseTable[i] = raw;
-        // A one-pole low pass with unity gain at rest (0.25 = 1 - 0.75):
-        // each value is a weighted mean of raw values and 0, so the table
-        // stays within -1..1 as the raw one does, for the sources that
-        // read it as a modulation of that range.
-        filtered = filtered * 0.75f + raw * 0.25f;
+        // A one-pole low pass with a gain of 1.8 at rest (0.45 / (1 - 0.75)):
+        // the filtered noise is slower and louder than the raw noise and
+        // stays within -1.8..1.8.
+        filtered = filtered * 0.75f + raw * 0.45f;
         filteredNoiseTable[i] = filtered;
     }
 }

@@ -3,8 +3,8 @@
 // first reader (NoiseTableReader or RandomSource, both made when the engine
 // starts, never on the audio thread): the raw table, values uniform in -1..1
 // from the C library's unseeded rand(), and the filtered table, a one-pole
-// low pass of it with unity gain (s = 0.75 s + 0.25 r in single precision,
-// from s = 0), so that it stays within -1..1 too.
+// low pass of it (s = 0.75 s + 0.45 r in single precision, from s = 0),
+// whose gain of 1.8 at rest keeps it within -1.8..1.8.
 // Each voice reads the raw table through its own reader, which walks the
 // table down, then up, and so on.
 

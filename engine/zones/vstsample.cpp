@@ -6,15 +6,52 @@
 #include <new>
 
 #include "base/object/cmref.h"
+#include "base/text/fstring.h"
+#include "base/text/ulanguageinfo.h"
 #include "engine/streaming/afilestream.h"
 #include "engine/voices/voicegroup.h"
 #include "engine/zones/ivstsamplestore.h"
 #include "engine/zones/zonestreamvalues.h"
 #include "plugin/memory/countedallocators.h"
+#include "plugin/streams/ivstfilesystem.h"
 #include "plugin/streams/vstmemorystream.h"
 #include "plugin/streams/vstpath.h"
 #include "plugin/util/notenames.h"
 #include "plugin/util/textformats.h"
+
+namespace
+{
+
+// The length of the longest start of text of at most most bytes that ends
+// on a character boundary: of the program encoding (a Shift-JIS lead byte
+// keeps the byte after it), or of UTF-8 for a name that stayed UTF-8.
+size_t zoneNameLength(const char* text, size_t most, bool programEncoding)
+{
+    const size_t length = std::strlen(text);
+    if (length <= most)
+        return length;
+    size_t end = most;
+    if (!programEncoding)
+    {
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        return end;
+    }
+    if (FString::getDefaultEncoding() != kCFStringEncodingShiftJIS_X0213)
+        return end;
+    end = 0;
+    while (end < most)
+    {
+        const size_t step =
+            ULanguageInfo::isLeadByte(ULanguageInfo::kJapanese, static_cast<unsigned char>(text[end])) ? 2 : 1;
+        if (end + step > most)
+            break;
+        end += step;
+    }
+    return end;
+}
+
+}  // namespace
 
 VstSample::VstSample(IVstSampleStore* owner, double rate, int32_t setting)
     : pool(owner), engineRate(rate), poolSetting(setting)
@@ -105,7 +142,13 @@ bool VstSample::setSampleFileAndRange(const VstPath* path, const KeyVelocityRang
     samplePath->getFileName(file);
     if (char* dot = std::strrchr(file, '.'))
         *dot = 0;
-    setName(file);
+    // The file system's name is UTF-8; the zone keeps the program's text.
+    FString name(file);
+    const bool converted = name.convertFromUtf8();
+    char cut[kNameSize] = {};
+    if (const char* text = name.text())
+        std::memcpy(cut, text, zoneNameLength(text, kNameSize - 1, converted));
+    setName(cut);
     if (range.lowKey() != -1)
     {
         lowKey = range.lowKey();
@@ -613,8 +656,10 @@ void VstSample::getSampleInfoText(char* out, bool withRootKey, bool withFileInfo
     }
     if (withFileInfo && samplePath)
     {
+        // As the file system shows it: a sample in a mounted content
+        // archive shows the archive's short name, not its token.
         char text[VstPath::kBufferSize] = {};
-        samplePath->copyTo(text);
+        getActiveFileSystem()->normalizeName(text, *samplePath);
         const size_t length = std::strlen(text);
         if (length <= 128)
             std::snprintf(line, sizeof line, "-T%s", text);

@@ -389,7 +389,10 @@ constexpr Row kRows[kCount] = {
         .shows(kFade)
         .reads(kFadeSeconds)
         .knob(600, 300),
-    at(kLfo1Sync, "Lfo1 Sync", "State").stores(switched(Field::kLfoSync, 0)).changesTextOf(kLfo1Frequency),
+    at(kLfo1Sync, "Lfo1 Sync", "State")
+        .stores(switched(Field::kLfoSync, 0))
+        .shows(kOnOff)
+        .changesTextOf(kLfo1Frequency),
     at(kLfo1Waveform, "Lfo1 Waveform", "Index")
         .stores(integer(Field::kLfoWaveform, 0, 0, 9))
         .shows(names(kWaveformNames))
@@ -404,7 +407,10 @@ constexpr Row kRows[kCount] = {
         .shows(kFade)
         .reads(kFadeSeconds)
         .knob(600, 300),
-    at(kLfo2Sync, "Lfo2 Sync", "State").stores(switched(Field::kLfoSync, 1)).changesTextOf(kLfo2Frequency),
+    at(kLfo2Sync, "Lfo2 Sync", "State")
+        .stores(switched(Field::kLfoSync, 1))
+        .shows(kOnOff)
+        .changesTextOf(kLfo2Frequency),
     at(kLfo2Waveform, "Lfo2 Waveform", "Index")
         .stores(integer(Field::kLfoWaveform, 1, 0, 9))
         .shows(names(kWaveformNames))

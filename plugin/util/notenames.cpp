@@ -5,7 +5,8 @@
 
 namespace
 {
-const char* const kNoteNames[12] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B "};
+// Naturals carry a blank, except B, which stands alone: note 71 is "B 3".
+const char* const kNoteNames[12] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B"};
 
 // The semitone of a note letter (either case), -1 for anything else.
 int32_t letterValue(char c)

@@ -62,6 +62,26 @@ void VlVelocityCurve::setPoint(int32_t index, int32_t position, int32_t level)
     y[index] = l;
 }
 
+void VlVelocityCurve::setPoint(uint32_t index, int32_t position, int32_t level, bool push)
+{
+    if (index != 1 && index != 2)
+    {
+        XFadeEnvelope::setPoint(index, position, level, push);
+        return;
+    }
+    // Set here rather than through the base, whose push would move the
+    // other middle point through this function again.
+    const auto stored = uint8_t(std::clamp(position, 0, 127));
+    if (push)
+    {
+        x[0] = std::min(x[0], stored);
+        x[3] = std::max(x[3], stored);
+    }
+    x[1] = x[2] = stored;
+    if (level >= 0)
+        y[1] = y[2] = uint16_t(std::min(level, 65535));
+}
+
 void VlVelocityCurve::getParameters(float values[kParameterCount]) const
 {
     values[0] = float(x[1]) / kCurvePositionScale;

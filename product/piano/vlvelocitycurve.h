@@ -41,6 +41,11 @@ public:
     // Position 0..127, level 0..65535 (both held to their ranges); other
     // indices change nothing.
     void setPoint(int32_t index, int32_t position, int32_t level);
+    // The curve editor's point drag: index 1 or 2 moves both middle points
+    // (with push, the ends are pushed along to keep the order); 0 and 3
+    // move that point as on any cross-fade curve. A negative level keeps
+    // the level.
+    void setPoint(uint32_t index, int32_t position, int32_t level, bool push) override;
 
     // The six parameters, in the order of kParameterNames.
     void getParameters(float values[kParameterCount]) const;

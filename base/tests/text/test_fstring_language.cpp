@@ -212,4 +212,37 @@ TEST(FString, DefaultEncodingFollowsTheLanguageAtEachConversion)
     EXPECT_FALSE(s.fromUTF16(units, -1));
 }
 
+// A UTF-8 name from the file system in the default encoding; what does not
+// convert stays as it was.
+TEST(FString, ConvertFromUtf8TakesTheDefaultEncodingOrLeavesTheText)
+{
+    const struct
+    {
+        int32_t language;
+        const char* text;
+        bool converted;
+        const char* result;
+    } cases[] = {
+        {0, "Fl\xC3\xBCgel C3", true, "Fl\x9Fgel C3"},
+        {0, "plain", true, "plain"},
+        {0, "", true, ""},
+        {0, "\xE3\x81\x82", false, "\xE3\x81\x82"},  // no Mac Roman form
+        {0, "Fl\x9Fgel", false, "Fl\x9Fgel"},        // not UTF-8
+        {3,
+         "\xE3\x81\x82"
+         "a",
+         true,
+         "\x82\xA0"
+         "a"},
+        {3, "\xEA\xB0\x80", false, "\xEA\xB0\x80"},  // Hangul: no Shift-JIS form
+    };
+    for (const auto& c : cases)
+    {
+        TestLanguage language(c.language);
+        FString s(c.text);
+        EXPECT_EQ(s.convertFromUtf8(), c.converted) << c.text;
+        EXPECT_EQ(bytesOf(s), c.result) << c.text;
+    }
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // input: geometry and drawing on a recording device (text row, handles,
 // shaped and flat segments, labels, small controls), segment drags (scale,
 // shift, command, limits), point drags (pushing, command, option, fixed
-// ends, read-outs) and a snapshot (snapshots/xfade-editor.png).
+// ends, read-outs), the piano's velocity curve, whose middle handle moves
+// both middle points, and a snapshot (snapshots/xfade-editor.png).
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "editor/controls/xfadeeditor.h"
 #include "engine/modulation/xfadeenvelope.h"
 #include "gui/plugviews/uchildwindow.h"
@@ -20,6 +22,7 @@
 #include "platform/events/platforminputscript.h"
 #include "plugin/adapters/cdrawcontext.h"
 #include "plugin/adapters/cframe.h"
+#include "product/piano/vlvelocitycurve.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 #include "testsupport/drawing/snapshotcheck.h"
 
@@ -77,9 +80,9 @@ protected:
         FrameWindowTest::SetUp();
         curve.reset(5);
     }
-    XFadeEditor* makeEditor(int32_t style, const CRect& rect = CRect(20, 30, 220, 130))
+    XFadeEditor* makeEditor(int32_t style, const CRect& rect = CRect(20, 30, 220, 130), XFadeEnvelope* over = nullptr)
     {
-        auto* editor = new XFadeEditor(rect, &listener, 106, &curve, nullptr, style);
+        auto* editor = new XFadeEditor(rect, &listener, 106, over != nullptr ? over : &curve, nullptr, style);
         frame->addChild(editor);
         return editor;
     }
@@ -427,6 +430,60 @@ TEST_F(XFadeEditorTest, PointDragsPushNeighboursHonourModifiersAndShowTheReadout
             EXPECT_EQ(listener.log.back().box.right, c.boxRight);
         }
         EXPECT_EQ(editor->getActivePoint(), -1);
+    }
+}
+
+// The options page's view of the piano's velocity curve (fixed ends): the
+// two middle points share one handle position, and a drag of either moves
+// both, so the curve stays what its six parameters (the piano's state)
+// describe.
+TEST_F(XFadeEditorTest, AVelocityCurvesMiddleHandleMovesBothMiddlePoints)
+{
+    const struct
+    {
+        const char* name;
+        int32_t point;
+        uint32_t modifiers;
+        std::vector<Move> moves;  // relative to the handle's press point
+    } cases[] = {
+        {"point 1 left and up", 1, 0, {{-40, -20, 0}, {-60, -30, 0}}},
+        {"point 2 right and down", 2, 0, {{30, 10, 0}, {50, 20, 0}}},
+        {"point 1 right", 1, 0, {{45, 0, 0}}},
+        {"point 2 left past point 0", 2, 0, {{-200, 0, 0}}},
+        {"point 2 across only", 2, kXFadeScriptCommand, {{-35, 15, kXFadeScriptCommand}}},
+        {"point 1 up and down only", 1, kXFadeScriptOption, {{20, 25, kXFadeScriptOption}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VlVelocityCurve velocity;
+        velocity.setPreset(2);
+        XFadeEditor* editor = makeEditor(XFadeEditor::kKeepEnds, CRect(20, 30, 220, 130), &velocity);
+        editor->updateHandles();
+        const CRect handle = editor->getHandle(c.point);
+        const Move press{handle.left + 5, handle.top + 5, c.modifiers};
+        std::vector<Move> moves;
+        for (const Move& m : c.moves)
+            moves.push_back({press.x + m.x, press.y + m.y, m.modifiers});
+        drag(editor, press, moves);
+        EXPECT_EQ(velocity.x[1], velocity.x[2]);
+        EXPECT_EQ(velocity.y[1], velocity.y[2]);
+        EXPECT_EQ(velocity.x[0], 0);
+        EXPECT_EQ(velocity.x[3], 127);
+
+        // The six parameters give the same velocity table back.
+        FAttributes state;
+        ASSERT_TRUE(velocity.writeToAttributes(state));
+        VlVelocityCurve restored;
+        ASSERT_TRUE(restored.readFromAttributes(state));
+        uint8_t played[XFadeEnvelope::kTableSize], back[XFadeEnvelope::kTableSize];
+        velocity.fillVelocityTable(played);
+        restored.fillVelocityTable(back);
+        EXPECT_EQ(std::vector<uint8_t>(played, played + XFadeEnvelope::kTableSize),
+                  std::vector<uint8_t>(back, back + XFadeEnvelope::kTableSize));
+        // The curve goes at the end of the round: so does its view.
+        frame->removeChild(editor);
+        editor->release();
     }
 }
 

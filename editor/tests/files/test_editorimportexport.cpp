@@ -310,6 +310,10 @@ TEST_F(EditorFilesTest, ImportSampleAsksTheMappingAndRemembersIt)
 
 TEST_F(EditorFilesTest, SixteenChannelExportWithNothingLoadedWritesNoBank)
 {
+    // The played program's files are open from the engine's start on (an
+    // empty program too): close them, so that no program is loaded.
+    ASSERT_TRUE(program->areSamplesOpen());
+    program->closeSampleFiles(false, false);
     const std::string out = folder.at("out");
     fs::create_directory(out);
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));

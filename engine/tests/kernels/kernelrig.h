@@ -77,6 +77,18 @@ inline float fourPointReference(bool doubleWeight, float t, float x0, float x1, 
     return float(((double(e1) * double(x1) - double(e2 * x0)) - double(e0 * x2)) + double(e3 * x3) + double(dc));
 }
 
+// The four-point sum as the two-channel kernels form it, channel by
+// channel: the one-third weight w from a x b in double precision, then
+// every product and the sum in single precision.
+inline float fourPointFrameReference(float t, float x0, float x1, float x2, float x3, float dc)
+{
+    const float a = (t - 1.0f) * 0.5f, b = t - 2.0f, g = t - 3.0f;
+    const float w = float(double(a) * double(b) * 0.3333333333333333);
+    const float d = t * g;
+    const float e0 = d * a, e1 = (b * d) * 0.5f, e2 = w * g, e3 = t * w;
+    return (((e1 * x1 - e2 * x0) - e0 * x2) + e3 * x3) + dc;
+}
+
 // What a started voice hands the loop-form references of the kernel tests:
 // one cell array for sources (0..21), Amount slots (22..33) and the other
 // destinations (Cutoff 40, Resonance 41, Volume 42, Pan 43, Pitch 44,

@@ -3,7 +3,7 @@
 // buses), the level rhythm of the control ticks, the one-channel state use,
 // the modulation work of voices with and without rows, the first-block row
 // form of the state-variable pair, the refill without history, the
-// double-precision four-point sum, the slew's gap and the allocation-free
+// four-point form of each layout, the slew's gap and the allocation-free
 // render of every special kernel.
 
 #include <gtest/gtest.h>
@@ -344,28 +344,31 @@ TEST(CompactKernels, WithoutHistoryARefillWritesTheNewFramesFromTheFirstFloat)
     }
 }
 
-float fourPointSingle(float t, float x0, float x1, float x2, float x3, float dc)
-{
-    const float a = (t - 1.0f) * 0.5f, b = t - 2.0f, g = t - 3.0f;
-    const float w = float(double(a * b) * 0.3333333333333333);
-    const float d = t * g;
-    const float e0 = d * a, e1 = (b * d) * 0.5f, e2 = w * g, e3 = t * w;
-    return ((e1 * x1 - e2 * x0) - e0 * x2) + e3 * x3 + dc;
-}
-
-TEST(CompactKernels, OneChannelFourPointSumRoundsOnceFromDouble)
+// The kernels that serve both layouts: one channel takes the four-point
+// weights as the two-channel kernels form them and sums in double
+// precision, rounding once; two channels take the two-channel kernels'
+// form, whose sum runs in single precision.
+TEST(CompactKernels, FourPointFormOfEachLayout)
 {
     using Interpolate = float (*)(int32_t, float, float, float, float, float, float);
+    enum Form
+    {
+        kOneChannel,
+        kTwoChannels
+    };
     const struct
     {
         const char* name;
         Interpolate interpolate;
-        bool doubleWeight;
+        Form form;
     } policies[] = {
-        {"mono multi-mode", &MonoMultiModeKernelPolicy::interpolate, true},
-        {"compact", &CompactKernelPolicy::interpolate, false},
-        {"raw play", &RawPlayKernelPolicy::interpolate, false},
-        {"volume row", &VolumeRowKernelPolicy::interpolate, false},
+        {"mono multi-mode", &MonoMultiModeKernelPolicy::interpolate, kOneChannel},
+        {"compact", &CompactKernelPolicy::interpolate, kOneChannel},
+        {"raw play", &RawPlayKernelPolicy::interpolate, kOneChannel},
+        {"volume row", &VolumeRowKernelPolicy::interpolate, kOneChannel},
+        {"compact, one channel", &CompactKernelPolicy::interpolateIn<1>, kOneChannel},
+        {"compact, two channels", &CompactKernelPolicy::interpolateIn<2>, kTwoChannels},
+        {"raw play, two channels", &RawPlayKernelPolicy::interpolateIn<2>, kTwoChannels},
     };
     uint32_t seed = 12345;
     const auto next = [&seed]
@@ -378,12 +381,12 @@ TEST(CompactKernels, OneChannelFourPointSumRoundsOnceFromDouble)
     {
         const float t = 0.5f * (next() + 1.0f), x0 = next(), x1 = next(), x2 = next(), x3 = next();
         const float dc = n % 2 == 0 ? 1e-9f : -1e-9f;
-        const float expected = voicetest::fourPointReference(false, t, x0, x1, x2, x3, dc);
-        singleDiffers += fourPointSingle(t, x0, x1, x2, x3, dc) != expected ? 1 : 0;
-        weightDiffers += voicetest::fourPointReference(true, t, x0, x1, x2, x3, dc) != expected ? 1 : 0;
+        const float oneChannel = voicetest::fourPointReference(true, t, x0, x1, x2, x3, dc);
+        const float twoChannels = voicetest::fourPointFrameReference(t, x0, x1, x2, x3, dc);
+        singleDiffers += twoChannels != oneChannel ? 1 : 0;
+        weightDiffers += voicetest::fourPointReference(false, t, x0, x1, x2, x3, dc) != oneChannel ? 1 : 0;
         for (const auto& p : policies)
-            ASSERT_EQ(p.interpolate(2, t, x0, x1, x2, x3, dc),
-                      voicetest::fourPointReference(p.doubleWeight, t, x0, x1, x2, x3, dc))
+            ASSERT_EQ(p.interpolate(2, t, x0, x1, x2, x3, dc), p.form == kOneChannel ? oneChannel : twoChannels)
                 << p.name << ", input " << n;
     }
     // The inputs include sums where single precision rounds otherwise, and

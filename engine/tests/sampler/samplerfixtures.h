@@ -99,6 +99,8 @@ public:
 
     using VstSampler::createEngine;
     using VstSampler::destroyEngine;
+    // Whether the last host state handed out is still held.
+    bool holdsStateChunk() const { return chunkStream != nullptr; }
     // The bus counts the engine reports, as stored settings would set them.
     void setOutputCounts(int32_t mono, int32_t stereo, int32_t surround)
     {

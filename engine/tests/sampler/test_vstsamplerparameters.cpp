@@ -94,8 +94,15 @@ TEST_F(SamplerParameters, GlobalParametersAndTheChannelsZoneParameters)
     EXPECT_TRUE(editor.parameters.empty());
 }
 
+// Normalised envelope times: x = 2^(log10 t), t in units of 10 s.
+float normalisedTime(double t)
+{
+    return float(std::pow(2.0, std::log10(t)));
+}
+
 TEST_F(SamplerParameters, RelativeEditsMoveEachZoneByItsClass)
 {
+    const float t1 = normalisedTime(0.1), t2 = normalisedTime(0.2), t4 = normalisedTime(0.4);
     const struct
     {
         const char* label;
@@ -110,6 +117,12 @@ TEST_F(SamplerParameters, RelativeEditsMoveEachZoneByItsClass)
         {"additive fine tune", 17, 0.6f, {0.5f, 0.95f, 0.5f}, {0.6f, 1.0f, 0.6f}},
         {"exactly 1 sets every zone", 7, 1.0f, {0.5f, 0.2f, 0.9f}, {1.0f, 1.0f, 1.0f}},
         {"exactly 0 sets every zone", 0, 0.0f, {0.5f, 0.2f, 0.8f}, {0.0f, 0.0f, 0.0f}},
+        // An attack time dragged to an end keeps the zones' distances: 1
+        // adds 10^0 - 0.2 to every time (the reference goes to just below
+        // 1, a time past 1 stops at 1), 0 takes 0.2 off (a time below 0
+        // stops at 0).
+        {"attack time to 1", 138, 1.0f, {t2, t1, t4}, {1.0f, normalisedTime(0.9), 1.0f}},
+        {"attack time to 0", 138, 0.0f, {t2, t1, t4}, {0.0f, 0.0f, t2}},
     };
     for (const auto& c : cases)
     {
@@ -117,6 +130,8 @@ TEST_F(SamplerParameters, RelativeEditsMoveEachZoneByItsClass)
         program->removeAllSamples(false);
         std::vector<VstSample*> zones = zonesWith(c.id, c.start);
         ASSERT_EQ(program->getFirstSample(true), zones[0]);
+        // The envelope editor begins its own edits.
+        sampler.beginParameterEdit(int32_t(c.id), program);
         sampler.setEditGesture(true);
         sampler.setPatchSampleParameter(program, int32_t(c.id), c.target, true);
         sampler.setEditGesture(false);
@@ -128,12 +143,10 @@ TEST_F(SamplerParameters, RelativeEditsMoveEachZoneByItsClass)
 
 TEST_F(SamplerParameters, RelativeEnvelopeTimeEditShiftsEveryZoneByTheSameTime)
 {
-    // Normalised envelope times: x = 2^(log10 t), t in units of 10 s.
-    auto normalised = [](double t) { return float(std::pow(2.0, std::log10(t))); };
-    std::vector<VstSample*> zones = zonesWith(138, {normalised(0.1), normalised(0.2)});
+    std::vector<VstSample*> zones = zonesWith(138, {normalisedTime(0.1), normalisedTime(0.2)});
     ASSERT_NEAR(zones[1]->env1.getPoint(0).duration, 0.2, 1e-5);
     sampler.beginParameterEdit(138, program);
-    sampler.setPatchSampleParameter(program, 138, normalised(0.15), true);
+    sampler.setPatchSampleParameter(program, 138, normalisedTime(0.15), true);
     EXPECT_NEAR(zones[0]->env1.getPoint(0).duration, 0.15, 1e-5);
     EXPECT_NEAR(zones[1]->env1.getPoint(0).duration, 0.25, 1e-5);
 }

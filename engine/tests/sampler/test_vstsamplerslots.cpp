@@ -1,6 +1,7 @@
 // The sampler's program slots: channel programs with the edit selection and
 // their notifications, slot insertion (refused when it would lose the last
-// slot), the used-slot count, MIDI program changes on the main thread and
+// slot), the used-slot count, which programs keep their sample files open,
+// MIDI program changes and the host state's buffer on the main thread and
 // the state-id check.
 
 #include <gtest/gtest.h>
@@ -159,6 +160,51 @@ TEST_F(SamplerSlots, OnlyThePlayedProgramKeepsItsSampleFilesOpen)
     EXPECT_TRUE(second->isLoaded());
     EXPECT_FALSE(first->isLoaded());
     sampler.setLoadingBank(false);
+}
+
+TEST_F(SamplerSlots, ZonesUnloadedOnRequestStayClosedAndEachProgramKnowsWhetherItIsOpen)
+{
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("a.wav"), 3000, 1);
+    VstSamplerPatch* zero = sampler.getProgramPatch(0);
+    VstSamplerPatch* one = sampler.getProgramPatch(1);
+    VstSample* kept = sampler.addFileZone(zero, folder.at("a.wav"));
+    VstSample* unloaded = sampler.addFileZone(zero->addChildFolder(), folder.at("a.wav"));
+    VstSample* other = sampler.addFileZone(one, folder.at("a.wav"));
+    sampler.patchChanged(zero, true);
+    ASSERT_TRUE(kept->isLoaded());
+    ASSERT_TRUE(unloaded->isLoaded());
+    EXPECT_TRUE(zero->areSamplesOpen());
+
+    // Unloaded on request (as RAMSave or the Unload commands do): a reload
+    // of the program leaves it closed.
+    unloaded->closeSampleFile(true);
+    sampler.patchChanged(zero, true);
+    EXPECT_TRUE(kept->isLoaded());
+    EXPECT_FALSE(unloaded->isLoaded());
+
+    sampler.setChannelProgram(0, 1, false, false);
+    EXPECT_FALSE(zero->areSamplesOpen());
+    EXPECT_TRUE(one->areSamplesOpen());
+    EXPECT_FALSE(kept->isLoaded());
+    EXPECT_TRUE(other->isLoaded());
+
+    // Back on slot 0: still closed on request; the program is open again.
+    sampler.setChannelProgram(0, 0, false, false);
+    EXPECT_TRUE(kept->isLoaded());
+    EXPECT_FALSE(unloaded->isLoaded());
+    EXPECT_TRUE(zero->areSamplesOpen());
+    EXPECT_FALSE(one->areSamplesOpen());
+    EXPECT_FALSE(other->isLoaded());
+}
+
+TEST_F(SamplerSlots, ReleasingTheEditStateDropsTheLastHostState)
+{
+    void* data = nullptr;
+    ASSERT_GT(sampler.getStateChunk(&data, true), 0);
+    EXPECT_TRUE(sampler.holdsStateChunk()) << "kept for the host to copy";
+    EXPECT_EQ(sampler.releaseEditState(), 1);
+    EXPECT_FALSE(sampler.holdsStateChunk());
 }
 
 TEST_F(SamplerSlots, StateIdAcceptsOnlyTheOwnPlugIn)

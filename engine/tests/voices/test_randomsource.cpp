@@ -43,12 +43,13 @@ TEST(RandomSource, RawNoiseLiesInMinusOneToOneAndTheFilteredTableFollowsIt)
     {
         ASSERT_GE(raw[i], -1.0f) << i;
         ASSERT_LE(raw[i], 1.0f) << i;
-        // The low pass has unity gain at rest: the filtered noise keeps to
-        // the raw noise's range.
-        ASSERT_GE(filtered[i], -1.0f) << i;
-        ASSERT_LE(filtered[i], 1.0f) << i;
-        // The low pass in single precision, from 0 before the first entry.
-        const float expected = previous * 0.75f + raw[i] * 0.25f;
+        // The low pass's gain at rest is 0.45 / (1 - 0.75) = 1.8: the
+        // filtered noise keeps within 1.8 times the raw noise's range.
+        ASSERT_GE(filtered[i], -1.8f) << i;
+        ASSERT_LE(filtered[i], 1.8f) << i;
+        // s = s x 0.75 + r x 0.45 in single precision, from 0 before the
+        // first entry.
+        const float expected = previous * 0.75f + raw[i] * 0.45f;
         ASSERT_EQ(filtered[i], expected) << i;
         previous = filtered[i];
         low = std::min(low, raw[i]);

@@ -1,15 +1,25 @@
 // VstSample: fitting range and loops to the opened file, the loop and range
 // setters that reopen the stream only on a change, taking a file's
-// instrument data, the crossfade bit, the kernel row and the info text.
+// instrument data and name, the crossfade bit, the kernel row and the info
+// text.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "base/text/ulanguageinfo.h"
 #include "engine/streaming/afilestream.h"
 #include "engine/streaming/afsloop.h"
 #include "engine/tests/zones/zonefixtures.h"
+#include "gui/language/ulanguageservice.h"
+#include "io/paths/fnpath.h"
+#include "io/resources/fresourcearchive.h"
+#include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/memory/countedallocators.h"
+#include "testsupport/scopedenv.h"
 #include "testsupport/tempfolder.h"
 
 using namespace zonetest;
@@ -32,6 +42,47 @@ protected:
     }
     CmRef<VstSample> zone(const std::string& path) { return CmRef<VstSample>::adopt(zoneOn(pool.get(), path)); }
 };
+
+// A zone named from its file: the UTF-8 name in the program's encoding (Mac
+// Roman, or Shift-JIS in a Japanese user interface), at most 63 bytes cut
+// at a character boundary; a name with no form in that encoding stays
+// UTF-8, cut at a UTF-8 boundary.
+TEST_F(VstSampleTest, ANameFromTheFileNameIsInTheProgramsEncoding)
+{
+    const std::string a62(62, 'a'), a61(61, 'a');
+    const struct
+    {
+        const char* label;
+        int32_t language;
+        std::string file;  // UTF-8
+        std::string name;  // in the program's encoding
+    } cases[] = {
+        {"Mac Roman", ULanguageInfo::kEnglish, "Fl\xC3\xBCgel C3.wav", "Fl\x9Fgel C3"},
+        {"Mac Roman, the 63rd byte", ULanguageInfo::kEnglish,
+         a62 + "\xC3\xBC"
+               "b.wav",
+         a62 + "\x9F"},
+        {"Shift-JIS", ULanguageInfo::kJapanese,
+         "\xE3\x81\x82"
+         "C3.wav",
+         "\x82\xA0"
+         "C3"},
+        {"Shift-JIS, a character across the 63rd byte", ULanguageInfo::kJapanese, a62 + "\xE3\x81\x82.wav", a62},
+        {"no Mac Roman form: UTF-8", ULanguageInfo::kEnglish, a61 + "\xE3\x81\x82.wav", a61},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ULanguageService language;
+        language.setLanguage(c.language);
+        ILanguageService* previous = ULanguageInfo::setService(&language);
+        CmRef<VstSample> z = CmRef<VstSample>::adopt(pool->createSample(nullptr));
+        const VstPath file(folder.at(c.file).c_str());
+        z->setSampleFileAndRange(&file, KeyVelocityRangeStore(), false, true);
+        ULanguageInfo::setService(previous);
+        EXPECT_EQ(std::string(z->name()), c.name);
+    }
+}
 
 TEST_F(VstSampleTest, OpeningFitsRangeAndLoopsToTheFile)
 {
@@ -228,6 +279,35 @@ TEST_F(VstSampleTest, InfoText)
               0u)
         << info;
     EXPECT_NE(info.find("\n-TStereo - 44100 Hz - 16 bits\n-T" + stereo), std::string::npos) << info;
+
+    // A sample in a mounted content archive shows the archive's short name,
+    // as the plug-in file system shows its paths.
+    orvtest::ScopedEnv config("XDG_CONFIG_HOME", folder.at("config").c_str());
+    const std::string work = folder.at("work");
+    std::filesystem::create_directories(work + "/Samples");
+    std::ofstream(work + "/archive.xml")
+        << "<ArchiveInfo><info name=\"FriendlyName\" value=\"Grand\"/><info name=\"ShortName\" value=\"GP\"/>"
+           "<info name=\"GUID\" value=\"{0123ABCD-4567-89AB-CDEF-0123456789AB}\"/></ArchiveInfo>";
+    std::ofstream(work + "/Samples/x.wav") << "RIFF";
+    FNPath source(FPath::kFolder);
+    source.fromNative(work.c_str());
+    FNPath target(FPath::kFile);
+    target.fromNative(folder.at("Grand.kbw").c_str());
+    {
+        auto archive = CmRef<FResourceArchive>::adopt(new FResourceArchive(&target));
+        ASSERT_TRUE(archive->buildFromFolder(source, FResourceArchive::kIncludeSubfolders, nullptr, nullptr));
+    }
+    FVstFileSystem mounts;
+    mounts.setFlags(FVstFileSystem::kReadInfoOnMount);
+    FString token;
+    ASSERT_TRUE(mounts.mount(target, token, false));
+    setActiveFileSystem(&mounts);
+    CmRef<VstSample> inside = zone("archive://" + std::string(token.text()) + "/Samples/x.wav");
+    text[0] = 0;
+    inside->getSampleInfoText(text, false, true);
+    setActiveFileSystem(nullptr);
+    const std::string lines = text;
+    EXPECT_EQ(lines.substr(lines.rfind('\n') + 1), "-TGP/Samples/x.wav") << lines;
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(SamplerUtilities, NoteNamesFormatWithTheOctaveOfC3AtSixty)
     {
         int32_t note;
         const char* expected;
-    } cases[] = {{60, "C  3"}, {61, "C# 3"}, {71, "B  3"}, {0, "C -2"}, {127, "G  8"}, {-1, "?"}};
+    } cases[] = {{60, "C  3"}, {61, "C# 3"}, {71, "B 3"}, {11, "B-2"}, {0, "C -2"}, {127, "G  8"}, {-1, "?"}};
     for (const Case& c : cases)
     {
         char text[8];

@@ -425,7 +425,7 @@ int32_t NMessenger::requestHostName(const char* address, CmObject* receiver)
     if (!receiver)
         return 0;
     if (!nameWorker)
-        nameWorker = new FWorkerThread("Name Server", 1);
+        nameWorker = new FWorkerThread("Name Server", 0);
     nameWorker->addJob(new NetNameWork(address, receiver), 0);
     return 0;
 }

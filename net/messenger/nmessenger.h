@@ -201,6 +201,9 @@ public:
     // "IpToNameResult" with "IP" and "Host" later, unless it was released by
     // everyone else before the job ran.
     int32_t requestHostName(const char* address, CmObject* receiver);
+    // The "Name Server" worker (priority class 0), made by the first
+    // requestHostName; null before.
+    const FWorkerThread* getNameWorker() const { return nameWorker; }
 
 private:
     friend class NMessageRecvThread;

@@ -21,6 +21,7 @@
 #include "io/settings/defaults/fdefaults.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
+#include "base/threads/workers/fworkerthread.h"
 #include "io/sockets/nsocket.h"
 #include "io/sockets/nstream.h"
 #include "io/tests/sockets/test_nsocket_loopback.h"
@@ -449,7 +450,13 @@ TEST_F(NMessengerTest, HostNamesAnswerOnlyARequesterStillHeld)
     EXPECT_FALSE(FMessenger::getGlobal()->hasPosted(nullptr));
 
     MessengerProbe requester;
+    EXPECT_EQ(messenger->getNameWorker(), nullptr);
     messenger->requestHostName("not.an.address", &requester);
+    // Look-ups run on one background worker in the lowest priority class.
+    const FWorkerThread* worker = messenger->getNameWorker();
+    ASSERT_NE(worker, nullptr);
+    EXPECT_STREQ(worker->getName(), "Name Server");
+    EXPECT_EQ(worker->getPriority(), 0u);
     ASSERT_TRUE(pumpUntil([&] { return !requester.received.empty(); }));
     const FMessage& result = *requester.received[0];
     EXPECT_TRUE(result.isName(NMessenger::kNameResult));

@@ -172,6 +172,9 @@ public:
 
     // The event any handler of this object is processing (kept after it).
     const PlatformEvent* getCurrentEvent() const { return currentEvent; }
+    // For handlers installed elsewhere (a menu's events) that deliver an
+    // event to the program as this object's own handlers do.
+    void setCurrentEvent(const PlatformEvent* event) { currentEvent = event; }
 
     // Shared with the root view. A document window, a dialog or (for the
     // window's own handler) a child window that the platform activated

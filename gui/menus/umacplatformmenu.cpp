@@ -1,9 +1,12 @@
 #include "gui/menus/umacplatformmenu.h"
 
 #include "base/messaging/fidset.h"
+#include "gui/events/ucarboneventhandler.h"
 #include "gui/menus/umenu.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/windows/udesktop.h"
+#include "platform/events/platformevent.h"
+#include "platform/events/platformeventtarget.h"
 #include "platform/menus/platformmenus.h"
 
 using platform::NativeMenu;
@@ -119,6 +122,10 @@ UMacPlatformMenu::~UMacPlatformMenu()
 {
     if (menuId == kHelpMenuId)
         return;
+    // The menu's handler goes with it; looked up by id, as the platform's
+    // menus may already have been reset.
+    if (eventHandlerRef && nativeMenu && PlatformMenus::findMenu(menuId) == nativeMenu)
+        nativeMenu->eventTarget.removeHandler(eventHandlerRef);
     if (flags & kCreatedHere)
         PlatformMenus::deleteMenu(menuId);
     if (idFromSet)
@@ -148,8 +155,12 @@ bool UMacPlatformMenu::insertItem(UMenuItem* item, int32_t position, UMenu* befo
         UMacPlatformMenu* entry = menu ? static_cast<UMacPlatformMenu*>(menu->getNativeMenu()) : nullptr;
         if (!entry || !entry->nativeMenu)
             return false;
-        if (!(entry->flags & (kHelpMenu | kApplicationMenu)))
-            entry->nativeMenu->eventsHandled = true;
+        if (!(entry->flags & (kHelpMenu | kApplicationMenu)) && !entry->eventHandlerRef)
+            entry->eventHandlerRef = entry->nativeMenu->eventTarget.installHandler(
+                &UMacPlatformMenu::onMenuEvent,
+                {{NativeMenu::kEventClassMenu, NativeMenu::kEventOpening},
+                 {NativeMenu::kEventClassMenu, NativeMenu::kEventMatchKey}},
+                menu);
         if (entry->flags & kHelpMenu)
             return true;
         PlatformMenus::insertIntoMenuBar(entry->menuId, before ? before->getNativeMenuId() : 0);
@@ -327,6 +338,13 @@ UMenuItem* UMacPlatformMenu::popup(UMenu* menu, const FTypes::Point& where)
     if (UController* controller = UController::get())
         controller->setCursor(UController::kReapplyCursor, nullptr);
     return result;
+}
+
+int32_t UMacPlatformMenu::onMenuEvent(PlatformHandlerCall&, PlatformEvent& event, void* menu)
+{
+    if (UCarbonEventHandler* events = UCarbonEventHandler::get())
+        events->setCurrentEvent(&event);
+    return menuEventHandler(static_cast<UMenu*>(menu), int32_t(event.getKind()));
 }
 
 int32_t UMacPlatformMenu::menuEventHandler(UMenu* menu, int32_t eventKind)

@@ -18,6 +18,8 @@
 #include "gui/menus/uplatformmenu.h"
 
 class FIDSet;
+class PlatformEvent;
+class PlatformHandlerCall;
 
 namespace platform
 {
@@ -72,6 +74,9 @@ public:
     // pop-up; key matching is never done here (shortcuts go through the
     // program's own key dispatch).
     static int32_t menuEventHandler(UMenu* menu, int32_t eventKind);
+    // The handler installed on the event target of a bar's menu: stores the
+    // event as the event dispatcher's current one, then menuEventHandler.
+    static int32_t onMenuEvent(PlatformHandlerCall& call, PlatformEvent& event, void* menu);
 
     // The system's count of own items at the top of the help menu.
     static int32_t getHelpMenuOffset();
@@ -91,4 +96,6 @@ private:
     uint32_t flags = 0;
     // Set when the menu came from the menu-id set (given back at the end).
     bool idFromSet = false;
+    // The menu-event handler on this menu's target, once a bar took it.
+    uint64_t eventHandlerRef = 0;
 };

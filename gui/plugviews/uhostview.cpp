@@ -160,7 +160,8 @@ int32_t UHostView::localToScreen(FTypes::Point& point)
 
 int32_t UHostView::getColor(const char* name, int32_t& color)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
+    // The view's own scheme: a dialog or base view may carry one of its own.
+    UScheme* scheme = UView::getScheme();
     if (!scheme || !name)
         return kResultFalse;
     UColor found;
@@ -175,7 +176,7 @@ int32_t UHostView::getColor(const char* name, int32_t& color)
 
 int32_t UHostView::getMetric(const char* name, int32_t& value)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = UView::getScheme();
     const int32_t index = name ? UScheme::metricIndexFromName(name) : -1;
     if (!scheme || index < 0)
         return kResultFalse;
@@ -185,7 +186,7 @@ int32_t UHostView::getMetric(const char* name, int32_t& value)
 
 int32_t UHostView::getFont(const char* name, FUnknown*& font)
 {
-    UScheme* scheme = UScheme::getCurrentScheme();
+    UScheme* scheme = UView::getScheme();
     const int32_t index = name ? UScheme::fontIndexFromName(name) : -1;
     if (!scheme || index < 0)
     {

@@ -4,7 +4,7 @@
 // children), forwards presses to it and, when the client offers IPlugView
 // or IPlugView2, keys, focus, the wheel, the idle pass, attachment and
 // size; it answers the client's questions about invalidation, the mouse,
-// coordinates and the current scheme (IHostView, IHostView2, IScheme).
+// coordinates and its scheme (IHostView, IHostView2, IScheme).
 //
 // Made by the host class under the IHostView identifier. The view holds one
 // reference of its client and is in the idle list exactly while it has
@@ -71,7 +71,8 @@ public:
     int32_t localToWindow(FTypes::Point& point) override;
     int32_t localToScreen(FTypes::Point& point) override;
 
-    // ----- IScheme: the current scheme ---------------------------------------------
+    // ----- IScheme: the view's scheme (UView::getScheme: an enclosing view's own,
+    // else the current one) --------------------------------------------------------
     int32_t getColor(const char* name, int32_t& color) override;
     int32_t getMetric(const char* name, int32_t& value) override;
     int32_t getFont(const char* name, FUnknown*& font) override;

@@ -181,6 +181,7 @@ uint32_t PlatformMenus::popUpMenuSelect(NativeMenu* menu, int32_t requestedX, in
 {
     if (!menu)
         return 0;
+    sendMenuEvent(menu, NativeMenu::kEventOpening);
     state().lastPopUp = {menu->id, requestedX, requestedY, left, top};
     PopUpMenuRequest request;
     request.menuId = menu->id;
@@ -192,6 +193,24 @@ uint32_t PlatformMenus::popUpMenuSelect(NativeMenu* menu, int32_t requestedX, in
     if (choice.item <= 0 || !getItem(chosenMenu, choice.item))
         return 0;
     return (static_cast<uint32_t>(choice.menuId & 0xFFFF) << 16) | static_cast<uint32_t>(choice.item & 0xFFFF);
+}
+
+int32_t PlatformMenus::sendMenuEvent(NativeMenu* menu, uint32_t kind)
+{
+    if (!menu)
+        return kPlatformEventNotHandled;
+    PlatformEvent event(NativeMenu::kEventClassMenu, kind);
+    event.setTarget(&menu->eventTarget);
+    return menu->eventTarget.send(event);
+}
+
+bool PlatformMenus::openMenuBarMenu(int32_t id)
+{
+    const auto& bar = state().bar;
+    if (std::find(bar.begin(), bar.end(), id) == bar.end())
+        return false;
+    sendMenuEvent(findMenu(id), NativeMenu::kEventOpening);
+    return true;
 }
 
 const NativePopUpRecord& PlatformMenus::getLastPopUp()

@@ -12,11 +12,18 @@
 // platform/dialogs) and records the placement it was asked for and the one
 // it used.
 //
+// Each menu has an event target, as the native menus have: opening a menu
+// (a pop-up, or a menu of the menu bar that the user opens) first sends the
+// menu's target the event (menu class, kind 4), so that the program can
+// bring the items' states up to date before they are shown.
+//
 // GUI thread only; process-wide state that tests reset with Scope.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/events/platformeventtarget.h"
 
 namespace platform
 {
@@ -42,15 +49,23 @@ struct NativeMenuItem
 struct NativeMenu
 {
     static constexpr uint32_t kHiddenAttribute = 0x10;
+    // The menu events: class 'menu', kinds 4 (the menu is opening) and 7
+    // (match a command key).
+    static constexpr uint32_t kEventClassMenu = platformFourCC("menu");
+    static constexpr uint32_t kEventOpening = 4;
+    static constexpr uint32_t kEventMatchKey = 7;
+
+    NativeMenu() = default;
+    NativeMenu(const NativeMenu&) = delete;
+    NativeMenu& operator=(const NativeMenu&) = delete;
 
     int32_t id = 0;
     std::string title;
     uint32_t attributes = 0;
     // Item 0: the whole menu.
     bool enabled = true;
-    // The program's handler of the menu's opening and key-matching events
-    // is installed (menus of the menu bar).
-    bool eventsHandled = false;
+    // Where the menu's events go; its parent is the application's target.
+    PlatformEventTarget eventTarget{&PlatformEventTarget::application()};
     std::vector<NativeMenuItem> items;
 };
 
@@ -112,8 +127,17 @@ public:
 
     // Tracks the menu as a pop-up with its first item at (left, top): the
     // responder's choice as (menu id << 16) | item, 0 for none.
+    // The menu's target hears the opening event first.
     static uint32_t popUpMenuSelect(NativeMenu* menu, int32_t requestedX, int32_t requestedY, int32_t top,
                                     int32_t left);
+
+    // Sends the menu event of that kind to the menu's target; the answer
+    // of its handlers, kPlatformEventNotHandled when none took it (or for
+    // no menu).
+    static int32_t sendMenuEvent(NativeMenu* menu, uint32_t kind);
+    // The user opens a menu of the menu bar: its opening event; false (no
+    // event) for an id that is not in the bar.
+    static bool openMenuBarMenu(int32_t id);
     static const NativePopUpRecord& getLastPopUp();
 
     class Scope

@@ -9,7 +9,9 @@
 #include "base/object/cmref.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umacplatformmenu.h"
+#include "gui/events/ucarboneventhandler.h"
 #include "gui/menus/umenu.h"
+#include "gui/menus/umenubar.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/menus/menutesthelpers.h"
 #include "platform/events/platformclock.h"
@@ -180,8 +182,8 @@ TEST_F(MenuTest, TheBarObjectInstallsMenusAndDisablesApplicationCommandsWhileMod
     const std::vector<int32_t> expected = {application->getNativeMenuId(), file->getNativeMenuId(),
                                            edit->getNativeMenuId()};
     EXPECT_EQ(PlatformMenus::getMenuBar(), expected);
-    EXPECT_TRUE(nativeOf(*file)->eventsHandled);
-    EXPECT_FALSE(nativeOf(*application)->eventsHandled);
+    EXPECT_EQ(nativeOf(*file)->eventTarget.countHandlers(), 1);
+    EXPECT_EQ(nativeOf(*application)->eventTarget.countHandlers(), 0);
     EXPECT_TRUE(bar.updateItem(file.get(), UPlatformMenu::kHidden)) << "a menu's own aspects";
     EXPECT_FALSE(bar.updateItem(file->addCommandItem("Open", 1), UPlatformMenu::kTitle));
 
@@ -216,4 +218,77 @@ TEST_F(MenuTest, OpeningAMenuUpdatesItUnlessAPopupIsTrackedAndKeysAreNeverMatche
     EXPECT_FALSE(item->isEnabled());
     EXPECT_EQ(UMacPlatformMenu::menuEventHandler(menu.get(), UMacPlatformMenu::kEventMenuMatchKey),
               UMacPlatformMenu::kMenuItemNotFound);
+}
+
+// A menu of a realised menu bar hears its own events: when the user opens it
+// the items ask their targets, unless the program pops the menu up itself;
+// command keys are never matched by the menu.
+TEST_F(MenuTest, OpeningAMenuOfTheMenuBarAsksTheItemsTargetsUnlessTheProgramPopsItUp)
+{
+    // Notes the class of the event dispatcher's current event while the
+    // items ask their target.
+    struct EventNotingTarget : MenuTarget
+    {
+        int32_t handleMessage(FMessage* message) override
+        {
+            const PlatformEvent* current = UCarbonEventHandler::get()->getCurrentEvent();
+            currentClasses.push_back(current ? current->getClass() : 0);
+            return MenuTarget::handleMessage(message);
+        }
+        std::vector<uint32_t> currentClasses;
+    };
+
+    PlatformClock::ManualScope clock;
+    UController controller(0);
+    ScriptedMenuResponder responder;
+    const PlatformEvent* previousEvent = UCarbonEventHandler::get()->getCurrentEvent();
+    UCarbonEventHandler::get()->setCurrentEvent(nullptr);
+    EventNotingTarget target;
+    target.canSelect = 1;
+    CmRef<UMenuBar> bar = CmRef<UMenuBar>::adopt(new UMenuBar);
+    UMenu* file = new UMenu("File");
+    UMenuItem* item = file->addCommandItem("Open", 1, &target);
+    bar->appendMenu(file);
+    bar->realize(nullptr);
+    NativeMenu* native = nativeOf(*file);
+    ASSERT_NE(native, nullptr);
+
+    const struct
+    {
+        const char* how;
+        int32_t canSelect;
+        bool tracking;
+        bool enabled;
+    } cases[] = {
+        {"the user opens it: the target refuses", -1, false, false},
+        {"the user opens it: the target agrees", 1, false, true},
+        {"opened while the program tracks a pop-up", -1, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        target.canSelect = c.canSelect;
+        controller.setMenuTracking(c.tracking);
+        EXPECT_TRUE(PlatformMenus::openMenuBarMenu(file->getNativeMenuId()));
+        UCarbonEventHandler::get()->setCurrentEvent(nullptr);  // the event has gone
+        EXPECT_EQ(item->isEnabled(), c.enabled);
+        EXPECT_EQ(native->items[0].enabled, c.enabled);
+        controller.setMenuTracking(false);
+    }
+    EXPECT_EQ(target.currentClasses, std::vector<uint32_t>(2, NativeMenu::kEventClassMenu))
+        << "the opening event is the dispatcher's current event while the items ask";
+
+    // A pop-up of the same menu: the program set the states, the opening
+    // leaves them.
+    target.canSelect = -1;
+    responder.choose(0);
+    EXPECT_EQ(file->popup(FTypes::Point(10, 10)), -1);
+    EXPECT_TRUE(item->isEnabled());
+
+    EXPECT_EQ(PlatformMenus::sendMenuEvent(native, NativeMenu::kEventMatchKey), UMacPlatformMenu::kMenuItemNotFound);
+    CmRef<UMenu> loose = CmRef<UMenu>::adopt(new UMenu("loose"));
+    loose->realize();
+    EXPECT_FALSE(PlatformMenus::openMenuBarMenu(loose->getNativeMenuId())) << "not in the menu bar";
+    EXPECT_EQ(PlatformMenus::sendMenuEvent(nativeOf(*loose), NativeMenu::kEventOpening), -9874);
+    UCarbonEventHandler::get()->setCurrentEvent(previousEvent);
 }

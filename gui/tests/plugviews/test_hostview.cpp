@@ -17,6 +17,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/drawing/ubrush.h"
+#include "gui/dialogs/ubaseview.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/fonts/ufont.h"
 #include "gui/plugviews/uchildwindow.h"
@@ -371,6 +372,50 @@ TEST(HostViewScheme, AnswersTheCurrentSchemesMetricsColoursAndFontsByName)
     EXPECT_EQ(font, static_cast<CmObject*>(scheme.getFont(UScheme::kFontLabel)));
     EXPECT_EQ(view->getFont("headline", font), kResultFalse);
     EXPECT_EQ(font, nullptr);
+    UScheme::setCurrentScheme(previous);
+}
+
+// A host view answers from its own scheme: the scheme of the view that holds
+// it when that one has a scheme of its own (a dialog, a base view), else the
+// current scheme.
+TEST(HostViewScheme, AnswersTheSchemeOfTheViewThatHoldsIt)
+{
+    UScheme current;
+    current.setMetric(UScheme::kMetricTabHeight, 23);
+    current.setColor(UScheme::kWindowBack, UColor::UColorFromRGB24(0x123456));
+    UScheme own;
+    own.setMetric(UScheme::kMetricTabHeight, 31);
+    own.setColor(UScheme::kWindowBack, UColor::UColorFromRGB24(0x654321));
+    UScheme* previous = UScheme::setCurrentScheme(&current);
+    const struct
+    {
+        bool inBaseViewWithScheme;
+        int32_t metric;
+        int32_t color;
+        UScheme* fonts;
+    } cases[] = {{false, 23, 0x123456, &current}, {true, 31, 0x654321, &own}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.inBaseViewWithScheme ? "in a base view with a scheme" : "alone");
+        CmRef<UBaseView> holder = CmRef<UBaseView>::adopt(new UBaseView(FTypes::Rect(0, 0, 200, 100), 0, nullptr));
+        if (c.inBaseViewWithScheme)
+            holder->setScheme(&own);
+        CmRef<UHostView> view = CmRef<UHostView>::adopt(new UHostView);
+        if (c.inBaseViewWithScheme)
+        {
+            view->addRef();
+            holder->addChild(view.get());
+        }
+        int32_t value = 0;
+        EXPECT_EQ(view->getMetric("tabheight", value), kResultOk);
+        EXPECT_EQ(value, c.metric);
+        int32_t color = 0;
+        EXPECT_EQ(view->getColor(UScheme::colorName(UScheme::kWindowBack), color), kResultOk);
+        EXPECT_EQ(color, c.color);
+        FUnknown* font = nullptr;
+        EXPECT_EQ(view->getFont("label", font), kResultOk);
+        EXPECT_EQ(font, static_cast<CmObject*>(c.fonts->getFont(UScheme::kFontLabel)));
+    }
     UScheme::setCurrentScheme(previous);
 }
 

@@ -281,6 +281,14 @@ void textSeeds()
     for (const char* text : {"http://user:pass@example.org:8080/a/b%20c.txt", "ftp://host/dir/", "file:///tmp/x",
                              "example:80", "/relative/path", "http://[::1]:0/%25%2541"})
         seed("url", "url" + std::to_string(number++), text);
+
+    number = 0;
+    for (const char* text :
+         {"HTTP/1.0 200 OK\r\nContent-Length: 12\r\nServer: t\r\n\r\nhello world!", "HTTP/1.0 404 Not Found\n\nGONE",
+          "HTTP/1.0 301 Moved\r\nLocation: http://user@example.org:81/a%20b\r\n\r\nHTTP/1.0 200 OK\r\n\r\n",
+          "HTTP/1.0 407 Proxy\r\nProxy-Authenticate: Basic realm=\"p\"\r\n\r\nHTTP/1.0 200 OK\r\n\r\n",
+          "HTTP/1.0 401 Who\r\nWWW-Authenticate: Digest realm\r\ncontent-length:7\r\n\r\n"})
+        seed("httphead", "head" + std::to_string(number++), text);
 }
 
 void packedSeeds()

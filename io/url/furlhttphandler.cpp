@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <cstring>
 #include <string>
 
 #include "base/hooks/fstartup.h"
@@ -15,6 +13,7 @@
 #include "io/alerts/floginhook.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
+#include "io/url/fhttpresponsehead.h"
 #include "io/url/furl.h"
 #include "io/url/furlstream.h"
 #include "platform/files/platformsecrets.h"
@@ -25,10 +24,6 @@ namespace
 {
 
 constexpr int kTcp = 6;
-
-// Answers of readHeadLine besides a line's length.
-constexpr int32_t kEndOfData = -1;
-constexpr int32_t kHeadTooLong = -2;
 
 constexpr const char* kUserAgentLine = "User-Agent: Morvalden HTTP URL Handler\r\n\r\n";
 
@@ -93,47 +88,10 @@ void readProxySettingsAfterLoad()
         readProxySettings();
 }
 
-char lowerAscii(char c)
+// Whether the URL stream of a transfer was aborted (cancel()).
+bool urlStreamStopped(FStream& stream)
 {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-// Whether text begins with prefix, ASCII letters compared without case.
-bool startsWithIgnoringCase(const char* text, const char* prefix)
-{
-    for (; *prefix; ++text, ++prefix)
-        if (*text == '\0' || lowerAscii(*text) != lowerAscii(*prefix))
-            return false;
-    return true;
-}
-
-bool equalsIgnoringCase(const char* a, const char* b)
-{
-    return startsWithIgnoringCase(a, b) && std::strlen(a) == std::strlen(b);
-}
-
-// The text from offset on; "" when the line is shorter.
-const char* from(const std::string& line, size_t offset)
-{
-    return offset <= line.size() ? line.c_str() + offset : "";
-}
-
-// The decimal integer at the start of text, as the C library's atoi reads it
-// (white space, a sign, digits), held within 32 bits; 0 without digits.
-int32_t leadingInt(const char* text)
-{
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\v' || *text == '\f' || *text == '\r')
-        ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-')
-        negative = *text++ == '-';
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        if (value <= int64_t(INT32_MAX) + 1)
-            value = value * 10 + (*text - '0');
-    if (negative)
-        return value > int64_t(INT32_MAX) ? INT32_MIN : int32_t(-value);
-    return value > INT32_MAX ? INT32_MAX : int32_t(value);
+    return static_cast<FUrlStream&>(stream).isStopped();
 }
 
 void wipe(FTypes::String& string)
@@ -158,42 +116,6 @@ void appendBasicCredentials(std::string& request, const char* header, const char
         request += "\r\n";
     }
     wipe(pair);
-}
-
-// One line of the head, read byte by byte so that the head's bound holds
-// within a line too. The line ends after a line feed or a zero byte, which
-// is removed together with a carriage return before a line feed. Answers the
-// line's length, kEndOfData when the data ended before any byte or the
-// stream was aborted, kHeadTooLong when the head grew past its bound.
-int32_t readHeadLine(FUrlStream& stream, std::string& line, int64_t& headBytes)
-{
-    line.clear();
-    bool ended = false;
-    while (!stream.isStopped())
-    {
-        if (headBytes >= FUrlHttpHandler::kMaxHeadBytes)
-            return kHeadTooLong;
-        char byte = 0;
-        if (stream.read(&byte, 1) != 1)
-        {
-            ended = true;
-            break;
-        }
-        ++headBytes;
-        line.push_back(byte);
-        if (byte == '\n' || byte == '\0')
-            break;
-    }
-    if (stream.isStopped() || (ended && line.empty()))
-        return kEndOfData;
-    if (!line.empty() && (line.back() == '\n' || line.back() == '\0'))
-    {
-        const bool lineFeed = line.back() == '\n';
-        line.pop_back();
-        if (lineFeed && !line.empty() && line.back() == '\r')
-            line.pop_back();
-    }
-    return int32_t(line.size());
 }
 
 }  // namespace
@@ -437,46 +359,19 @@ FUrlHttpHandler::Outcome FUrlHttpHandler::exchange(const ProxySettings& settings
         return Outcome::kFailed;
     }
 
-    int32_t status = 0;
-    int64_t headBytes = 0;
-    std::string line;
-    for (bool first = true;; first = false)
+    FHttpResponseHead head(&urlStreamStopped);
+    switch (head.read(*connection, headerText, contentLength))
     {
-        const int32_t length = readHeadLine(*connection, line, headBytes);
-        if (length == kHeadTooLong || connection->isStopped())
-        {
+        case FHttpResponseHead::Result::kFailed:
+            // Nothing received, too much, or cancelled: the stream is of no use.
             dropStream();
             return Outcome::kFailed;
-        }
-        if (length > 0)
-        {
-            headerText.appendCString(line.c_str());
-            headerText.appendCString("\n");
-        }
-        if (first)
-        {
-            const size_t space = line.find(' ');
-            status = space == std::string::npos ? 0 : leadingInt(line.c_str() + space + 1);
-            if (length <= 0)
-                break;
-            continue;
-        }
-        if (length <= 0)
-            break;
-
-        const char* text = line.c_str();
-        if (startsWithIgnoringCase(text, "Content-Length:"))
-        {
-            // The number is read from the 17th character, just after
-            // "Content-Length: ".
-            contentLength = int64_t(leadingInt(from(line, 16)));
-        }
-        else if (startsWithIgnoringCase(text, "Location:") && (status == 301 || status == 302 || status == 307))
+        case FHttpResponseHead::Result::kRedirect:
         {
             const FString oldProtocol = url->getProtocol();
             const FString oldHost = url->getHost();
             const uint16_t oldPort = url->getPort();
-            url->setUrl(from(line, 9));
+            url->setUrl(head.getLocation());
             // Credentials typed for one server go to no other.
             if (url->getProtocol().compareString(oldProtocol, 1) != 0 ||
                 url->getHost().compareString(oldHost, 1) != 0 || url->getPort() != oldPort)
@@ -486,35 +381,22 @@ FUrlHttpHandler::Outcome FUrlHttpHandler::exchange(const ProxySettings& settings
                 wipe(password);
             }
             dropStream();
-            return equalsIgnoringCase(textOf(url->getProtocol()), "http") ? Outcome::kReopen : Outcome::kFailed;
+            // Redirects lead to "http" URLs only (the scheme's case ignored).
+            constexpr int32_t kIgnoreCase = 2;
+            return url->getProtocol().compareCString("http", kIgnoreCase) == 0 ? Outcome::kReopen : Outcome::kFailed;
         }
-        else if (startsWithIgnoringCase(text, "Proxy-Authenticate:") && status == 407)
-        {
-            if (startsWithIgnoringCase(from(line, 20), "Basic"))
-            {
-                sendProxyAuthorization = 1;
-                dropStream();
-                return Outcome::kReopen;
-            }
-        }
-        else if (startsWithIgnoringCase(text, "WWW-Authenticate:") && status == 401)
-        {
-            if (startsWithIgnoringCase(from(line, 18), "Basic"))
-            {
-                dropStream();
-                return askForLogin() ? Outcome::kReopen : Outcome::kFailed;
-            }
-        }
-    }
-
-    // Nothing received: the stream is of no use.
-    if (headerText.isEmpty())
-    {
-        dropStream();
-        return Outcome::kFailed;
+        case FHttpResponseHead::Result::kProxyChallenge:
+            sendProxyAuthorization = 1;
+            dropStream();
+            return Outcome::kReopen;
+        case FHttpResponseHead::Result::kServerChallenge:
+            dropStream();
+            return askForLogin() ? Outcome::kReopen : Outcome::kFailed;
+        case FHttpResponseHead::Result::kEnded:
+            break;
     }
     // An error status keeps the stream at the error body.
-    return status >= 400 && status <= 599 ? Outcome::kFailed : Outcome::kSucceeded;
+    return head.isErrorStatus() ? Outcome::kFailed : Outcome::kSucceeded;
 }
 
 bool FUrlHttpHandler::askForLogin()

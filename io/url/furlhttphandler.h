@@ -50,6 +50,7 @@
 
 #include "base/text/fstring.h"
 #include "base/threads/sync/fcondition.h"
+#include "io/url/fhttpresponsehead.h"
 #include "io/url/furlhandler.h"
 
 class FMessage;
@@ -62,7 +63,7 @@ public:
     // Redirects, proxy retries and logins allowed within one open().
     static constexpr int32_t kMaxReopens = 10;
     // A response head longer than this (bytes, line ends included) fails.
-    static constexpr int64_t kMaxHeadBytes = 64 * 1024;
+    static constexpr int64_t kMaxHeadBytes = FHttpResponseHead::kMaxBytes;
     // The name of the message that asks the main thread for a login.
     static constexpr const char* kLoginMessage = "authenticate WWW";
     // How long open() waits for a login answer at most (milliseconds).

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "base/messaging/fmessage.h"
+#include "base/object/cmref.h"
 #include "base/notification/fdependencies.h"
 #include "editor/base/editorvaluechangequeue.h"
 #include "editor/main/vexoraeditor.h"
@@ -65,6 +68,32 @@ public:
     float shown = -1.0f;
     bool offThread = false;
     std::thread::id owner = std::this_thread::get_id();
+};
+
+// A plain control bound to a value: the messages it was told and how often
+// it asked to be drawn again.
+class RedrawCountingControl : public UControl
+{
+public:
+    explicit RedrawCountingControl(UValue* value) : UControl(FTypes::Rect(0, 0, 60, 20), "plain", value) {}
+    CmObject* clone() const override { return nullptr; }
+    void update(CmObject* subject, int32_t message) override
+    {
+        if (subject == getValue())
+            messages.push_back(message);
+        UControl::update(subject, message);
+    }
+    bool redrawRect(const FTypes::Rect& rect) override
+    {
+        ++redraws;
+        return UControl::redrawRect(rect);
+    }
+    bool wasTold(int32_t message) const
+    {
+        return std::find(messages.begin(), messages.end(), message) != messages.end();
+    }
+    std::vector<int32_t> messages;
+    int32_t redraws = 0;
 };
 
 // A sampler with one selected zone and its main editor; a control watches
@@ -217,6 +246,42 @@ TEST_F(VexoraEditorValueChanges, OffThreadReportsWaitForTheIdlePassAndApplyOnceP
     FDependencies::getInstance()->deliverDeferred(nullptr);
     EXPECT_EQ(editor->getDroppedValueChangeCount(), 1u);
     EXPECT_EQ(control->announced, before + 1);
+}
+
+TEST_F(VexoraEditorValueChanges, WhatTheEngineChangesRedrawsTheControlsOfTheValue)
+{
+    VstSample* other = sampler.addZone(program, 0, 127);
+    sampler.patchChanged(program, true);
+    sampler.setSelectedSample(zone);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the engine sets the zone parameter", [&] { sampler.setParameter(kCutoffTag, 0.25f); }},
+        {"reports were lost",
+         [&]
+         {
+             std::thread(
+                 [&]
+                 {
+                     for (uint32_t i = 0; i < EditorValueChangeQueue::kCapacity + 1; ++i)
+                         editor->parameterChanged(kVolumeTag, 0.5f, 0.5f, false);
+                 })
+                 .join();
+             editor->drainNotifications();
+         }},
+        {"another zone is selected for editing", [&] { ASSERT_TRUE(sampler.setSelectedSample(other)); }},
+    };
+    for (const auto& c : cases)
+    {
+        CmRef<RedrawCountingControl> plain =
+            CmRef<RedrawCountingControl>::adopt(new RedrawCountingControl(editor->getParameterValue(kCutoffTag)));
+        c.change();
+        FDependencies::getInstance()->deliverDeferred(nullptr);
+        EXPECT_TRUE(plain->wasTold(UValue::kChanged)) << c.what;
+        EXPECT_GT(plain->redraws, 0) << c.what;
+    }
 }
 
 TEST_F(VexoraEditorValueChanges, ControllerSweepsOnTheAudioThreadShowTheLastValueSent)

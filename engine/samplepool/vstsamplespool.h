@@ -63,12 +63,13 @@ public:
     int32_t getOutputCount() const override;
     VoiceGroup* getProgramVoiceGroup(VstSamplerPatch* patch, int32_t number) const override;
 
-    // Zones of the active patch whose file was opened (and not unloaded on
-    // request); with checkFiles, every zone not unloaded on request whose
-    // file is missing or that has none.
+    // Zones of the active patch that are not loaded and were not unloaded on
+    // request, and whose file was asked for and did not open; with
+    // checkFiles, whose file does not exist or that have none.
     int32_t countMissingZones(bool checkFiles);
     bool hasMissingZone(bool checkFiles) { return countMissingZones(checkFiles) > 0; }
-    // Opened zones of the active patch that belong to program.
+    // Zones of the active patch that belong to program and that
+    // countMissingZones(false) counts.
     int32_t countZonesOfProgram(VstSamplerPatch* program);
     bool hasZoneOfProgram(VstSamplerPatch* program) { return countZonesOfProgram(program) > 0; }
 
@@ -141,6 +142,8 @@ private:
     void runRefreshHook();
     // Zones to relink: opened ones, or all.
     static bool isCandidate(const VstSample* zone, bool all);
+    // The test of countMissingZones.
+    static bool isMissing(const VstSample* zone, bool checkFiles);
     VstSamplerPatch* rootPatch = nullptr;
     VstSamplerPatch* activePatch = nullptr;
     int32_t blockSize = kDefaultBlockSize;

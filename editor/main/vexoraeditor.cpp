@@ -775,7 +775,11 @@ VexoraEditor::EngineLoad VexoraEditor::takeEngineLoad()
     load.effectsUsed = sampler->areInsertEffectsInUse() || sampler->areSendEffectsInUse();
     load.performancePeak = sampler->takePerformancePeak();
     load.channelOneSounding = (sampler->getActiveChannelMask() & 1u) != 0;
-    load.outOfMemory = takeOutOfMemoryFlag();
+    // Sample memory ran out while loading, or start buffers were refused
+    // under the free-memory budget since the last preload change.
+    const bool allocationFailed = takeOutOfMemoryFlag();
+    const bool startBuffersRefused = VstSamplesPool::takeLowMemoryNotice();
+    load.outOfMemory = allocationFailed || startBuffersRefused;
     return load;
 }
 

@@ -504,6 +504,7 @@ protected:
         // The load peak since the last refresh, 0..1.
         double performancePeak = 0.0;
         bool channelOneSounding = false;
+        // Sample memory ran out (the memory warning's cause).
         bool outOfMemory = false;
     };
     // From the sample pool's streamer: its disk reads, its dropout flag and

@@ -247,6 +247,14 @@ bool VstSamplesPool::takeUnderrun()
     return streamer && streamer->takeUnderrun();
 }
 
+bool VstSamplesPool::takeLowMemoryNotice()
+{
+    if (AFsBufferPool::lowMemoryRanOut.load() == 0)
+        return false;
+    uint8_t armed = 1;
+    return AFsBufferPool::lowMemoryArmed.compare_exchange_strong(armed, 0);
+}
+
 void VstSamplesPool::waitForStreaming(int32_t milliseconds)
 {
     if (streamer)

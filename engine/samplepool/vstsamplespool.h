@@ -116,6 +116,10 @@ public:
     bool takeUnderrun();
     // Whether the streamer read from disk since the last question.
     bool takeDiskRead();
+    // True once after a preload change when a start buffer was refused
+    // under the free-memory budget since then: zones went silent and the
+    // user is to be told. The next preload change arms it again.
+    static bool takeLowMemoryNotice();
     // No stream requests are ever queued.
     int32_t getPendingStreamRequests() const { return 0; }
     void waitForStreaming(int32_t milliseconds);

@@ -322,12 +322,16 @@ bool VexoraEditor::loadSkin()
     wizard->addCondition("MacOS");
     // The skin pack goes into the toolkit's application; without one (and
     // outside a bundle) there is nothing to load it into.
-    const char* contents = sampler ? sampler->getDirectory() : nullptr;
-    if (!contents || !UApplication::get())
+    const std::string file = getSkinFile(sampler ? sampler->getDirectory() : nullptr);
+    if (file.empty() || !UApplication::get())
         return false;
-    const std::string file = std::string(contents) + "Resources/skin.kbw";
     FNPath path = FNPath::FNPathFromNative(file.c_str(), FPath::kFile);
     return loadSkinOnce(&path);
+}
+
+std::string VexoraEditor::getSkinFile(const char* contents)
+{
+    return contents && *contents ? std::string(contents) + kSkinFile : std::string();
 }
 
 bool VexoraEditor::setUpEditor()

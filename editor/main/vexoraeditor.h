@@ -144,9 +144,14 @@ public:
     // Empties the window and builds the page's template into it.
     void buildRootView();
     virtual void clearViewReferences();
-    // The skin conditions of the plug-in and the skin pack
-    // "Contents/Resources/skin.kbw" of the bundle (once per process).
+    // The skin conditions of the plug-in and the product's skin in the
+    // bundle (getSkinFile, once per process).
     bool loadSkin();
+    // The product's skin inside a bundle's Contents folder (contents ends in
+    // '/'): the skin folder the bundle ships, kSkinFile below it; empty
+    // without a folder.
+    static constexpr const char* kSkinFile = "Resources/skin/skin.xml";
+    static std::string getSkinFile(const char* contents);
 
     // ----- IVsEditor --------------------------------------------------------------------
     // The update codes 1000..1005 (see vexoraeditorvalues.cpp); any other

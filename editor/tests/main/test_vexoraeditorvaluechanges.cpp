@@ -50,8 +50,9 @@ EditorValueChange valueChange(EditorValueChange::Kind kind, int32_t tag, float v
     return made;
 }
 
-// A control bound to a value: what it read at each announcement, and on
-// which thread.
+// A plain control bound to a value: what it read at each announcement and
+// on which thread, the messages it was told and how often it asked to be
+// drawn again.
 class WatchingControl : public UControl
 {
 public:
@@ -64,26 +65,8 @@ public:
             ++announced;
             shown = getValue()->getNormalized();
             offThread = offThread || std::this_thread::get_id() != owner;
-        }
-        UControl::update(subject, message);
-    }
-    int32_t announced = 0;
-    float shown = -1.0f;
-    bool offThread = false;
-    std::thread::id owner = std::this_thread::get_id();
-};
-
-// A plain control bound to a value: the messages it was told and how often
-// it asked to be drawn again.
-class RedrawCountingControl : public UControl
-{
-public:
-    explicit RedrawCountingControl(UValue* value) : UControl(FTypes::Rect(0, 0, 60, 20), "plain", value) {}
-    CmObject* clone() const override { return nullptr; }
-    void update(CmObject* subject, int32_t message) override
-    {
-        if (subject == getValue())
             messages.push_back(message);
+        }
         UControl::update(subject, message);
     }
     bool redrawRect(const FTypes::Rect& rect) override
@@ -95,6 +78,10 @@ public:
     {
         return std::find(messages.begin(), messages.end(), message) != messages.end();
     }
+    int32_t announced = 0;
+    float shown = -1.0f;
+    bool offThread = false;
+    std::thread::id owner = std::this_thread::get_id();
     std::vector<int32_t> messages;
     int32_t redraws = 0;
 };
@@ -278,8 +265,8 @@ TEST_F(VexoraEditorValueChanges, WhatTheEngineChangesRedrawsTheControlsOfTheValu
     };
     for (const auto& c : cases)
     {
-        CmRef<RedrawCountingControl> plain =
-            CmRef<RedrawCountingControl>::adopt(new RedrawCountingControl(editor->getParameterValue(kCutoffTag)));
+        CmRef<WatchingControl> plain =
+            CmRef<WatchingControl>::adopt(new WatchingControl(editor->getParameterValue(kCutoffTag)));
         c.change();
         FDependencies::getInstance()->deliverDeferred(nullptr);
         EXPECT_TRUE(plain->wasTold(UValue::kChanged)) << c.what;

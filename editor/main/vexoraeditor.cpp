@@ -322,12 +322,16 @@ bool VexoraEditor::loadSkin()
     wizard->addCondition("MacOS");
     // The skin pack goes into the toolkit's application; without one (and
     // outside a bundle) there is nothing to load it into.
-    const char* contents = sampler ? sampler->getDirectory() : nullptr;
-    if (!contents || !UApplication::get())
+    const std::string file = getSkinFile(sampler ? sampler->getDirectory() : nullptr);
+    if (file.empty() || !UApplication::get())
         return false;
-    const std::string file = std::string(contents) + "Resources/skin.kbw";
     FNPath path = FNPath::FNPathFromNative(file.c_str(), FPath::kFile);
     return loadSkinOnce(&path);
+}
+
+std::string VexoraEditor::getSkinFile(const char* contents)
+{
+    return contents && *contents ? std::string(contents) + kSkinFile : std::string();
 }
 
 bool VexoraEditor::setUpEditor()
@@ -775,7 +779,11 @@ VexoraEditor::EngineLoad VexoraEditor::takeEngineLoad()
     load.effectsUsed = sampler->areInsertEffectsInUse() || sampler->areSendEffectsInUse();
     load.performancePeak = sampler->takePerformancePeak();
     load.channelOneSounding = (sampler->getActiveChannelMask() & 1u) != 0;
-    load.outOfMemory = takeOutOfMemoryFlag();
+    // Sample memory ran out while loading, or start buffers were refused
+    // under the free-memory budget since the last preload change.
+    const bool allocationFailed = takeOutOfMemoryFlag();
+    const bool startBuffersRefused = VstSamplesPool::takeLowMemoryNotice();
+    load.outOfMemory = allocationFailed || startBuffersRefused;
     return load;
 }
 

@@ -144,9 +144,14 @@ public:
     // Empties the window and builds the page's template into it.
     void buildRootView();
     virtual void clearViewReferences();
-    // The skin conditions of the plug-in and the skin pack
-    // "Contents/Resources/skin.kbw" of the bundle (once per process).
+    // The skin conditions of the plug-in and the product's skin in the
+    // bundle (getSkinFile, once per process).
     bool loadSkin();
+    // The product's skin inside a bundle's Contents folder (contents ends in
+    // '/'): the skin folder the bundle ships, kSkinFile below it; empty
+    // without a folder.
+    static constexpr const char* kSkinFile = "Resources/skin/skin.xml";
+    static std::string getSkinFile(const char* contents);
 
     // ----- IVsEditor --------------------------------------------------------------------
     // The update codes 1000..1005 (see vexoraeditorvalues.cpp); any other
@@ -504,6 +509,7 @@ protected:
         // The load peak since the last refresh, 0..1.
         double performancePeak = 0.0;
         bool channelOneSounding = false;
+        // Sample memory ran out (the memory warning's cause).
         bool outOfMemory = false;
     };
     // From the sample pool's streamer: its disk reads, its dropout flag and

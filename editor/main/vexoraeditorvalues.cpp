@@ -521,9 +521,10 @@ void VexoraEditor::parameterChanged(int32_t id, float value, float /*rawValue*/,
 
 void VexoraEditor::applyParameterChange(int32_t id, float value)
 {
+    // The bound controls read the engine again and redraw.
     if (UValue* proxy = parameterValues.findValueByTag(id))
         if (!proxy->isEditing())
-            proxy->changed(0);
+            proxy->changed(UValue::kChanged);
     parameterEdited(id, value);
 }
 
@@ -541,7 +542,7 @@ void VexoraEditor::valueChangesLost()
     for (int32_t i = 0; i < parameterValues.getCount(); ++i)
         if (UValue* proxy = parameterValues.getValueAt(i))
             if (!proxy->isEditing())
-                proxy->changed(0);
+                proxy->changed(UValue::kChanged);
 }
 
 void VexoraEditor::parameterEdited(int32_t tag, float value)
@@ -553,7 +554,7 @@ void VexoraEditor::parameterEdited(int32_t tag, float value)
     // A text that depends on this parameter (an LFO's rate on its sync).
     if (row.textOf != zoneparam::kNoId)
         if (UValue* dependent = parameterValues.findValueByTag(zoneparam::kHostIndexOffset + int32_t(row.textOf)))
-            dependent->changed(0);
+            dependent->changed(UValue::kChanged);
     if (row.shownOn & zoneparam::kShownOnKeyboard)
         refreshKeyboardMarks(false);
     if (row.shownOn & zoneparam::kShownOnEnvelopes)
@@ -611,7 +612,7 @@ void VexoraEditor::refreshSelectedZone()
         // must reach this one even when it is the same value.
         if (auto* parameter = cmCast<VSTParameterProxy>(proxy))
             parameter->forgetCachedValue();
-        proxy->changed(0);
+        proxy->changed(UValue::kChanged);
     }
     refreshSelectionStatus();
     if (auto* name = cmCast<UStringValue>(editorValues.findValueByTag(246)))

@@ -252,6 +252,14 @@ bool VstSamplesPool::takeUnderrun()
     return streamer && streamer->takeUnderrun();
 }
 
+bool VstSamplesPool::takeLowMemoryNotice()
+{
+    if (AFsBufferPool::lowMemoryRanOut.load() == 0)
+        return false;
+    uint8_t armed = 1;
+    return AFsBufferPool::lowMemoryArmed.compare_exchange_strong(armed, 0);
+}
+
 void VstSamplesPool::waitForStreaming(int32_t milliseconds)
 {
     if (streamer)
@@ -305,19 +313,26 @@ void VstSamplesPool::swapExtension(char* name, int32_t mode)
     }
 }
 
+bool VstSamplesPool::isMissing(const VstSample* zone, bool checkFiles)
+{
+    // A zone that plays, or that was closed on request, is not missing: the
+    // open mark alone is set by every open, found or not.
+    const uint32_t flags = zone->flags2;
+    if (zone->isLoaded() || (flags & VstSample::kUnloadedOnRequest) != 0)
+        return false;
+    if (!checkFiles)
+        return (flags & VstSample::kFileOpened) != 0;
+    const VstPath* path = zone->getSamplePath();
+    return !path || !path->exists();
+}
+
 int32_t VstSamplesPool::countMissingZones(bool checkFiles)
 {
     int32_t count = 0;
     PatchSampleIterator zones(getActivePatch());
     while (VstSample* zone = zones.next())
-    {
-        const uint32_t flags = zone->flags2;
-        if ((flags & VstSample::kUnloadedOnRequest) != 0)
-            continue;
-        if (checkFiles ? (!zone->getSamplePath() || !zone->getSamplePath()->exists())
-                       : (flags & VstSample::kFileOpened) != 0)
+        if (isMissing(zone, checkFiles))
             ++count;
-    }
     return count;
 }
 
@@ -329,10 +344,8 @@ int32_t VstSamplesPool::countZonesOfProgram(VstSamplerPatch* program)
     PatchSampleIterator zones(getActivePatch());
     while (VstSample* zone = zones.next())
     {
-        const uint32_t flags = zone->flags2;
-        const bool marked = (flags & VstSample::kFileOpened) != 0 && (flags & VstSample::kUnloadedOnRequest) == 0;
         VstSamplerPatch* owner = zone->getOwnerPatch();
-        if (marked && owner && owner->getProgram() == program)
+        if (isMissing(zone, false) && owner && owner->getProgram() == program)
             ++count;
     }
     return count;

@@ -63,12 +63,13 @@ public:
     int32_t getOutputCount() const override;
     VoiceGroup* getProgramVoiceGroup(VstSamplerPatch* patch, int32_t number) const override;
 
-    // Zones of the active patch whose file was opened (and not unloaded on
-    // request); with checkFiles, every zone not unloaded on request whose
-    // file is missing or that has none.
+    // Zones of the active patch that are not loaded and were not unloaded on
+    // request, and whose file was asked for and did not open; with
+    // checkFiles, whose file does not exist or that have none.
     int32_t countMissingZones(bool checkFiles);
     bool hasMissingZone(bool checkFiles) { return countMissingZones(checkFiles) > 0; }
-    // Opened zones of the active patch that belong to program.
+    // Zones of the active patch that belong to program and that
+    // countMissingZones(false) counts.
     int32_t countZonesOfProgram(VstSamplerPatch* program);
     bool hasZoneOfProgram(VstSamplerPatch* program) { return countZonesOfProgram(program) > 0; }
 
@@ -118,6 +119,10 @@ public:
     // The streamer's overloads not yet ended (AFileStreamer::getOverloadCount);
     // 0 without a streamer. No voice starts while it is not 0.
     int32_t getFreeStreamCount() const;
+    // True once after a preload change when a start buffer was refused
+    // under the free-memory budget since then: zones went silent and the
+    // user is to be told. The next preload change arms it again.
+    static bool takeLowMemoryNotice();
     // No stream requests are ever queued.
     int32_t getPendingStreamRequests() const { return 0; }
     void waitForStreaming(int32_t milliseconds);
@@ -144,6 +149,8 @@ private:
     void runRefreshHook();
     // Zones to relink: opened ones, or all.
     static bool isCandidate(const VstSample* zone, bool all);
+    // The test of countMissingZones.
+    static bool isMissing(const VstSample* zone, bool checkFiles);
     VstSamplerPatch* rootPatch = nullptr;
     VstSamplerPatch* activePatch = nullptr;
     int32_t blockSize = kDefaultBlockSize;

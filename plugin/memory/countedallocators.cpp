@@ -18,6 +18,7 @@ std::atomic<int32_t> liveByteArrays{0};
 namespace
 {
 std::atomic<int32_t> failuresToInject{0};
+std::atomic<int64_t> freeMemoryOverride{-1};
 
 // True when a test injected a failure for this allocation (and uses it up).
 bool takeInjectedFailure()
@@ -40,6 +41,11 @@ void* allocateBlock(size_t size)
 void failNextAllocations(int32_t count)
 {
     failuresToInject.store(count > 0 ? count : 0, std::memory_order_relaxed);
+}
+
+void setFreeMemoryOverride(int64_t bytes)
+{
+    freeMemoryOverride.store(bytes < 0 ? -1 : bytes, std::memory_order_relaxed);
 }
 }  // namespace countedmemory
 
@@ -128,6 +134,8 @@ void countedDeleteByteArray(void* array) noexcept
 
 int64_t getFreeMemoryBytes() noexcept
 {
+    if (const int64_t overridden = freeMemoryOverride.load(std::memory_order_relaxed); overridden >= 0)
+        return overridden;
     HostMemoryInfo info;
     info.queryHostMemory();
     info.queryHostMemoryStatistics();

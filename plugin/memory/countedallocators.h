@@ -34,6 +34,9 @@ extern std::atomic<int32_t> liveByteArrays;
 // (counted and flagged like a real failure); the array allocators fail the
 // same way. 0 ends it.
 void failNextAllocations(int32_t count);
+// For tests of the low-memory paths: getFreeMemoryBytes answers bytes
+// instead of asking the host. A negative count ends it.
+void setFreeMemoryOverride(int64_t bytes);
 }  // namespace countedmemory
 
 // The allocation operators of the plug-in layer's objects (VstPlugObject and

@@ -9,6 +9,7 @@
 #include "base/hooks/fstartup.h"
 #include "base/hooks/fterminator.h"
 #include "base/object/cmref.h"
+#include "editor/main/vexoraeditor.h"
 #include "editor/schemes/vexorascheme.h"
 #include "engine/categories/vspatchcategorycache.h"
 #include "engine/categories/vspatchcategoryindex.h"
@@ -227,14 +228,10 @@ std::string getPluginBundleFolder()
 
 FNPath* getSkinPath()
 {
-    auto* path = new FNPath(FPath::kFolder);
-    if (services.bundleFolder.empty() || !path->fromNative(services.bundleFolder.c_str()))
-        return path;
-    path->descend("Contents", FPath::kFolder);
-    path->descend("Resources", FPath::kFolder);
-    // The skin ships as its folder (skin.xml with its pictures), the form
-    // the skin loader reads and the piano editor loads.
-    path->descend("skin", FPath::kFolder);
-    path->descend("skin.xml", FPath::kFile);
-    return path;
+    if (services.bundleFolder.empty())
+        return new FNPath(FPath::kFolder);
+    // The skin ships as its folder (skin.xml with its pictures), the one the
+    // editors load.
+    const std::string file = VexoraEditor::getSkinFile((services.bundleFolder + "/Contents/").c_str());
+    return new FNPath(FNPath::FNPathFromNative(file.c_str(), FPath::kFile));
 }

@@ -174,11 +174,6 @@ bool VellorEditor::setPage(int32_t /*page*/)
 
 // ----- set-up --------------------------------------------------------------------------
 
-std::string VellorEditor::getSkinFile(const char* contents)
-{
-    return contents && *contents ? std::string(contents) + "Resources/skin/skin.xml" : std::string();
-}
-
 bool VellorEditor::setUpEditor()
 {
     if (setUp)

@@ -96,10 +96,6 @@ public:
     // command table. True.
     static bool registerPianoCommands(GCommandManager& manager);
 
-    // The skin inside the bundle's Contents folder (contents ends in '/');
-    // empty without one.
-    static std::string getSkinFile(const char* contents);
-
     // (0, 0, 660, 320).
     void getRect(FTypes::Rect& rect) override;
     using VexoraEditor::getRect;

@@ -68,8 +68,8 @@ public:
     PictureInstrument() : VstSamplerEdit(nullptr) {}
     bool getPluginFolder(VstPath&) override { return false; }
     // No bundle contents either: the editors do not look there for a skin
-    // (and alert that the packed skin.kbw is not found) when the options
-    // gave one.
+    // (and alert that the bundle's skin is not found) when the options gave
+    // one.
     const char* getDirectory() override { return nullptr; }
 };
 

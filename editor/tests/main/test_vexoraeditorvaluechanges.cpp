@@ -1,26 +1,32 @@
 // The engine's value reports off the main thread: a mapped MIDI controller
 // and host automation reach the main editor's values only on its idle
 // pass, in order, each tag once; the queue under them coalesces and counts
-// what it lost; and the editor's load display follows the engine's peak.
+// what it lost; the editor's load display follows the engine's peak; and
+// start buffers refused for want of memory are told once.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "base/messaging/fmessage.h"
+#include "base/object/cmref.h"
 #include "base/notification/fdependencies.h"
 #include "editor/base/editorvaluechangequeue.h"
 #include "editor/main/vexoraeditor.h"
 #include "engine/controllers/vsmidicontrollermap.h"
 #include "engine/programs/vstsamplerpatch.h"
+#include "engine/samplepool/vstsamplespool.h"
 #include "engine/tests/sampler/samplerfixtures.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "engine/zones/vstsample.h"
 #include "engine/zones/zoneparametertable.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/values/uvalue.h"
+#include "plugin/memory/countedallocators.h"
 #include "plugin/util/numericroutines.h"
 #include "testsupport/allocationcounter.h"
 #include "testsupport/tempfolder.h"
@@ -44,8 +50,9 @@ EditorValueChange valueChange(EditorValueChange::Kind kind, int32_t tag, float v
     return made;
 }
 
-// A control bound to a value: what it read at each announcement, and on
-// which thread.
+// A plain control bound to a value: what it read at each announcement and
+// on which thread, the messages it was told and how often it asked to be
+// drawn again.
 class WatchingControl : public UControl
 {
 public:
@@ -58,13 +65,25 @@ public:
             ++announced;
             shown = getValue()->getNormalized();
             offThread = offThread || std::this_thread::get_id() != owner;
+            messages.push_back(message);
         }
         UControl::update(subject, message);
+    }
+    bool redrawRect(const FTypes::Rect& rect) override
+    {
+        ++redraws;
+        return UControl::redrawRect(rect);
+    }
+    bool wasTold(int32_t message) const
+    {
+        return std::find(messages.begin(), messages.end(), message) != messages.end();
     }
     int32_t announced = 0;
     float shown = -1.0f;
     bool offThread = false;
     std::thread::id owner = std::this_thread::get_id();
+    std::vector<int32_t> messages;
+    int32_t redraws = 0;
 };
 
 // A sampler with one selected zone and its main editor; a control watches
@@ -219,6 +238,42 @@ TEST_F(VexoraEditorValueChanges, OffThreadReportsWaitForTheIdlePassAndApplyOnceP
     EXPECT_EQ(control->announced, before + 1);
 }
 
+TEST_F(VexoraEditorValueChanges, WhatTheEngineChangesRedrawsTheControlsOfTheValue)
+{
+    VstSample* other = sampler.addZone(program, 0, 127);
+    sampler.patchChanged(program, true);
+    sampler.setSelectedSample(zone);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the engine sets the zone parameter", [&] { sampler.setParameter(kCutoffTag, 0.25f); }},
+        {"reports were lost",
+         [&]
+         {
+             std::thread(
+                 [&]
+                 {
+                     for (uint32_t i = 0; i < EditorValueChangeQueue::kCapacity + 1; ++i)
+                         editor->parameterChanged(kVolumeTag, 0.5f, 0.5f, false);
+                 })
+                 .join();
+             editor->drainNotifications();
+         }},
+        {"another zone is selected for editing", [&] { ASSERT_TRUE(sampler.setSelectedSample(other)); }},
+    };
+    for (const auto& c : cases)
+    {
+        CmRef<WatchingControl> plain =
+            CmRef<WatchingControl>::adopt(new WatchingControl(editor->getParameterValue(kCutoffTag)));
+        c.change();
+        FDependencies::getInstance()->deliverDeferred(nullptr);
+        EXPECT_TRUE(plain->wasTold(UValue::kChanged)) << c.what;
+        EXPECT_GT(plain->redraws, 0) << c.what;
+    }
+}
+
 TEST_F(VexoraEditorValueChanges, ControllerSweepsOnTheAudioThreadShowTheLastValueSent)
 {
     VsMidiControllerMap* map = VstSampler::getControllerMap();
@@ -314,6 +369,84 @@ TEST(VexoraEditorPeak, PerformancePeakFollowsADenseRenderAndFallsBack)
     EXPECT_LT(shown(), dense);
     EXPECT_FLOAT_EQ(shown(), 0.0f);
 
+    sampler.editorInterface = nullptr;
+    editor->release();
+}
+
+namespace
+{
+
+// A main editor that counts its memory warnings instead of posting them.
+class WarningCountingEditor : public VexoraEditor
+{
+public:
+    using VexoraEditor::VexoraEditor;
+    int32_t warnings = 0;
+
+protected:
+    void showMemoryWarning() override { ++warnings; }
+};
+
+// The host's free memory as the test sets it, and the warning's
+// once-per-process mark, put back afterwards.
+struct LowMemoryScope
+{
+    explicit LowMemoryScope(int64_t freeBytes) : shown(VexoraEditor::wasMemoryWarningShown())
+    {
+        countedmemory::setFreeMemoryOverride(freeBytes);
+        VexoraEditor::setMemoryWarningShown(false);
+    }
+    ~LowMemoryScope()
+    {
+        countedmemory::setFreeMemoryOverride(-1);
+        VexoraEditor::setMemoryWarningShown(shown);
+        VstSamplesPool::takeLowMemoryNotice();
+    }
+    bool shown;
+};
+
+}  // namespace
+
+TEST(VexoraEditorStatus, StartBuffersRefusedAfterAPreloadChangeAreToldOnce)
+{
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("a.wav"), 200000, 2);
+    zonetest::writeWave(folder.at("b.wav"), 200000, 2);
+    EngineSampler sampler;
+    sampler.open();
+    VstSamplerPatch* program = sampler.getProgramPatch(0);
+    VstSample* zones[] = {sampler.addFileZone(program, folder.at("a.wav")),
+                          sampler.addFileZone(program, folder.at("b.wav"))};
+    sampler.patchChanged(program, true);
+    for (VstSample* zone : zones)
+        ASSERT_TRUE(zone->isLoaded());
+    auto* editor = new WarningCountingEditor(&sampler);
+    sampler.editorInterface = editor;
+    ASSERT_TRUE(editor->createCoreValues());
+    VstSamplesPool* pool = sampler.getSamplesPool();
+    {
+        // Less free memory than one zone's start buffer of three seconds.
+        LowMemoryScope scope(100000);
+        pool->setPreloadTime(3.0, false);
+        editor->updateStatus();
+        editor->updateStatus();
+        EXPECT_EQ(editor->warnings, 1);
+        EXPECT_TRUE(VexoraEditor::wasMemoryWarningShown());
+
+        // Each preload change arms the notice again; the editor warns once
+        // in the process.
+        pool->setPreloadTime(4.0, false);
+        EXPECT_TRUE(VstSamplesPool::takeLowMemoryNotice());
+        EXPECT_FALSE(VstSamplesPool::takeLowMemoryNotice());
+    }
+    {
+        // Enough memory: nothing to tell.
+        LowMemoryScope scope(int64_t(1) << 40);
+        pool->setPreloadTime(5.0, false);
+        EXPECT_FALSE(VstSamplesPool::takeLowMemoryNotice());
+        editor->updateStatus();
+        EXPECT_EQ(editor->warnings, 1);
+    }
     sampler.editorInterface = nullptr;
     editor->release();
 }

@@ -45,7 +45,53 @@ TEST(PoolZones, ZonesShareOnePathObject)
     EXPECT_EQ(p.pool->getPathCount(), 0);
 }
 
-TEST(PoolZones, PreloadChangeReloadsZonesAndQueriesCountOpenedOnes)
+TEST(PoolZones, OnlyZonesWhoseFileCouldNotBeOpenedCountAsMissing)
+{
+    orvtest::TempFolder folder;
+    enum Step
+    {
+        kWrite = 1,
+        kUnloadOnRequest = 2,
+        kDeleteAfter = 4
+    };
+    const struct
+    {
+        const char* what;
+        int32_t steps;
+        bool missing;
+    } cases[] = {
+        {"loaded and present", kWrite, false},
+        {"opened and missing", 0, true},
+        {"unloaded on request", kUnloadOnRequest, false},
+        {"loaded, then its file deleted", kWrite | kDeleteAfter, false},
+    };
+    PoolWithProgram all;
+    for (const auto& c : cases)
+    {
+        const std::string file = folder.at(std::string(c.what) + ".wav");
+        if (c.steps & kWrite)
+            writeWave(file, 1000, 1);
+        PoolWithProgram p;
+        for (PoolWithProgram* pool : {&p, &all})
+        {
+            VstSample* zone = pool->add(file);
+            EXPECT_EQ(zone->openSampleFile(false), (c.steps & kWrite) != 0) << c.what;
+            if (c.steps & kUnloadOnRequest)
+                zone->closeSampleFile(true);
+        }
+        if (c.steps & kDeleteAfter)
+            std::filesystem::remove(file);
+        for (bool checkFiles : {false, true})
+            EXPECT_EQ(p.pool->countMissingZones(checkFiles), c.missing ? 1 : 0) << c.what << " " << checkFiles;
+        EXPECT_EQ(p.pool->countZonesOfProgram(p.program.get()), c.missing ? 1 : 0) << c.what;
+    }
+    // Together, with the file checks on and off: only the missing one.
+    EXPECT_EQ(all.pool->countMissingZones(false), 1);
+    EXPECT_EQ(all.pool->countMissingZones(true), 1);
+    EXPECT_TRUE(all.pool->hasZoneOfProgram(all.program.get()));
+}
+
+TEST(PoolZones, PreloadChangeReloadsZonesAndQueriesCountMissingOnes)
 {
     orvtest::TempFolder folder;
     writeWave(folder.at("a.wav"), 1000, 1);
@@ -55,9 +101,9 @@ TEST(PoolZones, PreloadChangeReloadsZonesAndQueriesCountOpenedOnes)
     VstSample* idle = p.add(folder.at("idle.wav"));
     ASSERT_TRUE(present->openSampleFile(false));
     EXPECT_FALSE(missing->openSampleFile(false));
-    EXPECT_EQ(p.pool->countMissingZones(false), 2);
-    EXPECT_EQ(p.pool->countMissingZones(true), 2);  // gone.wav and idle.wav
-    EXPECT_EQ(p.pool->countZonesOfProgram(p.program.get()), 2);
+    EXPECT_EQ(p.pool->countMissingZones(false), 1);  // gone.wav
+    EXPECT_EQ(p.pool->countMissingZones(true), 2);   // gone.wav and idle.wav
+    EXPECT_EQ(p.pool->countZonesOfProgram(p.program.get()), 1);
     EXPECT_EQ(p.pool->countZonesOfProgram(nullptr), 0);
     idle->closeSampleFile(true);
     EXPECT_EQ(p.pool->countMissingZones(true), 1);

@@ -16,6 +16,8 @@
 #include "base/object/fclassregistry.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "editor/full/vexorafulleditor.h"
+#include "editor/main/vexoraeditor.h"
 #include "editor/schemes/vexorascheme.h"
 #include "engine/categories/vspatchcategoryindex.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -29,6 +31,8 @@
 #include "gui/icons/uicondict.h"
 #include "gui/links/ghtmlbrowser.h"
 #include "gui/progress/ualertdialog.h"
+#include "gui/skin/description/uidescription.h"
+#include "gui/skin/service/uiwizard.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/archiveformatdesc.h"
 #include "io/resources/fresourcearchive.h"
@@ -284,6 +288,59 @@ TEST_F(LibraryStartUpTest, TheSkinLiesInTheResourcesOfTheBundleHoldingTheLibrary
     char native[FNPath::kNativeSize];
     skin->toNative(native);
     EXPECT_EQ(std::string(native), bundle + "/Contents/Resources/skin/skin.xml");
+    EXPECT_EQ(CloseComponent(unit), noErr);
+}
+
+// A sampler whose bundle is the built one.
+class BuiltBundleSampler : public VstSampler
+{
+public:
+    BuiltBundleSampler() : VstSampler(nullptr, 1, 0) {}
+    const char* getDirectory() override { return contents.c_str(); }
+    const std::string contents = std::string(ORV_PLUGIN_BUNDLE) + "/Contents/";
+};
+
+TEST_F(LibraryStartUpTest, EveryNameOfTheSkinNamesTheSkinTheBuiltBundleShipsAndItLoads)
+{
+    ComponentInstance unit = open();
+    ASSERT_NE(unit, nullptr);
+    const std::string built = ORV_PLUGIN_BUNDLE;
+    const std::string contents = built + "/Contents/";
+    // The library's skin path, moved from the bundle it found to the built
+    // one.
+    CmRef<FNPath> library = CmRef<FNPath>::adopt(getSkinPath());
+    char native[FNPath::kNativeSize];
+    library->toNative(native);
+    const std::string bundle = getPluginBundleFolder();
+    ASSERT_EQ(std::string(native).rfind(bundle + "/", 0), 0u) << native;
+    const struct
+    {
+        const char* what;
+        std::string file;
+    } names[] = {
+        {"the library's skin path", built + (native + bundle.size())},
+        {"the main and piano editors' skin", VexoraEditor::getSkinFile(contents.c_str())},
+        {"the full editor's skin", VexoraFullEditor::getSkinFile(contents.c_str())},
+    };
+    for (const auto& name : names)
+    {
+        EXPECT_TRUE(fs::is_regular_file(name.file)) << name.what << ": " << name.file;
+        FNPath path = FNPath::FNPathFromNative(name.file.c_str(), FPath::kFile);
+        EXPECT_TRUE(UIWizard::getInstance()->loadFromPath(&path))
+            << name.what << ": " << UIWizard::getInstance()->getErrorText();
+    }
+    UIWizard::releaseInstance();
+
+    // The main editor loads it through the program's once-per-start load.
+    BuiltBundleSampler sampler;
+    CmRef<VexoraEditor> editor = CmRef<VexoraEditor>::adopt(new VexoraEditor(&sampler));
+    EXPECT_TRUE(editor->loadSkin()) << UIWizard::getInstance()->getErrorText();
+    FString skinName;
+    if (UIDescription* loaded = UIWizard::getInstance()->peekDescription())
+        loaded->getInfo("Skin-Name", &skinName);
+    EXPECT_STREQ(skinName.text(), "Orvelune");
+    editor = CmRef<VexoraEditor>();
+    UIWizard::releaseInstance();
     EXPECT_EQ(CloseComponent(unit), noErr);
 }
 

@@ -72,8 +72,9 @@ function(orv_add_layer_tests name)
     return()
   endif()
   # Every test program carries the leak-report exceptions for the system's
-  # font and text libraries.
-  add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/testsupport/leaks/lsansuppressions.cpp)
+  # font and text libraries, and runs with scratch user folders.
+  add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/testsupport/leaks/lsansuppressions.cpp
+                         ${CMAKE_CURRENT_SOURCE_DIR}/testsupport/userfolders/scratchuserfolders.cpp)
   # Whole archive: classes register themselves by name from static records, so
   # an object file that nothing references must still be linked in; the
   # libraries below the tested one too, as the bundle links them (the core's

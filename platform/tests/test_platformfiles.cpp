@@ -109,7 +109,7 @@ TEST_F(PlatformFoldersTest, BundleContentsLieTwoLevelsAboveTheSharedObject)
 {
     // The test program stands in for <bundle>/Contents/Linux/<name>.so.
     const fs::path program = fs::canonical("/proc/self/exe");
-    EXPECT_EQ(PlatformFolders::findBundleContents(reinterpret_cast<const void*>(&PlatformFolders::start)),
+    EXPECT_EQ(PlatformFolders::findBundleContents(reinterpret_cast<const void*>(&PlatformFolders::findBundleContents)),
               program.parent_path().parent_path().string());
     EXPECT_EQ(PlatformFolders::findBundleContents(nullptr), "");
 }

@@ -17,6 +17,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "io/settings/defaults/applicationname.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/cmstring.h"
 #include "base/text/ulanguageinfo.h"
@@ -161,6 +162,8 @@ UApplication::UApplication(int32_t mode, const char* title, bool startOption) : 
     restoreHookLists(getGlobalHookLists());
     guiThread = std::make_unique<FGUIThread>();
     setTitle(title ? title : getTranslatedText(applicationText));
+    // The name the settings and the skins go by, before the platform starts.
+    setApplicationName(getTitle());
     current = this;
     controller = new UController(mode);
     if (controller->isQuitting())
@@ -206,6 +209,7 @@ UApplication::~UApplication()
     if (current == this)
         current = nullptr;
     UController::setApplicationTitle(nullptr);
+    setApplicationName(nullptr);
 }
 
 // ----- start-up ---------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 // The built bundle's process-wide start-up as a host triggers it: opening
 // the first instance through the entry raises the open-files limit (never
-// lowering it), and the bundle can be closed, unloaded, loaded and opened
-// again. Each case runs in a child process of its own, which loads the
-// bundle and keeps the limits it ends with.
+// lowering it), finds the settings folder in the user's preferences, whose
+// "Defaults" the shut-down writes, and the bundle can be closed, unloaded,
+// loaded and opened again. Each case runs in a child process of its own,
+// which loads the bundle and keeps the limits it ends with.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/audiounit/audiounitcalls.h"
@@ -116,4 +118,27 @@ TEST(OrveluneBundleStartUp, TheBundleOpensAgainAfterItWasUnloaded)
                                    return 0;
                                });
     EXPECT_EQ(status, 0);
+}
+
+TEST(OrveluneBundleStartUp, TheSettingsFolderIsFoundAtStartAndTheShutDownWritesItsDefaults)
+{
+    orvtest::TempFolder scratch;
+    const std::string config = scratch.at("config");
+    const std::string settings = config + "/Orvelune 2";
+    const int status =
+        inChild(config,
+                [&]
+                {
+                    PlatformBundleRef bundle = platformbundle::create(kBundleFolder.c_str());
+                    if (!bundle || !openAndCloseInstance(bundle))
+                        return 3;
+                    // Made by the start-up, before anything is saved.
+                    if (!std::filesystem::is_directory(settings) || std::filesystem::exists(settings + "/Defaults.xml"))
+                        return 4;
+                    platformbundle::unloadExecutable(bundle);
+                    platformbundle::release(bundle);
+                    return 0;
+                });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(settings + "/Defaults.xml"));
 }

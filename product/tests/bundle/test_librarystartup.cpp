@@ -231,7 +231,7 @@ TEST_F(LibraryStartUpTest, TheStartUpFindsThePlatformsFoldersAndTheSettingsLastT
     // Closing writes the settings file; the platform's folders go with the
     // toolkit.
     shutDownLibrary();
-    EXPECT_TRUE(fs::is_regular_file(settings + "/Defaults"));
+    EXPECT_TRUE(fs::is_regular_file(settings + "/Defaults.xml"));
     EXPECT_FALSE(PlatformFolders::isStarted());
 
     unit = open();

@@ -1,7 +1,7 @@
 // The built bundle's process-wide start-up as a host triggers it: opening
 // the first instance through the entry raises the open-files limit (never
-// lowering it), finds the settings folder in the user's preferences, whose
-// "Defaults" the shut-down writes, and the bundle can be closed, unloaded,
+// lowering it), finds the settings folder in the user's preferences, where
+// closing writes the settings file, and the bundle can be closed, unloaded,
 // loaded and opened again. Each case runs in a child process of its own,
 // which loads the bundle and keeps the limits it ends with.
 
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -120,25 +121,23 @@ TEST(OrveluneBundleStartUp, TheBundleOpensAgainAfterItWasUnloaded)
     EXPECT_EQ(status, 0);
 }
 
-TEST(OrveluneBundleStartUp, TheSettingsFolderIsFoundAtStartAndTheShutDownWritesItsDefaults)
+TEST(OrveluneBundleStartUp, ClosingWritesTheSettingsFileIntoTheFolderNamedAfterTheApplication)
 {
     orvtest::TempFolder scratch;
     const std::string config = scratch.at("config");
     const std::string settings = config + "/Orvelune 2";
-    const int status =
-        inChild(config,
-                [&]
-                {
-                    PlatformBundleRef bundle = platformbundle::create(kBundleFolder.c_str());
-                    if (!bundle || !openAndCloseInstance(bundle))
-                        return 3;
-                    // Made by the start-up, before anything is saved.
-                    if (!std::filesystem::is_directory(settings) || std::filesystem::exists(settings + "/Defaults.xml"))
-                        return 4;
-                    platformbundle::unloadExecutable(bundle);
-                    platformbundle::release(bundle);
-                    return 0;
-                });
+    const int status = inChild(config,
+                               [&]
+                               {
+                                   PlatformBundleRef bundle = platformbundle::create(kBundleFolder.c_str());
+                                   if (!bundle || !openAndCloseInstance(bundle))
+                                       return 3;
+                                   // Closing the last instance wrote the settings.
+                                   if (!std::filesystem::is_regular_file(settings + "/Defaults.xml"))
+                                       return 4;
+                                   platformbundle::unloadExecutable(bundle);
+                                   platformbundle::release(bundle);
+                                   return 0;
+                               });
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(std::filesystem::is_regular_file(settings + "/Defaults.xml"));
 }

@@ -29,6 +29,7 @@
 #include "gui/tests/events/eventtesthelpers.h"
 #include "gui/tests/menus/menutesthelpers.h"
 #include "gui/tests/startup/toolkitplatform.h"
+#include "gui/tests/windows/windowtesthelpers.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
@@ -238,12 +239,7 @@ TEST_F(PlatformStartUpTest, TheIdlePassMovesTheMouseFromViewToView)
     // The pointer moves without a mouse event: only the idle passes see it.
     for (UView* view : {a, b})
     {
-        FTypes::Point inside(5, 5);
-        view->localToScreen(inside);
-        PlatformInputState input = PlatformInput::get();
-        input.x = inside.x;
-        input.y = inside.y;
-        PlatformInput::set(input);
+        pointerOver(view);
         for (int pass = 0; pass < 2; ++pass)
         {
             PlatformClock::setManualNanos(PlatformClock::nowNanos() + 20000000ull);
@@ -287,14 +283,11 @@ TEST_F(PlatformStartUpTest, ASecondaryClickThatNothingTakesPopsUpTheViewsContext
 
     // The first item of the menu that pops up is chosen: the view's own.
     responder.choose(1);
-    FTypes::Point where(30, 30);
-    window->localToScreen(where);
+    pointerOver(window, 30, 30);
     for (uint32_t kind : {1u, 2u})
     {
         // The secondary button is down for the press and up for the release.
         PlatformInputState input = PlatformInput::get();
-        input.x = where.x;
-        input.y = where.y;
         input.buttons = kind == 1 ? 4 : 0;
         PlatformInput::set(input);
         PlatformEvent event = eventtest::eventAt("mous", kind, window, 30, 30);

@@ -35,6 +35,7 @@
 #include "gui/windows/udocwindow.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
+#include "platform/events/platformeventtarget.h"
 #include "platform/events/platforminput.h"
 
 namespace
@@ -248,6 +249,34 @@ TEST_F(PlatformStartUpTest, TheIdlePassMovesTheMouseFromViewToView)
     }
     EXPECT_EQ(log, (std::vector<std::string>{"A enter", "A leave", "B enter"}));
     window->dispose();
+}
+
+TEST_F(PlatformStartUpTest, WhileAProgressRunsEachIdlePassHandlesOneEventForItsDialog)
+{
+    for (bool progress : {false, true})
+    {
+        SCOPED_TRACE(progress);
+        if (progress)
+        {
+            ASSERT_EQ(controller->beginProgress("Working"), kResultOk);
+        }
+        // What the progress dialog's showing queued goes first.
+        PlatformEvent left;
+        while (PlatformEventLoop::receiveNextEvent({}, 0, left, true) == kPlatformEventNoErr)
+        {
+        }
+        PlatformEvent event(platformFourCC("appl"), 1);
+        event.setTarget(&PlatformEventTarget::application());
+        PlatformEventLoop::postEvent(event);
+        PlatformEventLoop::postEvent(event);
+        PlatformClock::setManualNanos(PlatformClock::nowNanos() + 20000000ull);
+        controller->idle();
+        EXPECT_EQ(PlatformEventLoop::countEvents(), progress ? 1 : 2);
+        if (progress)
+        {
+            EXPECT_EQ(controller->endProgress(), kResultOk);
+        }
+    }
 }
 
 // Adds one item to the context menus it is asked for and logs what it gets.

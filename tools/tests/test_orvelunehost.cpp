@@ -1343,6 +1343,9 @@ TEST(OrveluneHost, NothingToPlayOrAnInputAsOutputEndsWithOneLineAndNoOutput)
         std::unique_ptr<orvtest::ScopedEnv> config;
         if (c.setup != kBuilt)
             config = std::make_unique<orvtest::ScopedEnv>("XDG_CONFIG_HOME", folder.at("config").c_str());
+        // The plug-in keeps its own settings beside the content records:
+        // each case starts with none, as a first run does.
+        fs::remove_all(folder.at("config/Orvelune 2"));
         std::vector<std::string> arguments = {"--bundle", kBundle};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const hosttest::Outcome outcome = hosttest::run(kHost, arguments);

@@ -43,6 +43,7 @@
 #include "gui/themes/ucolorthememanager.h"
 #include "gui/windows/uwindow.h"
 #include "io/filesystem/ffilesystem.h"
+#include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
@@ -286,6 +287,14 @@ bool UApplication::start()
 {
     inStartUp = true;
     runPostInitializers();
+    // The native file system's default folder starts at the bundle's; one
+    // the user chose before comes back with the defaults.
+    if (FNFileSystem* files = FNFileSystem::getNative())
+        if (CmRef<FNPath> bundle = CmRef<FNPath>::adopt(UController::newFolderPath(1, false)))
+        {
+            bundle->setType(FPath::kFolder);
+            files->getDefaultFolder()->assign(*bundle);
+        }
     if (skinLoadStatus.load() != kNoBackgroundLoad)
     {
         // A background load runs: poll every 100 ms.

@@ -29,6 +29,7 @@
 #include "gui/icons/uicondict.h"
 #include "gui/links/ghtmlbrowser.h"
 #include "gui/progress/ualertdialog.h"
+#include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/archiveformatdesc.h"
 #include "io/settings/defaults/fdefaultpool.h"
@@ -225,6 +226,11 @@ TEST_F(LibraryStartUpTest, TheStartUpFindsThePlatformsFoldersAndTheSettingsLastT
     EXPECT_TRUE(fs::is_directory(settings));
     EXPECT_EQ(PlatformFolders::getFolder(PlatformFolders::kBundleContents), getPluginBundleFolder() + "/Contents");
     EXPECT_FALSE(PlatformFolders::getFolder(PlatformFolders::kTemporary).empty());
+    // The native file system's default folder (where folder selectors
+    // start) is the bundle's.
+    char folder[FNPath::kNativeSize];
+    FNFileSystem::getNative()->getDefaultFolder()->toNative(folder);
+    EXPECT_EQ(std::string(folder), getPluginBundleFolder() + "/Contents");
     ASSERT_TRUE(FDefaultPool::get()->setInt("LibraryStartUpTest", "Kept", 42));
     EXPECT_EQ(CloseComponent(unit), noErr);
 

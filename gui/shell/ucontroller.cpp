@@ -53,14 +53,18 @@ namespace
 
 UController::EventLayerShutdown eventLayerShutdown = nullptr;
 UController::EventLayerServices eventLayerServices;
-// A window made active by the pending activation of the idle pass.
-void activateWindow(UView* window)
-{
-    if (UWindow* w = cmCast<UWindow>(window))
-        w->makeActive();
-}
 
-UController::WindowActivation windowActivation = &activateWindow;
+// The pending activation of the idle pass: the plane's new front window
+// shows as active and, unless it already is, becomes the active window.
+void activateFrontWindow(UView* window)
+{
+    UWindow* front = cmCast<UWindow>(window);
+    if (!front)
+        return;
+    front->setHilite(true);
+    if (UWindow::getActiveWindow() != front)
+        front->makeActive();
+}
 
 // Host code reaches the running controller through either of its interface
 // identifiers; null while no controller exists. No reference is added: the
@@ -344,8 +348,8 @@ int32_t UController::idle()
         if (plane >= 0 && desktop)
         {
             UView* front = desktop->getPlane(plane) ? desktop->getPlane(plane)->getFrontWindow() : nullptr;
-            if (front && windowActivation)
-                windowActivation(front);
+            if (front)
+                activateFrontWindow(front);
         }
     }
 
@@ -608,11 +612,6 @@ void UController::setPendingActivation(int32_t plane)
 {
     pendingActivation = true;
     pendingActivationPlane = plane;
-}
-
-UController::WindowActivation UController::setWindowActivation(WindowActivation activation)
-{
-    return std::exchange(windowActivation, activation);
 }
 
 UController::EventLayerShutdown UController::setEventLayerShutdown(EventLayerShutdown shutdown)

@@ -60,9 +60,6 @@ public:
     static constexpr int32_t kPluginMode = IWindowPlatformHook::kPluginMode;
     static constexpr int32_t kMaxUnknownExceptionAlerts = 5;
 
-    // Makes a window active (the window layer installs it); used by the
-    // pending activation of the idle pass.
-    using WindowActivation = void (*)(UView* window);
     // Takes the event layer's handlers and its idle timer off the event loop
     // (the event layer installs it); run before the loop is emptied.
     using EventLayerShutdown = void (*)();
@@ -269,7 +266,6 @@ public:
     // The focus value that clears the focus.
     static UView* const kNoFocus;
 
-    static WindowActivation setWindowActivation(WindowActivation activation);
     static EventLayerShutdown setEventLayerShutdown(EventLayerShutdown shutdown);
     static EventLayerServices setEventLayerServices(const EventLayerServices& services);
 

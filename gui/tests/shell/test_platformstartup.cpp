@@ -33,10 +33,12 @@
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
+#include "gui/windows/uwindow.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platformeventtarget.h"
 #include "platform/events/platforminput.h"
+#include "platform/windows/platformwindow.h"
 
 namespace
 {
@@ -249,6 +251,35 @@ TEST_F(PlatformStartUpTest, TheIdlePassMovesTheMouseFromViewToView)
     }
     EXPECT_EQ(log, (std::vector<std::string>{"A enter", "A leave", "B enter"}));
     window->dispose();
+}
+
+TEST_F(PlatformStartUpTest, TheIdlePassActivatesTheWindowLeftInFrontOnce)
+{
+    UDocWindow* back = new UDocWindow(FTypes::Rect(40, 60, 240, 160), 0, "back");
+    back->show();
+    TestController log;
+    back->setController(&log);
+    UDocWindow* front = new UDocWindow(FTypes::Rect(80, 100, 280, 200), 0, "front");
+    front->show();
+    back->getNativeWindow()->setHilited(false);
+    log.names.clear();
+
+    // The front window goes: the next pass shows the one behind as active
+    // and makes it the active window; another pass for the same plane
+    // leaves an active window alone.
+    front->dispose();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (pass == 1)
+            controller->setPendingActivation(UDesktop::kTopPlane);
+        PlatformClock::setManualNanos(PlatformClock::nowNanos() + 20000000ull);
+        controller->idle();
+        EXPECT_TRUE(back->getNativeWindow()->isHilited()) << pass;
+        EXPECT_EQ(UWindow::getActiveWindow(), back) << pass;
+        EXPECT_EQ(log.names, std::vector<std::string>{"MsgWindowOnActivate"}) << pass;
+    }
+    back->setController(nullptr);
+    back->dispose();
 }
 
 TEST_F(PlatformStartUpTest, WhileAProgressRunsEachIdlePassHandlesOneEventForItsDialog)

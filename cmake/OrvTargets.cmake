@@ -72,8 +72,9 @@ function(orv_add_layer_tests name)
     return()
   endif()
   # Every test program carries the leak-report exceptions for the system's
-  # font and text libraries.
-  add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/testsupport/leaks/lsansuppressions.cpp)
+  # font and text libraries, and runs with scratch user folders.
+  add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/testsupport/leaks/lsansuppressions.cpp
+                         ${CMAKE_CURRENT_SOURCE_DIR}/testsupport/userfolders/scratchuserfolders.cpp)
   # Programs on the core library get the program's messenger back after
   # every test (an application's shut-down takes it away).
   if(NOT ARG_LIBRARY STREQUAL "orv_platform")

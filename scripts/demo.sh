@@ -34,6 +34,9 @@ cmake --build "$build" -j "$jobs" --target orvelune-host orvelune_piano_content
 # "com.morvalden.orvelune_content", under XDG_CONFIG_HOME.
 config="$build/DemoConfig"
 mkdir -p "$config"
+# The plug-in keeps its settings (the sound last played among them) in its
+# folder of the configuration: the demo plays as a first run does.
+rm -rf "$config/Orvelune 2"
 {
     printf '<?xml version="1.0" encoding="UTF-8"?>\n'
     printf '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n'

@@ -47,7 +47,6 @@ namespace
 {
 
 GApplication* currentApplication = nullptr;
-GApplication::KeyCommandEditor keyCommandEditor = nullptr;
 GActionProcessor* globalProcessor = nullptr;
 // The undo depth of every action processor: -1 unlimited.
 int32_t maximumUndo = -1;
@@ -163,11 +162,6 @@ GApplication::~GApplication()
     documents.removeAll();
     menus.removeAll();
     usageProfiles.removeAll();
-}
-
-GApplication::KeyCommandEditor GApplication::setKeyCommandEditor(KeyCommandEditor editor)
-{
-    return std::exchange(keyCommandEditor, editor);
 }
 
 GApplication* GApplication::getCurrent()
@@ -382,8 +376,7 @@ int32_t GApplication::interpretFile(const char* name, bool perform)
     if (command == "Key Commands")
     {
         if (perform)
-            if (KeyCommandEditor editor = keyCommandEditor)
-                editor();
+            GCommandManager::openKeyCommandEditor(GCommandManager::instance(), 0);
         return 1;
     }
     if (command == "Quit")

@@ -76,11 +76,6 @@ public:
         kSendUsageProfileTag = 1012,
     };
 
-    // Opens the key-command editor (the program that has one installs it);
-    // answers the one it replaces.
-    using KeyCommandEditor = void (*)();
-    static KeyCommandEditor setKeyCommandEditor(KeyCommandEditor editor);
-
     // kind goes to the platform controller (1 stand-alone, 3 plug-in).
     GApplication(int32_t kind, const char* name, bool flag);
     GApplication(const GApplication&) = delete;

@@ -18,6 +18,7 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "io/settings/defaults/applicationname.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/cmstring.h"
 #include "base/text/ulanguageinfo.h"
@@ -44,6 +45,7 @@
 #include "gui/windows/uwindow.h"
 #include "io/components/scripts/fscriptenginelist.h"
 #include "io/filesystem/ffilesystem.h"
+#include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
@@ -171,6 +173,8 @@ UApplication::UApplication(int32_t mode, const char* title, bool startOption)
     FMessenger::restoreGlobal();
     guiThread = std::make_unique<FGUIThread>();
     setTitle(title ? title : getTranslatedText(applicationText));
+    // The name the settings and the skins go by, before the platform starts.
+    setApplicationName(getTitle());
     current = this;
     controller = new UController(mode);
     if (controller->isQuitting())
@@ -222,6 +226,7 @@ UApplication::~UApplication()
     // The application's texts read as before any application ran.
     UController::setApplicationTitle(kUninitializedText);
     setVersionTexts(kUninitializedText, "");
+    setApplicationName(nullptr);
     // From here to the program's end (or the next application) there is no
     // messenger: posting code finds none and leaves its message undone.
     // What the application left undelivered goes with it: receivers that go
@@ -312,6 +317,14 @@ bool UApplication::start()
 {
     inStartUp = true;
     runPostInitializers();
+    // The native file system's default folder starts at the bundle's; one
+    // the user chose before comes back with the defaults.
+    if (FNFileSystem* files = FNFileSystem::getNative())
+        if (CmRef<FNPath> bundle = CmRef<FNPath>::adopt(UController::newFolderPath(1, false)))
+        {
+            bundle->setType(FPath::kFolder);
+            files->getDefaultFolder()->assign(*bundle);
+        }
     if (skinLoadStatus.load() != kNoBackgroundLoad)
     {
         // A background load runs: poll every 100 ms.

@@ -24,12 +24,10 @@ void* UBitmapResource::getData()
         return pixelArray;
     loadTried = true;
 
+    // A classic picture resource holds QuickDraw data no reader here
+    // decodes: the picture comes from the bundle's image file below.
     if (void* picture = load())
-    {
-        // No picture resources exist here; give back whatever was handed out.
         UResource::release(picture);
-        return pixelArray;
-    }
 
     char baseName[32];
     std::snprintf(baseName, sizeof baseName, "bmp%05d", int(getId()));

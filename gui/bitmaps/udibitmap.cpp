@@ -4,8 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "base/object/cmcast.h"
+#include "base/streams/fstream.h"
+#include "gui/resources/uresource.h"
+#include "io/filesystem/ffilesystem.h"
+#include "platform/graphics/platformgraphicscontext.h"
+#include "platform/graphics/platformimage.h"
 #include "platform/graphics/platformpixels.h"
 
 CM_DEFINE_CLASS(UDIBitmap, UBitmap)
@@ -14,6 +21,7 @@ namespace
 {
 
 UDIBitmap::FileReader gFileReader = nullptr;
+UDIBitmap::StreamReader gStreamReader = nullptr;
 
 uint8_t high(uint16_t component)
 {
@@ -74,6 +82,65 @@ UDIBitmap::FileReader UDIBitmap::setFileReader(FileReader reader)
     const FileReader previous = gFileReader;
     gFileReader = reader;
     return previous;
+}
+
+UDIBitmap* UDIBitmap::UDIBitmapFromStream(FStream& stream, int32_t requestedDepth)
+{
+    UDIBitmap* bitmap = new UDIBitmap;
+    bitmap->opaque = requestedDepth < 32;
+    if (gStreamReader && !gStreamReader(*bitmap, stream, requestedDepth))
+    {
+        bitmap->freePixels();
+        bitmap->size = UPoint(1, 1);
+    }
+    return bitmap;
+}
+
+UDIBitmap* UDIBitmap::UDIBitmapFromResource(int32_t id, int16_t resourceFile, int32_t requestedDepth)
+{
+    UResource resource(UResource::kData, id, resourceFile);
+    FStream* stream = resource.openStream();
+    UDIBitmap* bitmap = nullptr;
+    if (stream)
+    {
+        bitmap = UDIBitmapFromStream(*stream, requestedDepth);
+        FFileSystem::instance->closeStream(stream);
+    }
+    else
+    {
+        bitmap = new UDIBitmap;
+        bitmap->opaque = requestedDepth < 32;
+    }
+    bitmap->alpha = 255;
+    return bitmap;
+}
+
+UDIBitmap::StreamReader UDIBitmap::setStreamReader(StreamReader reader)
+{
+    return std::exchange(gStreamReader, reader);
+}
+
+bool UDIBitmap::setFromImage(PlatformImage* source)
+{
+    freePixels();
+    // The next request builds the image from the new pixels.
+    image = nullptr;
+    pixelsChanged();
+    if (!source)
+        return false;
+    size = UPoint(source->getWidth(), source->getHeight());
+    if (!allocatePixelsWithDepth(32))
+        return false;
+    std::unique_ptr<PlatformGraphicsContext> context(
+        PlatformGraphicsContext::create(pixels, size.x, size.y, getRowBytes()));
+    if (!context)
+    {
+        freePixels();
+        return false;
+    }
+    context->drawImage(0, 0, float(size.x), float(size.y), source);
+    context->synchronize();
+    return true;
 }
 
 int64_t UDIBitmap::rowBytesFor(int64_t width, int32_t bitsPerPixel)

@@ -17,6 +17,9 @@
 
 #include "gui/bitmaps/ubitmap.h"
 
+class FStream;
+class UAbstractPalette;
+
 class UDIBitmap : public UBitmap
 {
     CM_DECLARE_CLASS(UDIBitmap, UBitmap)
@@ -41,6 +44,19 @@ public:
     using FileReader = bool (*)(UDIBitmap& bitmap, const char* nativePath, int32_t depth);
     // The graphic file handlers install their reader; answers the previous.
     static FileReader setFileReader(FileReader reader);
+    // Reads an image from the stream's position through the installed
+    // stream reader, which tells the format from the first bytes. Without a
+    // reader, or when nothing can be read, the bitmap stays 1 x 1 without
+    // pixels. The caller owns the reference.
+    static UDIBitmap* UDIBitmapFromStream(FStream& stream, int32_t depth);
+    // The same for the stream of the numbered data resource ('DATA') id of
+    // resourceFile (0: the program bundle's); alpha 255. A missing resource
+    // leaves the bitmap 1 x 1 without pixels.
+    static UDIBitmap* UDIBitmapFromResource(int32_t id, int16_t resourceFile, int32_t depth);
+    // Sets the bitmap's size and pixels from the stream, as FileReader does
+    // from a file.
+    using StreamReader = bool (*)(UDIBitmap& bitmap, FStream& stream, int32_t depth);
+    static StreamReader setStreamReader(StreamReader reader);
 
     int32_t getRowBytes() const;
     // The row byte rule for any width and depth: 1 and 4 bits packed, other
@@ -56,6 +72,15 @@ public:
     int16_t getAlpha() const { return alpha; }
     void setAlpha(int16_t value) { alpha = value; }
     bool isOpaque() const { return opaque; }
+
+    // Takes the image's size and draws it into new 32-bit pixel memory
+    // (premultiplied ARGB); the image built before is dropped. False, the
+    // bitmap then without pixels, for a null image or when no drawing
+    // context can be made on the pixels.
+    virtual bool setFromImage(PlatformImage* image);
+    // A device-independent bitmap never carries a palette.
+    UAbstractPalette* getPalette() const { return nullptr; }
+    int32_t getPaletteSize() const { return 0; }
 
     // ----- UBitmap ------------------------------------------------------------
     void* getData() override;

@@ -15,6 +15,7 @@
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/upanel.h"
 #include "gui/windows/uwindow.h"
+#include "gui/windows/uwindowhooks.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
 
@@ -30,6 +31,20 @@ FDefaults* defaultsGroup(const char* name)
     FDefaultPool* pool = FDefaultPool::get();
     return pool && name && *name ? pool->getGroup(name, 0, true) : nullptr;
 }
+
+// A window whose only child is a content base view lets that view finish
+// its close.
+const bool closeContentInstalled = []
+{
+    UWindowHooks::get().closeContent = [](UView* content)
+    {
+        auto* base = cmCast<UBaseView>(content);
+        if (base)
+            base->closeWindow();
+        return base != nullptr;
+    };
+    return true;
+}();
 
 }  // namespace
 

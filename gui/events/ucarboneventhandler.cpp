@@ -80,6 +80,7 @@ const bool registered = []
     UController::EventLayerServices services;
     services.processDrawEvents = [] { UCarbonEventHandler::get()->processDrawEvents(); };
     services.isDoubleClick = [] { return UCarbonEventHandler::get()->isDoubleClick(); };
+    services.installApplicationHandlers = [] { UCarbonEventHandler::get()->installApplicationHandlers(); };
     UController::setEventLayerServices(services);
     UWindowHooks::get().installHandlers = [](UWindow* window)
     { UCarbonEventHandler::get()->installWindowHandlers(window); };

@@ -11,6 +11,7 @@
 #include "gui/alerts/ualert.h"
 #include "gui/language/utranslator.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/windows/uwindowhooks.h"
 #include "io/paths/fnpath.h"
 #include "platform/dialogs/platformhelpviewer.h"
 #include "platform/files/platformfolders.h"
@@ -32,6 +33,12 @@ FTerminator helpTerminator(&UOnlineHelp::releaseHelp, "UOnlineHelp");
 
 // Shift, option and command: the topic is shown as text.
 constexpr int32_t kShowTopicNameModifiers = 1 | 2 | 4;
+
+// A window's or dialog's help topic, shown through the help object.
+bool showWindowTopic(const char* topic)
+{
+    return helpObject != nullptr && helpObject->showTopic(topic);
+}
 
 std::string bundleContents()
 {
@@ -231,6 +238,8 @@ bool UOnlineHelp::releaseHelp()
     if (helpObject != nullptr)
         helpObject->CmObject::release();
     helpObject = nullptr;
+    if (UWindowHooks::get().showHelp == &showWindowTopic)
+        UWindowHooks::get().showHelp = nullptr;
     return true;
 }
 
@@ -243,6 +252,8 @@ bool UOnlineHelp::loadHelpMap()
         platform::registerHelpBook(contents.c_str());
     if (helpObject == nullptr)
         helpObject = new UOnlineHelp;
+    // From now on windows show their topics on F1 and dialogs offer help.
+    UWindowHooks::get().showHelp = &showWindowTopic;
 
     std::FILE* file = contents.empty() ? nullptr : std::fopen(mapPath.c_str(), "rb");
     if (file == nullptr)

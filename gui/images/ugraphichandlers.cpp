@@ -175,9 +175,11 @@ bool writeBitmapToFile(const char* nativePath, UBitmap& bitmap, bool showOptions
                                  });
 }
 
-// Image files reach UDIBitmap::UDIBitmapFromFile through the table.
+// Image files and streams reach UDIBitmap::UDIBitmapFromFile and
+// UDIBitmap::UDIBitmapFromStream through the table.
 static const bool gFileReaderInstalled = []
 {
     UDIBitmap::setFileReader(&readFileThroughTable);
+    UDIBitmap::setStreamReader(&readBitmapFromStream);
     return true;
 }();

@@ -1,11 +1,13 @@
 #include "gui/resources/uresource.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
 #include "base/object/cmref.h"
 #include "io/filesystem/ffilesystem.h"
+#include "base/streams/fstream.h"
 #include "io/paths/fnpath.h"
 #include "platform/files/platformfolders.h"
 
@@ -47,6 +49,34 @@ bool isResourceName(const std::string& name)
     return true;
 }
 
+// The four-character types of the kinds 0 to 3.
+constexpr const char* kKindTypes[] = {"PICT", "CURS", "DATA", "TEXT"};
+
+// The Resources folder of a numbered resource's file: a resource map the
+// program opened, or (0) the program bundle's; "" when unknown.
+std::string resourcesFolderOf(int16_t resourceFile)
+{
+    if (resourceFile != 0)
+        return platformbundle::getResourceMapFolder(resourceFile);
+    const std::string contents = PlatformFolders::getFolder(PlatformFolders::kBundleContents);
+    return contents.empty() ? contents : contents + "/Resources";
+}
+
+// A new path to the file that holds a numbered resource, when it exists.
+FNPath* numberedResourcePath(int16_t kind, int32_t id, int16_t resourceFile)
+{
+    if (kind < UResource::kPicture || kind > UResource::kText)
+        return nullptr;
+    const std::string file = platformbundle::getResourceFile(resourcesFolderOf(resourceFile), kKindTypes[kind], id);
+    FFileSystem* fileSystem = FFileSystem::instance;
+    if (file.empty() || !fileSystem)
+        return nullptr;
+    CmRef<FNPath> path = CmRef<FNPath>::adopt(new FNPath(FPath::kFile));
+    if (!path->fromNative(file.c_str()) || !fileSystem->fileExists(*path))
+        return nullptr;
+    return path.detach();
+}
+
 }  // namespace
 
 UResource::UResource(int16_t kind, int32_t id, int16_t resourceFile)
@@ -68,12 +98,41 @@ bool UResource::hasSource() const
 
 void* UResource::load()
 {
-    // Bundles here carry no resource map, so a file holds no numbered
-    // resource of any kind.
-    return nullptr;
+    if (name || !hasSource())
+        return nullptr;
+    CmRef<FNPath> path = CmRef<FNPath>::adopt(numberedResourcePath(kind, id, resourceFile));
+    FFileSystem* fileSystem = FFileSystem::instance;
+    if (!path)
+        return nullptr;
+    FStream* stream = fileSystem->openFile(*path, FFileSystem::kOpenForReading, nullptr);
+    if (!stream)
+        return nullptr;
+    // The whole file, plus a terminating zero that texts may rely on; a
+    // resource of 2 GB or more is refused.
+    const int64_t bytes = fileSystem->getStreamSize(stream);
+    char* data = nullptr;
+    if (bytes >= 0 && bytes < std::numeric_limits<int32_t>::max())
+    {
+        data = static_cast<char*>(std::malloc(size_t(bytes) + 1));
+        if (data && stream->read(data, bytes) != bytes)
+        {
+            std::free(data);
+            data = nullptr;
+        }
+    }
+    fileSystem->closeStream(stream);
+    if (!data)
+        return nullptr;
+    data[bytes] = 0;
+    size = int32_t(bytes);
+    return data;
 }
 
-void UResource::release(void*) {}
+void UResource::release(void* handle)
+{
+    if (!name)
+        std::free(handle);
+}
 
 FNPath* UResource::getPath()
 {
@@ -98,9 +157,7 @@ FStream* UResource::openStream()
 {
     if (!hasSource())
         return nullptr;
-    if (!name)
-        return nullptr;  // no numbered resource loads here
-    CmRef<FNPath> path = CmRef<FNPath>::adopt(getPath());
+    CmRef<FNPath> path = CmRef<FNPath>::adopt(name ? getPath() : numberedResourcePath(kind, id, resourceFile));
     if (!path)
         return nullptr;
     return FFileSystem::instance->openFile(*path, FFileSystem::kOpenForReading, nullptr);
@@ -110,9 +167,9 @@ int32_t UResource::getSize()
 {
     if (size > 0)
         return size;
-    if (!hasSource() || !name)
+    if (!hasSource())
         return 0;
-    CmRef<FNPath> path = CmRef<FNPath>::adopt(getPath());
+    CmRef<FNPath> path = CmRef<FNPath>::adopt(name ? getPath() : numberedResourcePath(kind, id, resourceFile));
     if (!path)
         return 0;
     const int64_t bytes = FFileSystem::instance->getFileSize(*path);

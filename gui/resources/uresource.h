@@ -9,9 +9,12 @@
 // (folder kind 3). A name with a ".." component is refused, so no resource
 // read leaves the Resources folder.
 //
-// There are no classic resource files on this platform: a numbered resource
-// never loads. The program bundle's resource file counts as present exactly
-// when the program's own bundle is known, so that its named resources open.
+// A numbered resource lives in its file's resource map: the file
+// Resources/<type>/<id> of the bundle whose map the program opened
+// (platformbundle::openResourceMap), <type> the kind's four characters
+// ('PICT', 'CURS', 'DATA', 'TEXT') and <id> in decimal. File 0 is the
+// program bundle's map, which counts as present exactly when the program's
+// own bundle is known.
 //
 // Every missing piece (no bundle, no such file, a refused name) gives null or
 // 0; nothing is reported.
@@ -49,9 +52,10 @@ public:
         return UResource(kind, name, bundle);
     }
 
-    // The loaded data of a numbered resource, or null: null for a named
-    // resource, a kind outside 0..3, no resource file, and any resource not
-    // in its file.
+    // The loaded data of a numbered resource (its bytes followed by a zero,
+    // which the size leaves out; the size is cached), or null: null for a
+    // named resource, a kind outside 0..3, no resource file, and any
+    // resource not in its file.
     void* load();
     // Gives back what load handed out; nothing for a named resource.
     void release(void* handle);

@@ -29,10 +29,15 @@
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
+#include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/shell/fdeferredworkhook.h"
+#include "io/paths/fnpath.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
+#include "platform/files/platformfolders.h"
+#include "platform/modules/pluginbundle.h"
+#include "platform/text/cfstring.h"
 #include "platform/threads/platformthread.h"
 
 CM_DEFINE_CLASS_RECORD(UController, CmObject, nullptr, 0)
@@ -46,17 +51,20 @@ UController* UController::current = nullptr;
 namespace
 {
 
-UController::MouseMoveRoute mouseMoveRoute = nullptr;
 UController::EventLayerShutdown eventLayerShutdown = nullptr;
 UController::EventLayerServices eventLayerServices;
-// A window made active by the pending activation of the idle pass.
-void activateWindow(UView* window)
-{
-    if (UWindow* w = cmCast<UWindow>(window))
-        w->makeActive();
-}
 
-UController::WindowActivation windowActivation = &activateWindow;
+// The pending activation of the idle pass: the plane's new front window
+// shows as active and, unless it already is, becomes the active window.
+void activateFrontWindow(UView* window)
+{
+    UWindow* front = cmCast<UWindow>(window);
+    if (!front)
+        return;
+    front->setHilite(true);
+    if (UWindow::getActiveWindow() != front)
+        front->makeActive();
+}
 
 // Host code reaches the running controller through either of its interface
 // identifiers; null while no controller exists. No reference is added: the
@@ -113,15 +121,85 @@ UController::UController(int32_t mode) : mode(mode), guiThread(pthread_self())
 
 bool UController::initPlatform()
 {
+    foldersStartedHere = !PlatformFolders::isStarted();
+    std::string contents;
+    if (mode == kPluginMode)
+    {
+        // The plug-in's bundle as the library's start-up recorded it.
+        PlatformBundleRef bundle = platformbundle::copyPluginBundle();
+        if (bundle)
+        {
+            const bool known = startBundle(bundle, contents);
+            platformbundle::release(bundle);
+            if (!known)
+                return false;
+        }
+        else
+        {
+            // Nothing tells the language without a bundle.
+            ULanguageInfo::setLanguage(ULanguageInfo::kEnglish);
+        }
+        startFolders(contents);
+        // Activates the bundle's fonts (the font table's first use) and gives
+        // the standard fonts the ids of the platform's faces, before any view
+        // measures a text in one of them.
+        UFont::initStandardFontIds();
+        if (eventLayerServices.installApplicationHandlers)
+            eventLayerServices.installApplicationHandlers();
+        return true;
+    }
+
+    showCursor(static_cast<CmObject*>(nullptr));
+    PlatformBundleRef bundle = platformbundle::create(platformbundle::getMainBundlePath().c_str());
+    if (!bundle)
+        return false;
+    const bool known = startBundle(bundle, contents);
+    platformbundle::release(bundle);
+    if (!known)
+        return false;
+    startFolders(contents);
     // A stand-alone program answers the system's high-level events; without
     // them it cannot start.
-    if (mode != kPluginMode && installAppleEventHandlers() != 0)
+    if (installAppleEventHandlers() != 0)
         return false;
-    // Activates the bundle's fonts (the font table's first use) and gives the
-    // standard fonts the ids of the platform's faces, before any view
-    // measures a text in one of them.
+    if (eventLayerServices.installApplicationHandlers)
+        eventLayerServices.installApplicationHandlers();
     UFont::initStandardFontIds();
     return true;
+}
+
+bool UController::startBundle(PlatformBundleRef bundle, std::string& contents)
+{
+    const std::string folder = platformbundle::getPath(bundle);
+    if (folder.empty())
+        return false;
+    programBundle = platformbundle::retain(bundle);
+    ULanguageInfo::detectSystemLanguage();
+    resourceMap = platformbundle::openResourceMap(bundle);
+    contents = folder + "/Contents";
+    return true;
+}
+
+void UController::startFolders(const std::string& contents)
+{
+    const char* text2 = getApplicationText2();
+    FTypes::String name(text2 && *text2 ? text2 : getApplicationTitle());
+    if (FFileSystem* files = FFileSystem::instance)
+        files->makeLegalName(name, 0);
+    // The name is in the program's encoding; folders are named in UTF-8.
+    std::string native;
+    if (!name.isEmpty())
+    {
+        if (CFStringRef text = name.toCFString(FTypes::String::kDefaultEncodingCode))
+        {
+            char converted[FNPath::kNativeSize];
+            if (CFStringGetCString(text, converted, sizeof converted, kCFStringEncodingUTF8))
+                native = converted;
+            CFRelease(text);
+        }
+    }
+    // A missing folder stays unset; the start-up goes on without it.
+    PlatformFolders::start(native.c_str(), contents);
 }
 
 UController::~UController()
@@ -159,6 +237,16 @@ UController::~UController()
     // freed memory at the next dispatch pass.
     if (FMessenger* messenger = FMessenger::getGlobal())
         messenger->cancelPostedForObject(static_cast<CmObject*>(this));
+    if (programBundle)
+    {
+        if (resourceMap != 0)
+            platformbundle::closeResourceMap(programBundle, resourceMap);
+        platformbundle::release(programBundle);
+    }
+    // The folders belong to the program that found them: a later controller
+    // finds them anew.
+    if (foldersStartedHere)
+        PlatformFolders::stop();
     current = nullptr;
 }
 
@@ -260,8 +348,8 @@ int32_t UController::idle()
         if (plane >= 0 && desktop)
         {
             UView* front = desktop->getPlane(plane) ? desktop->getPlane(plane)->getFrontWindow() : nullptr;
-            if (front && windowActivation)
-                windowActivation(front);
+            if (front)
+                activateFrontWindow(front);
         }
     }
 
@@ -283,8 +371,7 @@ int32_t UController::idle()
         if (input.x != lastMousePosition.x || input.y != lastMousePosition.y)
         {
             const FTypes::Point where(input.x, input.y);
-            if (mouseMoveRoute)
-                mouseMoveRoute(where);
+            routeMouseMove(where);
             lastMousePosition = where;
         }
     }
@@ -321,9 +408,14 @@ int32_t UController::idle()
     // Documents held back while a file dialog ran go to the application.
     if (pendingDocuments)
         deliverPendingDocuments();
-    // The user cancelled the process's progress: it ends here.
-    if (progressWindow && progressCancelled)
-        endProgress();
+    // While a progress runs its dialog gets its events from here: one round
+    // of event and deferred work; a progress the user cancelled ends.
+    if (progressWindow)
+    {
+        processDeferred();
+        if (progressCancelled)
+            endProgress();
+    }
     return 1;
 }
 
@@ -520,16 +612,6 @@ void UController::setPendingActivation(int32_t plane)
 {
     pendingActivation = true;
     pendingActivationPlane = plane;
-}
-
-UController::MouseMoveRoute UController::setMouseMoveRoute(MouseMoveRoute route)
-{
-    return std::exchange(mouseMoveRoute, route);
-}
-
-UController::WindowActivation UController::setWindowActivation(WindowActivation activation)
-{
-    return std::exchange(windowActivation, activation);
 }
 
 UController::EventLayerShutdown UController::setEventLayerShutdown(EventLayerShutdown shutdown)

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "gui/shell/iplatform.h"
 #include "gui/views/uviewhooks.h"
 #include "gui/windows/uwindowhooks.h"
+#include "platform/modules/platformbundle.h"
 
 class CmLinkedList;
 class FMessenger;
@@ -58,11 +60,6 @@ public:
     static constexpr int32_t kPluginMode = IWindowPlatformHook::kPluginMode;
     static constexpr int32_t kMaxUnknownExceptionAlerts = 5;
 
-    // Where a synthetic mouse move goes; the input routing installs it.
-    using MouseMoveRoute = void (*)(const FTypes::Point& where);
-    // Makes a window active (the window layer installs it); used by the
-    // pending activation of the idle pass.
-    using WindowActivation = void (*)(UView* window);
     // Takes the event layer's handlers and its idle timer off the event loop
     // (the event layer installs it); run before the loop is emptied.
     using EventLayerShutdown = void (*)();
@@ -74,6 +71,9 @@ public:
     {
         void (*processDrawEvents)() = nullptr;
         bool (*isDoubleClick)() = nullptr;
+        // Hangs the application handlers of the controller's mode on the
+        // event loop (the platform start-up calls it).
+        void (*installApplicationHandlers)() = nullptr;
     };
 
     explicit UController(int32_t mode = kPluginMode);
@@ -85,6 +85,12 @@ public:
 
     // The current controller, or null.
     static UController* get() { return current; }
+
+    // The program's bundle the platform start-up found (the plug-in's, or
+    // the program's own when stand-alone; not counted, null when none) and
+    // the reference number of its resource map (0: none).
+    PlatformBundleRef getProgramBundle() const { return programBundle; }
+    int16_t getResourceMap() const { return resourceMap; }
 
     // ----- FUnknown: IPlatform and IPlatform2 give the IPlatform2 face ------
     int32_t queryInterface(const FUID& iid, void** object) override;
@@ -269,8 +275,6 @@ public:
     // The focus value that clears the focus.
     static UView* const kNoFocus;
 
-    static MouseMoveRoute setMouseMoveRoute(MouseMoveRoute route);
-    static WindowActivation setWindowActivation(WindowActivation activation);
     static EventLayerShutdown setEventLayerShutdown(EventLayerShutdown shutdown);
     static EventLayerServices setEventLayerServices(const EventLayerServices& services);
 
@@ -370,10 +374,16 @@ public:
     bool deliverPendingDocuments();
 
 private:
-    // The platform start-up of the constructor: the high-level event
-    // handlers of a stand-alone program, then the bundle's fonts and the
-    // standard fonts' ids. False when the program cannot start.
+    // The platform start-up of the constructor (see the source for its
+    // steps). False when the program cannot start.
     bool initPlatform();
+    // The bundle's "Contents" folder is known, its resource map open and
+    // the language prepared; false without a bundle folder.
+    bool startBundle(PlatformBundleRef bundle, std::string& contents);
+    // The temporary folder and the preferences folder of the program: the
+    // sub-folder named after the second application text, else the title,
+    // made legal by the program-wide file system and created when missing.
+    void startFolders(const std::string& contents);
     // The front window of the top plane (and with panel the front panel)
     // shows as active or inactive.
     void setFrontHighlights(bool state, bool panel);
@@ -485,6 +495,11 @@ private:
         UController& owner;
     };
 
+    PlatformBundleRef programBundle = nullptr;
+    int16_t resourceMap = 0;
+    // The platform's folders were not started before this controller: its
+    // destruction forgets them again.
+    bool foldersStartedHere = false;
     bool quitFlag = false;
     bool applicationActive = true;
     bool mouseTracking = false;

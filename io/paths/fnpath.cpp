@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "base/attributes/fattributes.h"
 #include "base/hostclasses/fhostclasses.h"
@@ -569,8 +570,11 @@ bool FNPath::setFolderLocation(int32_t folderKind, const char* subPath, bool cre
         return false;
     if (folderKind >= kPreferencesFolder && folderKind <= kFourthFolder)
     {
+        // A preferences, temporary or bundle folder the platform did not
+        // find is no place for anything: the path would be the root folder.
+        const std::string native = PlatformFolders::getFolder(folderKind);
         FTypes::String text;
-        if (!nativeToPortable(PlatformFolders::getFolder(folderKind).c_str(), text))
+        if ((native.empty() && folderKind != kFourthFolder) || !nativeToPortable(native.c_str(), text))
             return false;
         if (text.isEmpty() || text[text.length() - 1] != '/')
             FTypes::String::appendChar(text, '/');

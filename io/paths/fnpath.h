@@ -132,8 +132,9 @@ public:
     // Puts the path into a standard folder (FolderKind; any other kind keeps
     // the folder text), optionally below subPath (portable text), and makes
     // the folders present when create is set. False before the platform has
-    // started or when a folder is not present afterwards; the name, type and
-    // file type are never touched.
+    // started, for a preferences, temporary or bundle folder the platform
+    // did not find, or when a folder is not present afterwards; the name,
+    // type and file type are never touched.
     bool setFolderLocation(int32_t folderKind, const char* subPath, bool create);
     // Remembered folders and files: the full text under key in the defaults
     // group "Default Paths" (made when missing). Nothing for a null or empty

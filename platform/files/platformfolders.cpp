@@ -89,33 +89,42 @@ bool PlatformFolders::start(const char* applicationName)
 {
     if (!applicationName || !applicationName[0])
         return false;
-    std::string name(applicationName);
+    return start(applicationName, findBundleContents(reinterpret_cast<const void*>(&findBundleContents)));
+}
+
+bool PlatformFolders::start(const char* applicationName, const std::string& bundleContents)
+{
+    std::string name(applicationName ? applicationName : "");
     for (char& c : name)
         if (c == '/')
             c = '_';
 
-    std::string configHome = absoluteFromEnvironment("XDG_CONFIG_HOME");
-    if (configHome.empty())
-        configHome = withoutTrailingSlashes(homeFolder()) + "/.config";
-    configHome = withoutTrailingSlashes(configHome);
-    std::string preferences = (configHome == "/" ? std::string() : configHome) + "/" + name;
+    std::string preferences;
+    if (!name.empty())
+    {
+        std::string configHome = absoluteFromEnvironment("XDG_CONFIG_HOME");
+        if (configHome.empty())
+            configHome = withoutTrailingSlashes(homeFolder()) + "/.config";
+        configHome = withoutTrailingSlashes(configHome);
+        preferences = (configHome == "/" ? std::string() : configHome) + "/" + name;
+    }
 
     std::string temporary = withoutTrailingSlashes(absoluteFromEnvironment("TMPDIR"));
     if (temporary.empty())
         temporary = "/tmp";
 
-    const std::string contents = findBundleContents(reinterpret_cast<const void*>(&PlatformFolders::start));
-
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.applicationName = name;
-    s.folders[kPreferences - kFirstKind] = preferences;
     s.folders[kTemporary - kFirstKind] = temporary;
-    s.folders[kBundleContents - kFirstKind] = contents;
+    s.folders[kBundleContents - kFirstKind] = withoutTrailingSlashes(bundleContents);
     s.folders[kFourth - kFirstKind].clear();
     s.started = true;
     const int32_t index = kPreferences - kFirstKind;
-    return createFolders(s.overridden[index] ? s.overrides[index] : preferences);
+    // A preferences folder that cannot be made stays unset.
+    const bool present = !preferences.empty() && createFolders(preferences);
+    s.folders[index] = present ? preferences : std::string();
+    return s.overridden[index] ? createFolders(s.overrides[index]) : present;
 }
 
 void PlatformFolders::stop()

@@ -7,8 +7,8 @@
 //     only), else ~/.config, followed by the application's name; start
 //     creates it when missing
 //   2 the temporary folder: $TMPDIR (an absolute value only), else /tmp
-//   3 the bundle's "Contents" folder: two levels above the shared object
-//     that holds this code, found with dladdr
+//   3 the bundle's "Contents" folder: the one the start-up is given, else
+//     two levels above the shared object that holds this code (dladdr)
 //   4 a fourth folder the platform leaves empty ("")
 // Any other kind has no folder ("").
 //
@@ -35,6 +35,11 @@ public:
     // preferences folder with its missing parents; the result tells whether
     // it is present afterwards. Starting again refills the folders.
     static bool start(const char* applicationName);
+    // The same with the bundle's "Contents" folder as the program found it
+    // ("" when it knows no bundle) instead of the one around this code. An
+    // empty or null name leaves the preferences folder unset (false), as
+    // does a preferences folder that cannot be made.
+    static bool start(const char* applicationName, const std::string& bundleContents);
     // The platform counts as not started; the folders are forgotten.
     static void stop();
     static bool isStarted();

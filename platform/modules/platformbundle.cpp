@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -27,6 +28,9 @@ struct Registry
 {
     std::mutex mutex;
     std::map<std::string, PlatformBundle*> bundles;
+    // Open resource maps: reference number -> the bundle's Resources folder.
+    std::map<int16_t, std::string> resourceMaps;
+    int16_t lastResourceMap = 0;
 };
 
 Registry& registry()
@@ -223,12 +227,64 @@ void* getFunctionPointer(PlatformBundleRef bundle, const char* name)
     return bundle->handle ? dlsym(bundle->handle, name) : nullptr;
 }
 
-int16_t openResourceMap(PlatformBundleRef)
+int16_t openResourceMap(PlatformBundleRef bundle)
 {
+    if (!bundle)
+        return 0;
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    // The next number not in use, 1 to 32767.
+    for (int32_t tried = 0; tried < 32767; ++tried)
+    {
+        r.lastResourceMap = int16_t(r.lastResourceMap == 32767 ? 1 : r.lastResourceMap + 1);
+        if (r.resourceMaps.emplace(r.lastResourceMap, bundle->path + "/Contents/Resources").second)
+            return r.lastResourceMap;
+    }
     return 0;
 }
 
-void closeResourceMap(PlatformBundleRef, int16_t) {}
+void closeResourceMap(PlatformBundleRef, int16_t map)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.resourceMaps.erase(map);
+}
+
+std::string getResourceMapFolder(int16_t map)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto found = r.resourceMaps.find(map);
+    return found != r.resourceMaps.end() ? found->second : std::string();
+}
+
+std::string getResourceFile(const std::string& resourcesFolder, const char* type, int32_t id)
+{
+    if (resourcesFolder.empty() || id < 0 || !type || std::strlen(type) != 4)
+        return std::string();
+    // A type names one folder: no separator, no dot that could climb.
+    for (const char* c = type; *c; ++c)
+        if (*c == '/' || *c == '.' || static_cast<unsigned char>(*c) < 0x20)
+            return std::string();
+    return withoutTrailingSlashes(resourcesFolder) + "/" + type + "/" + std::to_string(id);
+}
+
+std::string getMainBundlePath()
+{
+    char* resolved = realpath("/proc/self/exe", nullptr);
+    if (!resolved)
+        return std::string();
+    std::string program(resolved);
+    std::free(resolved);
+    const size_t slash = program.find_last_of('/');
+    if (slash == std::string::npos)
+        return std::string();
+    const std::string folder = slash == 0 ? std::string("/") : program.substr(0, slash);
+    const std::string suffix = "/Contents/Linux";
+    if (folder.size() > suffix.size() && folder.compare(folder.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return folder.substr(0, folder.size() - suffix.size());
+    return folder;
+}
 
 void* addImage(const char* pathOrName)
 {

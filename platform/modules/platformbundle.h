@@ -52,10 +52,24 @@ bool isExecutableLoaded(PlatformBundleRef bundle);
 // The exported function name of the loaded executable, or null.
 void* getFunctionPointer(PlatformBundleRef bundle, const char* name);
 
-// Bundles here carry no resource map: opening answers 0 (no map), closing
-// does nothing.
+// A bundle's resource map stands for its numbered resources, kept one file
+// each at Contents/Resources/<type>/<id> (the four-character type, the id in
+// decimal). Opening answers a reference number of 1 or more, or 0 (no map)
+// for a null bundle; closing forgets the number (nothing for 0 or an
+// unknown one).
 int16_t openResourceMap(PlatformBundleRef bundle);
 void closeResourceMap(PlatformBundleRef bundle, int16_t map);
+// The Resources folder of an open map; "" for 0 or an unknown number.
+std::string getResourceMapFolder(int16_t map);
+// The file of the resource of type and id in a bundle's Resources folder;
+// "" for an empty folder, a negative id or a type that is no four plain
+// characters.
+std::string getResourceFile(const std::string& resourcesFolder, const char* type, int32_t id);
+
+// The running program's own bundle: <bundle> when the program lies at
+// <bundle>/Contents/Linux/<name>, else the program's own folder; "" when
+// the program's file cannot be told.
+std::string getMainBundlePath();
 
 // Opens a shared object by path or name (the loader's search rules apply to
 // a name without '/'); null, instead of stopping the process, when it

@@ -53,7 +53,16 @@ TEST_F(PlatformBundleTest, OneBundlePerFolderLoadedByRetainCount)
     EXPECT_NE(platformbundle::getFunctionPointer(first, "bundleEntry"), nullptr);
     EXPECT_NE(platformbundle::getFunctionPointer(first, "GetPluginFactory"), nullptr);
     EXPECT_EQ(platformbundle::getFunctionPointer(first, "noSuchEntry"), nullptr);
-    EXPECT_EQ(platformbundle::openResourceMap(first), 0);
+    // The resource map stands for the bundle's Resources folder until closed.
+    const int16_t map = platformbundle::openResourceMap(first);
+    EXPECT_GT(map, 0);
+    const int16_t other = platformbundle::openResourceMap(second);
+    EXPECT_NE(other, map);
+    platformbundle::closeResourceMap(second, other);
+    EXPECT_EQ(platformbundle::getResourceMapFolder(map), (bundle / "Contents" / "Resources").string());
+    platformbundle::closeResourceMap(first, map);
+    EXPECT_EQ(platformbundle::getResourceMapFolder(map), "");
+    EXPECT_EQ(platformbundle::openResourceMap(nullptr), 0);
 
     platformbundle::release(second);
     EXPECT_EQ(platformbundle::getRetainCount(first), 1);
@@ -134,6 +143,30 @@ TEST_F(PlatformBundleTest, ImagesByPathAndTheImageOfAnAddress)
     // This code lies in the test program.
     EXPECT_EQ(platformbundle::getImagePathOf(reinterpret_cast<const void*>(&platformbundle::create)),
               fs::canonical("/proc/self/exe").string());
+}
+
+TEST(PlatformBundleResources, ResourceFilesAndTheMainBundle)
+{
+    const struct
+    {
+        const char* folder;
+        const char* type;
+        int32_t id;
+        const char* file;
+    } cases[] = {
+        {"/b/Contents/Resources", "TEXT", 128, "/b/Contents/Resources/TEXT/128"},
+        {"/b/Contents/Resources/", "DATA", 0, "/b/Contents/Resources/DATA/0"},
+        {"/b/Contents/Resources", "TEXT", -1, ""},
+        {"", "TEXT", 1, ""},
+        {"/b/Contents/Resources", "TXT", 1, ""},
+        {"/b/Contents/Resources", "../x", 1, ""},
+        {"/b/Contents/Resources", nullptr, 1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platformbundle::getResourceFile(c.folder, c.type, c.id), c.file) << c.folder << " " << c.id;
+
+    // The test program lies in a plain folder: that folder is its bundle.
+    EXPECT_EQ(platformbundle::getMainBundlePath(), fs::canonical("/proc/self/exe").parent_path().string());
 }
 
 TEST(PlatformSupportFolders, LocalAndUserDomains)

@@ -95,6 +95,27 @@ TEST_F(PlatformFoldersTest, StartFillsTheFoldersFromTheEnvironment)
     EXPECT_FALSE(PlatformFolders::isStarted());
 }
 
+TEST_F(PlatformFoldersTest, TheProgramsStartGivesTheBundleAndLeavesAMissingPreferencesFolderUnset)
+{
+    ScopedEnv config("XDG_CONFIG_HOME", scratch.at("config"));
+    EXPECT_TRUE(PlatformFolders::start("App", "/opt/Orvelune.component/Contents/"));
+    EXPECT_EQ(PlatformFolders::getFolder(PlatformFolders::kBundleContents), "/opt/Orvelune.component/Contents");
+    EXPECT_EQ(PlatformFolders::getBundleName(), "Orvelune");
+    EXPECT_EQ(PlatformFolders::getFolder(PlatformFolders::kPreferences), scratch.at("config/App"));
+
+    // No name, or a folder that cannot be made (a file stands in its way):
+    // the preferences stay unset, the rest is filled.
+    writeFile(scratch.at("config/Blocked"), "a file");
+    for (const char* name : {"", "Blocked"})
+    {
+        EXPECT_FALSE(PlatformFolders::start(name, "")) << name;
+        EXPECT_TRUE(PlatformFolders::isStarted());
+        EXPECT_EQ(PlatformFolders::getFolder(PlatformFolders::kPreferences), "") << name;
+        EXPECT_EQ(PlatformFolders::getFolder(PlatformFolders::kBundleContents), "");
+        EXPECT_FALSE(PlatformFolders::getFolder(PlatformFolders::kTemporary).empty());
+    }
+}
+
 TEST_F(PlatformFoldersTest, OverridesWinUntilRemoved)
 {
     ScopedEnv config("XDG_CONFIG_HOME", scratch.at("config"));
@@ -109,7 +130,7 @@ TEST_F(PlatformFoldersTest, BundleContentsLieTwoLevelsAboveTheSharedObject)
 {
     // The test program stands in for <bundle>/Contents/Linux/<name>.so.
     const fs::path program = fs::canonical("/proc/self/exe");
-    EXPECT_EQ(PlatformFolders::findBundleContents(reinterpret_cast<const void*>(&PlatformFolders::start)),
+    EXPECT_EQ(PlatformFolders::findBundleContents(reinterpret_cast<const void*>(&PlatformFolders::findBundleContents)),
               program.parent_path().parent_path().string());
     EXPECT_EQ(PlatformFolders::findBundleContents(nullptr), "");
 }

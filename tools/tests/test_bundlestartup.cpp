@@ -1,8 +1,9 @@
 // The built bundle's process-wide start-up as a host triggers it: opening
 // the first instance through the entry raises the open-files limit (never
-// lowering it), and the bundle can be closed, unloaded, loaded and opened
-// again. Each case runs in a child process of its own, which loads the
-// bundle and keeps the limits it ends with.
+// lowering it), finds the settings folder in the user's preferences, where
+// closing writes the settings file, and the bundle can be closed, unloaded,
+// loaded and opened again. Each case runs in a child process of its own,
+// which loads the bundle and keeps the limits it ends with.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/audiounit/audiounitcalls.h"
@@ -112,6 +115,27 @@ TEST(OrveluneBundleStartUp, TheBundleOpensAgainAfterItWasUnloaded)
                                    platformbundle::unloadExecutable(bundle);
                                    if (!openAndCloseInstance(bundle))
                                        return 4;
+                                   platformbundle::release(bundle);
+                                   return 0;
+                               });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(OrveluneBundleStartUp, ClosingWritesTheSettingsFileIntoTheFolderNamedAfterTheApplication)
+{
+    orvtest::TempFolder scratch;
+    const std::string config = scratch.at("config");
+    const std::string settings = config + "/Orvelune 2";
+    const int status = inChild(config,
+                               [&]
+                               {
+                                   PlatformBundleRef bundle = platformbundle::create(kBundleFolder.c_str());
+                                   if (!bundle || !openAndCloseInstance(bundle))
+                                       return 3;
+                                   // Closing the last instance wrote the settings.
+                                   if (!std::filesystem::is_regular_file(settings + "/Defaults.xml"))
+                                       return 4;
+                                   platformbundle::unloadExecutable(bundle);
                                    platformbundle::release(bundle);
                                    return 0;
                                });

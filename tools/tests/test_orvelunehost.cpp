@@ -24,6 +24,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -79,14 +80,38 @@ public:
         config.reset();
         folder.reset();
     }
+    // The plug-in's own settings folder in that configuration, "" before
+    // the set-up.
+    std::string pluginSettings() const { return folder ? folder->at("Orvelune 2") : std::string(); }
 
 private:
     std::unique_ptr<orvtest::TempFolder> folder;
     std::unique_ptr<orvtest::ScopedEnv> config;
 };
 
-[[maybe_unused]] testing::Environment* const pianoContentRecorded =
-    testing::AddGlobalTestEnvironment(new PianoContentRecorded);
+PianoContentRecorded* const pianoContentRecorded = []
+{
+    auto* environment = new PianoContentRecorded;
+    testing::AddGlobalTestEnvironment(environment);
+    return environment;
+}();
+
+// The programs keep the plug-in's settings beside the content records, as
+// the plug-in does: each test starts without them, as a first run does,
+// whatever ran before it.
+class FreshPluginSettings : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        const std::string settings = pianoContentRecorded->pluginSettings();
+        std::error_code failure;
+        if (!settings.empty())
+            fs::remove_all(settings, failure);
+    }
+};
+
+[[maybe_unused]] const bool freshPluginSettingsListened =
+    (testing::UnitTest::GetInstance()->listeners().Append(new FreshPluginSettings), true);
 
 std::string makeMidi(const orvtest::TempFolder& folder, const std::string& name)
 {
@@ -1343,6 +1368,9 @@ TEST(OrveluneHost, NothingToPlayOrAnInputAsOutputEndsWithOneLineAndNoOutput)
         std::unique_ptr<orvtest::ScopedEnv> config;
         if (c.setup != kBuilt)
             config = std::make_unique<orvtest::ScopedEnv>("XDG_CONFIG_HOME", folder.at("config").c_str());
+        // The plug-in keeps its own settings beside the content records:
+        // each case starts with none, as a first run does.
+        fs::remove_all(folder.at("config/Orvelune 2"));
         std::vector<std::string> arguments = {"--bundle", kBundle};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const hosttest::Outcome outcome = hosttest::run(kHost, arguments);

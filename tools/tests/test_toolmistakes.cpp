@@ -486,7 +486,11 @@ TEST(OrveluneHostOutputs, EveryFileTheRenderReadsIsRefusedAndADamagedArchiveName
     std::fill(damaged.begin() + long(damaged.size() / 2), damaged.begin() + long(damaged.size() / 2) + 200000, 'Z');
     fs::create_directories(folder.at("damaged"));
     writeFile(folder.at("damaged/Orvelune Grand Bright.zov"), damaged);
-    recordArchives(folder.at("damagedconfig"), {built[0], folder.at("damaged/Orvelune Grand Bright.zov")});
+    // This render gets as far as the library's start-up, which keeps the
+    // plug-in's own settings in its folder below the records: outside the
+    // folder that must stay untouched.
+    orvtest::TempFolder settings;
+    recordArchives(settings.at("config"), {built[0], folder.at("damaged/Orvelune Grand Bright.zov")});
 
     const auto input = [](const std::string& name)
     { return "orvelune-host: " + name + ": is also an input file: choose another output\n"; };
@@ -513,7 +517,7 @@ TEST(OrveluneHostOutputs, EveryFileTheRenderReadsIsRefusedAndADamagedArchiveName
          folder.at("rec3")},
         {"an archive damaged inside its sample data", &kHostTool, render("D", "out.wav"), 1,
          "orvelune-host: " + folder.at("damaged/Orvelune Grand Bright.zov") + ": damaged, or not a content archive",
-         true, folder.at("damagedconfig")},
+         true, settings.at("config")},
         // "-" with standard output sent into an input by the shell, as
         // `cat f >> f` is refused.
         {"standard output appended to the MIDI file",

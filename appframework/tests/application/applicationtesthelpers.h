@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of the stand-alone application object share: one display,
 // the scripted input source on the manual clock, scripted file dialogs and
-// alerts, a preferences folder of the test's own, a file system that can
+// alerts, a settings folder of the test's own, a file system that can
 // refuse writes into one folder or every rename, a document class that
 // archives a text, and an application that reports a chosen active document.
 
@@ -30,7 +30,6 @@
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminputscript.h"
-#include "platform/files/platformfolders.h"
 #include "platform/menus/platformmenus.h"
 #include "platform/windows/platformscreens.h"
 #include "testsupport/scopedenv.h"
@@ -118,9 +117,6 @@ protected:
         ASSERT_TRUE(scratch.isValid());
         PlatformEventLoop::reset();
         PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
-        std::filesystem::create_directories(scratch.at("prefs"));
-        ASSERT_TRUE(PlatformFolders::start("OrveluneTests"));
-        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, scratch.at("prefs").c_str());
         PlatformClock::setManual(true);
         PlatformClock::setManualNanos(1000000000ull);
         GRecentDocumentPaths::getGlobal().removeAllPaths();
@@ -138,8 +134,6 @@ protected:
             for (const char* group : {GApplication::kDefaultsGroup, "Default Paths"})
                 pool->removeGroup(group, 0);
         PlatformClock::setManual(false);
-        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
-        PlatformFolders::stop();
         PlatformEventLoop::reset();
     }
 
@@ -171,6 +165,7 @@ protected:
     }
 
     orvtest::TempFolder scratch;
+    // The application's start-up keeps its settings in "config/Orvelune".
     orvtest::ScopedEnv config{"XDG_CONFIG_HOME", scratch.at("config").c_str()};
     FixtureFonts fonts;
     FaultyFileSystem files;  // installs itself as the program-wide one

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "appframework/application/iapplicationservices.h"
+#include "appframework/commandeditor/gcommandeditor.h"
 #include "appframework/editing/geditcontroller.h"
 #include "appframework/standalone/gopendocumentoptions.h"
 #include "appframework/tests/application/applicationtesthelpers.h"
@@ -22,6 +23,8 @@
 #include "gui/commands/gcommand.h"
 #include "gui/commands/gcommandmanager.h"
 #include "gui/commands/gexecutor.h"
+#include "gui/dialogs/umodaldialog.h"
+#include "gui/keys/ukeycode.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenubar.h"
@@ -312,10 +315,9 @@ TEST_F(ApplicationObjectTest, FileCommandsAnswerAsTheCommandFrameworkExpects)
     };
     // Without an active document the document commands decline.
     const Case cases[] = {
-        {"File", "New", 1},         {"File", "Save", -1},        {"File", "Save New Version", -1},
-        {"File", "Save As", -1},    {"File", "Revert", -1},      {"File", "Close", -1},
-        {"File", "Preferences", 1}, {"File", "Key Commands", 1}, {"Edit", "Redo", 1},
-        {"File", "Unknown", 0},     {"Browser", "New", 0},
+        {"File", "New", 1},     {"File", "Save", -1},  {"File", "Save New Version", -1}, {"File", "Save As", -1},
+        {"File", "Revert", -1}, {"File", "Close", -1}, {"File", "Preferences", 1},       {"Edit", "Redo", 1},
+        {"File", "Unknown", 0}, {"Browser", "New", 0},
     };
     for (const Case& c : cases)
     {
@@ -326,6 +328,36 @@ TEST_F(ApplicationObjectTest, FileCommandsAnswerAsTheCommandFrameworkExpects)
     EXPECT_FALSE(UController::get()->isQuitting());
     EXPECT_EQ(command(application, "File", "Quit"), 1);
     EXPECT_TRUE(UController::get()->isQuitting());
+    release(application);
+}
+
+TEST_F(ApplicationObjectTest, KeyCommandsOpensTheKeyCommandEditorModally)
+{
+    TestApplication* application = make(1);
+    EXPECT_EQ(command(application, "File", "Key Commands", false), 1);
+    EXPECT_EQ(UDesktop::get()->getFrontModalWindow(), nullptr) << "CanInterpret opens nothing";
+
+    // While the editor runs, its window is the front modal window; Escape
+    // closes it.
+    struct Seen
+    {
+        bool editor = false;
+    } seen;
+    PlatformEventLoop::installTimer(
+        0.02, 0,
+        [](uint64_t, void* data)
+        {
+            auto* editor = cmCast<GCommandEditor>(UDesktop::get()->getFrontModalWindow());
+            static_cast<Seen*>(data)->editor = editor != nullptr;
+            if (editor)
+                editor->onKeyDown(UKeyCode(27, UModalDialog::kEscapeKey, 0));
+        },
+        &seen);
+    EXPECT_EQ(command(application, "File", "Key Commands"), 1);
+    EXPECT_TRUE(seen.editor);
+    EXPECT_EQ(UDesktop::get()->getFrontModalWindow(), nullptr);
+    // The editor built in code disposes of itself through a posted message.
+    FMessenger::getGlobal()->dispatchPosted();
     release(application);
 }
 

@@ -283,8 +283,8 @@ TEST_F(ApplicationSettingsTest, SendingNeedsEnoughActionsRenamesTheFileAndMailsI
     GHTMLBrowser::getInstance()->setURLHandler(&opener);
     GApplication* application = make(1);
     application->setUsageProfiling(true);
-    const std::string sent = scratch.at("prefs/Sent Usage Profile.xml");
-    const std::string profile = scratch.at("prefs/Usage Profile.xml");
+    const std::string sent = scratch.at("config/Orvelune/Sent Usage Profile.xml");
+    const std::string profile = scratch.at("config/Orvelune/Usage Profile.xml");
 
     // 5 profiles of 3 actions: the alert says 20, nothing changes.
     for (const char* name : {"A", "B", "C", "D", "E"})
@@ -304,7 +304,7 @@ TEST_F(ApplicationSettingsTest, SendingNeedsEnoughActionsRenamesTheFileAndMailsI
     EXPECT_TRUE(opener.opened.empty());
 
     files.refuseRenames = false;
-    file("prefs/Sent Usage Profile.xml", "old");
+    file("config/Orvelune/Sent Usage Profile.xml", "old");
     application->sendUsageProfile();
     EXPECT_TRUE(application->getUsageProfiles().isEmpty());
     EXPECT_NE(readAll(sent).find("-//B//-4"), std::string::npos);

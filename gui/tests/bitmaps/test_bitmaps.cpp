@@ -6,7 +6,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
+#include "base/object/cmref.h"
 #include "gui/bitmaps/ubitmapimp.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/uoffscreen.h"
@@ -15,6 +17,7 @@
 #include "gui/drawing/ushadow.h"
 #include "gui/tests/bitmaps/pixeltesthelpers.h"
 #include "io/paths/ipath.h"
+#include "platform/graphics/platformimage.h"
 
 namespace
 {
@@ -211,6 +214,41 @@ TEST(DIBitmap, MaskColourMakesItsPixelsTransparent)
     bitmap.setMaskColor(UColor::UColorFromRGB24(0xFF00FF));
     EXPECT_EQ(pixelAt(bitmap, 0, 0), PlatformPixels::make(255, 0x10, 0x20, 0x30));
     EXPECT_EQ(pixelAt(bitmap, 1, 0), 0u);
+}
+
+TEST(DIBitmap, SetFromImageTakesTheImagesSizeAndPremultipliedPixels)
+{
+    // A 3 x 2 image: opaque red, half-transparent green (premultiplied),
+    // transparent; then blue, white and a quarter-opaque grey.
+    const uint32_t image[6] = {
+        PlatformPixels::make(255, 255, 0, 0),     PlatformPixels::make(128, 0, 128, 0),
+        PlatformPixels::make(0, 0, 0, 0),         PlatformPixels::make(255, 0, 0, 255),
+        PlatformPixels::make(255, 255, 255, 255), PlatformPixels::make(64, 32, 32, 32),
+    };
+    std::vector<uint32_t> source(image, image + 6);
+    CmRef<PlatformImage> picture = CmRef<PlatformImage>::adopt(
+        PlatformImage::createOverPixels(reinterpret_cast<uint8_t*>(source.data()), 3, 2, 3 * 4));
+    ASSERT_NE(picture, nullptr);
+
+    UDIBitmap bitmap(UPoint(10, 10), 32);
+    ASSERT_NE(bitmap.getData(), nullptr);
+    ASSERT_TRUE(bitmap.setFromImage(picture.get()));
+    EXPECT_EQ(bitmap.getWidth(), 3);
+    EXPECT_EQ(bitmap.getHeight(), 2);
+    EXPECT_EQ(bitmap.getDepth(), 32);
+    EXPECT_EQ(bitmap.getRowBytes(), 64);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+            EXPECT_EQ(pixelAt(bitmap, x, y), image[y * 3 + x]) << x << ", " << y;
+    // The image is built anew from the new pixels.
+    auto* built = static_cast<PlatformImage*>(bitmap.getData());
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->getWidth(), 3);
+
+    EXPECT_FALSE(bitmap.setFromImage(nullptr));
+    EXPECT_FALSE(bitmap.hasPixels());
+    EXPECT_EQ(bitmap.getPalette(), nullptr);
+    EXPECT_EQ(bitmap.getPaletteSize(), 0);
 }
 
 TEST(DIBitmap, RotateByZeroCopiesAndKeepsUncoveredPixels)

@@ -174,34 +174,21 @@ TEST_F(ControllerTest, ADestroyedIdleViewLeavesTheIdleList)
     controller->setIdleView(destroyer.get(), false);
 }
 
-namespace
-{
-
-std::vector<FTypes::Point> routedMoves;
-void recordMove(const FTypes::Point& where)
-{
-    routedMoves.push_back(where);
-}
-
-}  // namespace
-
 TEST_F(ControllerTest, MouseMovesAreSynthesisedOnlyWhenNothingHoldsTheMouse)
 {
-    UController::MouseMoveRoute previous = UController::setMouseMoveRoute(&recordMove);
-    routedMoves.clear();
+    // The idle pass keeps the pointer it routed as the last mouse position.
     struct Step
     {
         int32_t x, y;
         bool tracking, waitCursor;
-        size_t routed;
+        int32_t routedX;
     };
     const Step steps[] = {
-        {0, 0, false, false, 0},    // not moved
-        {10, 20, true, false, 0},   // a view tracks the mouse
-        {10, 20, false, true, 0},   // the wait cursor shows
-        {10, 20, false, false, 1},  // routed once the conditions end
-        {10, 20, false, false, 1},  // not moved again
-        {11, 20, false, false, 2},
+        {0, 0, false, false, 0},     // not moved
+        {10, 20, true, false, 0},    // a view tracks the mouse
+        {10, 20, false, true, 0},    // the wait cursor shows
+        {10, 20, false, false, 10},  // routed once the conditions end
+        {11, 20, false, false, 11},
     };
     for (const Step& step : steps)
     {
@@ -213,11 +200,9 @@ TEST_F(ControllerTest, MouseMovesAreSynthesisedOnlyWhenNothingHoldsTheMouse)
         controller->setWaitCursor(step.waitCursor);
         advanceTicks(1);
         controller->idle();
-        EXPECT_EQ(routedMoves.size(), step.routed) << step.x << (step.tracking ? " tracking" : "");
+        EXPECT_EQ(controller->getLastMousePosition().x, step.routedX) << step.x << (step.tracking ? " tracking" : "");
     }
-    EXPECT_EQ(routedMoves.back().x, 11);
-    EXPECT_EQ(routedMoves.back().y, 20);
-    UController::setMouseMoveRoute(previous);
+    EXPECT_EQ(controller->getLastMousePosition().y, 20);
 }
 
 TEST_F(ControllerTest, WaitCursorScopesSwitchOnlyWhatDiffersAndRestoreIt)

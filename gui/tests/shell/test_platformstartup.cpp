@@ -1,25 +1,44 @@
 // What the toolkit's start-up gives the platform controller and the
 // components it hosts: the standard fonts, the controller's interfaces in
-// their published slot order, and an event pump for long operations that
-// draws and leaves clicks and keys queued. Each case starts the toolkit as
-// the plug-in does.
+// their published slot order, an event pump for long operations that draws
+// and leaves clicks and keys queued, an idle pass that moves the mouse from
+// view to view, and the windows' context menus and Window-menu entries.
+// Each case starts the toolkit as the plug-in does, with nothing installed
+// by the test.
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/hostclasses/fhostclasses.h"
+#include "base/messaging/fmessage.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/events/ucarboneventhandler.h"
+#include "gui/menus/ucommandmenuitem.h"
+#include "gui/menus/ucontextmenu.h"
+#include "gui/menus/umenubar.h"
+#include "gui/menus/uwindowsmenu.h"
 #include "gui/fonts/ufont.h"
 #include "gui/fonts/ufontmetrics.h"
 #include "gui/fonts/ufonttable.h"
 #include "gui/shell/iplatform.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/events/eventtesthelpers.h"
+#include "gui/tests/menus/menutesthelpers.h"
 #include "gui/tests/startup/toolkitplatform.h"
+#include "gui/tests/windows/windowtesthelpers.h"
 #include "gui/views/uview.h"
+#include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
+#include "gui/windows/uwindow.h"
+#include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
+#include "platform/events/platformeventtarget.h"
 #include "platform/events/platforminput.h"
+#include "platform/windows/platformwindow.h"
 
 namespace
 {
@@ -184,6 +203,189 @@ TEST_F(PlatformStartUpTest, ProcessEventsPumpsDrawingAndLeavesAClickForTheLoopTh
     UCarbonEventHandler::get()->dispatchNextEvent();
     EXPECT_EQ(view->clicks, 1);
     window->dispose();
+}
+
+// Notes the mouse entering and leaving it.
+class HoverView : public UView
+{
+public:
+    HoverView(const FTypes::Rect& frame, const char* name, std::vector<std::string>& log)
+        : UView(frame), label(name), log(log)
+    {
+    }
+    bool onMouseEnter(const FTypes::Point&) override
+    {
+        log.push_back(label + " enter");
+        return true;
+    }
+    bool onMouseLeave(const FTypes::Point&) override
+    {
+        log.push_back(label + " leave");
+        return true;
+    }
+
+private:
+    std::string label;
+    std::vector<std::string>& log;
+};
+
+TEST_F(PlatformStartUpTest, TheIdlePassMovesTheMouseFromViewToView)
+{
+    UDocWindow* window = new UDocWindow(FTypes::Rect(40, 60, 240, 160), 0, "hover");
+    window->show();
+    std::vector<std::string> log;
+    UView* a = new HoverView(FTypes::Rect(10, 10, 60, 60), "A", log);
+    UView* b = new HoverView(FTypes::Rect(100, 10, 150, 60), "B", log);
+    window->addChild(a);
+    window->addChild(b);
+
+    // The pointer moves without a mouse event: only the idle passes see it.
+    for (UView* view : {a, b})
+    {
+        pointerOver(view);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            PlatformClock::setManualNanos(PlatformClock::nowNanos() + 20000000ull);
+            controller->idle();
+        }
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"A enter", "A leave", "B enter"}));
+    window->dispose();
+}
+
+TEST_F(PlatformStartUpTest, TheIdlePassActivatesTheWindowLeftInFrontOnce)
+{
+    UDocWindow* back = new UDocWindow(FTypes::Rect(40, 60, 240, 160), 0, "back");
+    back->show();
+    TestController log;
+    back->setController(&log);
+    UDocWindow* front = new UDocWindow(FTypes::Rect(80, 100, 280, 200), 0, "front");
+    front->show();
+    back->getNativeWindow()->setHilited(false);
+    log.names.clear();
+
+    // The front window goes: the next pass shows the one behind as active
+    // and makes it the active window; another pass for the same plane
+    // leaves an active window alone.
+    front->dispose();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (pass == 1)
+            controller->setPendingActivation(UDesktop::kTopPlane);
+        PlatformClock::setManualNanos(PlatformClock::nowNanos() + 20000000ull);
+        controller->idle();
+        EXPECT_TRUE(back->getNativeWindow()->isHilited()) << pass;
+        EXPECT_EQ(UWindow::getActiveWindow(), back) << pass;
+        EXPECT_EQ(log.names, std::vector<std::string>{"MsgWindowOnActivate"}) << pass;
+    }
+    back->setController(nullptr);
+    back->dispose();
+}
+
+TEST_F(PlatformStartUpTest, WhileAProgressRunsEachIdlePassHandlesOneEventForItsDialog)
+{
+    for (bool progress : {false, true})
+    {
+        SCOPED_TRACE(progress);
+        if (progress)
+        {
+            ASSERT_EQ(controller->beginProgress("Working"), kResultOk);
+        }
+        // What the progress dialog's showing queued goes first.
+        PlatformEvent left;
+        while (PlatformEventLoop::receiveNextEvent({}, 0, left, true) == kPlatformEventNoErr)
+        {
+        }
+        PlatformEvent event(platformFourCC("appl"), 1);
+        event.setTarget(&PlatformEventTarget::application());
+        PlatformEventLoop::postEvent(event);
+        PlatformEventLoop::postEvent(event);
+        PlatformClock::setManualNanos(PlatformClock::nowNanos() + 20000000ull);
+        controller->idle();
+        EXPECT_EQ(PlatformEventLoop::countEvents(), progress ? 1 : 2);
+        if (progress)
+        {
+            EXPECT_EQ(controller->endProgress(), kResultOk);
+        }
+    }
+}
+
+// Adds one item to the context menus it is asked for and logs what it gets.
+class MenuView : public UView
+{
+public:
+    explicit MenuView(const FTypes::Rect& frame) : UView(frame) {}
+    int32_t handleMessage(FMessage* message) override
+    {
+        if (message->isName("ContextMenu"))
+        {
+            if (auto* menu = cmCast<UContextMenu>(message->getObject("ContextMenu")))
+                menu->addCommandItem("Rename", kRenameTag, this);
+            return 0;
+        }
+        if (message->isName("MenuSelect"))
+            chosen.push_back(int32_t(message->getInt("Tag")));
+        return UView::handleMessage(message);
+    }
+    static constexpr int32_t kRenameTag = 7;
+    std::vector<int32_t> chosen;
+};
+
+TEST_F(PlatformStartUpTest, ASecondaryClickThatNothingTakesPopsUpTheViewsContextMenu)
+{
+    ScriptedMenuResponder responder;
+    UDocWindow* window = new UDocWindow(FTypes::Rect(40, 60, 240, 160), 0, "menus");
+    window->show();
+    MenuView* view = new MenuView(FTypes::Rect(10, 10, 60, 60));
+    window->addChild(view);
+    PlatformWindow* native = window->getNativeWindow();
+    ASSERT_NE(native, nullptr);
+
+    // The first item of the menu that pops up is chosen: the view's own.
+    responder.choose(1);
+    pointerOver(window, 30, 30);
+    for (uint32_t kind : {1u, 2u})
+    {
+        // The secondary button is down for the press and up for the release.
+        PlatformInputState input = PlatformInput::get();
+        input.buttons = kind == 1 ? 4 : 0;
+        PlatformInput::set(input);
+        PlatformEvent event = eventtest::eventAt("mous", kind, window, 30, 30);
+        event.set(UCarbonEventHandler::kMouseButtonParam, UCarbonEventHandler::kMouseButtonType, uint16_t(2));
+        event.setTarget(&native->getEventTarget());
+        PlatformEventLoop::postEvent(event);
+        UCarbonEventHandler::get()->dispatchNextEvent();
+    }
+    ASSERT_EQ(responder.requests.size(), 1u);
+    EXPECT_EQ(view->chosen, std::vector<int32_t>{MenuView::kRenameTag});
+    window->dispose();
+}
+
+TEST_F(PlatformStartUpTest, ABackWindowsWindowMenuEntryBringsItToTheFront)
+{
+    UDocWindow* back = new UDocWindow(FTypes::Rect(40, 60, 240, 160), 0, "back");
+    back->show();
+    UDocWindow* front = new UDocWindow(FTypes::Rect(80, 100, 280, 200), 0, "front");
+    front->show();
+    ASSERT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), front);
+
+    CmRef<UMenuBar> bar = CmRef<UMenuBar>::adopt(new UMenuBar);
+    ASSERT_TRUE(bar->createWindowMenu());
+    bar->addWindow(back);
+    bar->addWindow(front);
+    UMenu* menu = bar->getWindowMenu();
+    UMenuItem* entry = nullptr;
+    for (int32_t index = 0; index < menu->countItems(); ++index)
+        if (menu->getItem(index)->getTarget() == static_cast<CmObject*>(back))
+            entry = menu->getItem(index);
+    ASSERT_NE(entry, nullptr);
+    entry->select();
+    EXPECT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), back);
+
+    bar->removeWindow(front);
+    bar->removeWindow(back);
+    front->dispose();
+    back->dispose();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// The platform that a test's toolkit start-up stands on: preferences in a
-// scratch folder, one 1024 x 768 screen, the fixture fonts, the scripted
+// The platform that a test's toolkit start-up stands on (the start-up finds
+// the preferences in the test's scratch $XDG_CONFIG_HOME itself): one
+// 1024 x 768 screen, the fixture fonts, the scripted
 // input on the manual clock, the headless menus and AppleEvents, and an event
 // loop that is empty before and after the test. The schemes' control
 // creators, which the start-up registers for the rest of the process, are
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "gui/application/uapplication.h"
@@ -20,7 +20,6 @@
 #include "platform/events/platformappleevent.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminputscript.h"
-#include "platform/files/platformfolders.h"
 #include "platform/menus/platformmenus.h"
 #include "platform/windows/platformscreens.h"
 #include "testsupport/drawing/scopedcontrolcreators.h"
@@ -34,15 +33,8 @@ protected:
         ASSERT_TRUE(scratch.isValid());
         PlatformEventLoop::reset();
         PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
-        const std::string prefs = scratch.at("prefs");
-        std::filesystem::create_directories(prefs);
-        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, prefs.c_str());
     }
-    void TearDown() override
-    {
-        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
-        PlatformEventLoop::reset();
-    }
+    void TearDown() override { PlatformEventLoop::reset(); }
 
     orvtest::TempFolder scratch;
     FixtureFonts fonts;

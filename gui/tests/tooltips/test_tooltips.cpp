@@ -61,8 +61,15 @@ public:
         window->dispose();
         delete controller;
     }
-    // The pointer goes to the view's local point and the move is routed.
-    void move(UView* view, int32_t x = 5, int32_t y = 5) { controller->routeMouseMove(pointerOver(view, x, y)); }
+    // The pointer goes to the view's local point and the move is routed, as
+    // the event layer routes a mouse event: it records the pointer as the
+    // last mouse position, so the idle passes see no further move.
+    void move(UView* view, int32_t x = 5, int32_t y = 5)
+    {
+        const FTypes::Point where = pointerOver(view, x, y);
+        controller->setLastMousePosition(where);
+        controller->routeMouseMove(where);
+    }
     // The clock at ms milliseconds (in whole ticks), then an idle pass.
     void at(uint64_t ms)
     {

@@ -215,6 +215,13 @@ TEST(FNPathTest, SetFolderLocationNeedsTheStartedPlatform)
     EXPECT_FALSE(path.setFolderLocation(FNPath::kPreferencesFolder, "Blocked/Deeper", true));
     EXPECT_STREQ(path.getFolder(), (preferences + "/Blocked/Deeper").c_str());
 
+    // A preferences folder the platform did not find is no place at all,
+    // not the root folder.
+    PlatformFolders::setFolderOverride(FNPath::kPreferencesFolder, "");
+    FNPath unset = nativePath("/keep/file.txt");
+    EXPECT_FALSE(unset.setFolderLocation(FNPath::kPreferencesFolder, "Presets", true));
+    EXPECT_EQ(fullText(unset), "/keep/file.txt");
+
     EXPECT_TRUE(path.setFolderLocation(FNPath::kFourthFolder, nullptr, false));
     EXPECT_STREQ(path.getFolder(), "/");
     PlatformFolders::setFolderOverride(FNPath::kTemporaryFolder, scratch.path().c_str());

@@ -33,8 +33,10 @@
 #include "gui/progress/ualertdialog.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
+#include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/archiveformatdesc.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "io/resources/fresourcearchive.h"
 #include "platform/audiounit/audiounitcalls.h"
 #include "platform/audiounit/audiounittypes.h"
@@ -69,17 +71,14 @@ namespace
 constexpr uint32_t kBlock = 256;
 constexpr int32_t kBlocks = 24;
 
-// The instrument entry registered as a host does, settings in a scratch
-// folder; the library is shut down again after each case.
+// The instrument entry registered as a host does, the user's settings folder
+// in a scratch folder; the library is shut down again after each case.
 class LibraryStartUpTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(scratch.isValid());
-        fs::create_directories(scratch.at("Prefs"));
-        ASSERT_TRUE(PlatformFolders::start("OrveluneTests"));
-        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, scratch.at("Prefs").c_str());
         ComponentDescription description;
         description.componentType = kAudioUnitType_MusicDevice;
         description.componentSubType = kCPlugInViewSubType;
@@ -92,8 +91,6 @@ protected:
         if (isLibraryStarted())
             shutDownLibrary();
         EXPECT_EQ(UnregisterComponent(instrument), noErr);
-        PlatformFolders::stop();
-        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
     }
 
     ComponentInstance open()
@@ -219,6 +216,40 @@ TEST(LibraryBundle, TheBundleIsThreeFoldersAboveTheLibrary)
     };
     for (const auto& c : cases)
         EXPECT_EQ(bundleFolderOfImage(c.image), c.bundle) << c.image;
+}
+
+TEST_F(LibraryStartUpTest, TheStartUpFindsThePlatformsFoldersAndTheSettingsLastToTheNextStart)
+{
+    ASSERT_FALSE(PlatformFolders::isStarted());
+    ComponentInstance unit = open();
+    ASSERT_NE(unit, nullptr);
+    // The settings folder is named after the application's title; the
+    // bundle is the one the library's start-up found around its code.
+    const std::string settings = scratch.at("config/Orvelune 2");
+    EXPECT_EQ(PlatformFolders::getFolder(PlatformFolders::kPreferences), settings);
+    EXPECT_TRUE(fs::is_directory(settings));
+    EXPECT_EQ(PlatformFolders::getFolder(PlatformFolders::kBundleContents), getPluginBundleFolder() + "/Contents");
+    EXPECT_FALSE(PlatformFolders::getFolder(PlatformFolders::kTemporary).empty());
+    // The native file system's default folder (where folder selectors
+    // start) is the bundle's.
+    char folder[FNPath::kNativeSize];
+    FNFileSystem::getNative()->getDefaultFolder()->toNative(folder);
+    EXPECT_EQ(std::string(folder), getPluginBundleFolder() + "/Contents");
+    ASSERT_TRUE(FDefaultPool::get()->setInt("LibraryStartUpTest", "Kept", 42));
+    EXPECT_EQ(CloseComponent(unit), noErr);
+
+    // Closing writes the settings file; the platform's folders go with the
+    // toolkit.
+    shutDownLibrary();
+    EXPECT_TRUE(fs::is_regular_file(settings + "/Defaults.xml"));
+    EXPECT_FALSE(PlatformFolders::isStarted());
+
+    unit = open();
+    ASSERT_NE(unit, nullptr);
+    int32_t kept = 0;
+    EXPECT_TRUE(FDefaultPool::get()->getInt("LibraryStartUpTest", "Kept", &kept));
+    EXPECT_EQ(kept, 42);
+    EXPECT_EQ(CloseComponent(unit), noErr);
 }
 
 TEST_F(LibraryStartUpTest, TheFirstInstanceStartsTheServicesThatASecondOneShares)

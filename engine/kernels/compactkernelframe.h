@@ -226,7 +226,7 @@ public:
     static void endBlock(VstSamplerVoice& v, float position)
     {
         v.readPosition = position;
-        if (v.isStreamAtEnd() || v.ampEnvelope->isIdle())
+        if (v.streamDrained || v.ampEnvelope->isIdle())
             v.finish();
     }
 
@@ -326,7 +326,8 @@ private:
         {
             if (position >= v.blockLength)
             {
-                refill<Layout>(v, history);
+                if (!refill<Layout>(v, history))
+                    break;
                 position -= v.blockLength;
             }
             if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
@@ -464,7 +465,8 @@ private:
         {
             if (position >= blockLength)
             {
-                refill<Layout>(v, history);
+                if (!refill<Layout>(v, history))
+                    break;
                 buffer = v.readBuffer;
                 position -= blockLength;
             }
@@ -598,9 +600,9 @@ private:
     }
 
     template<class Layout>
-    static void refill(VstSamplerVoice& v, int32_t history)
+    static bool refill(VstSamplerVoice& v, int32_t history)
     {
-        refillRing(v, history, Layout::kFloatsPerFrame);
+        return refillRing(v, history, Layout::kFloatsPerFrame);
     }
 
     static void targetGains(VstSamplerVoice& v) { setTargetGains<Policy>(v); }

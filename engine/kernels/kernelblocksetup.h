@@ -113,14 +113,25 @@ inline void startAmpEnvelope(VstSamplerVoice& v, float* amp, int frames)
 }
 
 // Moves the last history frames of stride floats to the front of the ring and
-// reads the next blockFrames frames behind them.
-inline void refillRing(VstSamplerVoice& v, int32_t history, int32_t stride)
+// reads the next blockFrames frames behind them. After its stream has ended
+// a voice still plays what its ring holds; a refill that leaves the whole
+// ring silent drains it: from this frame on it would play nothing but its
+// anti-denormal offset. refillRing then sets streamDrained and answers false,
+// and the kernel stops on this frame and finishes the voice after its loop,
+// so that the voice ends on a frame of its own time, not with the render
+// call in which its stream ended.
+[[nodiscard]] inline bool refillRing(VstSamplerVoice& v, int32_t history, int32_t stride)
 {
     const int32_t frames = v.blockFrames;
     v.streamStart += frames;
     for (int32_t n = 0; n < history * stride; ++n)
         v.readBuffer[n] = v.readBuffer[frames * stride + n];
     v.stream->read(v.accessor, v.readBuffer + history * stride, v.streamStart, frames);
+    if (!v.isStreamAtEnd() ||
+        std::any_of(v.readBuffer, v.readBuffer + (history + frames) * stride, [](float x) { return x != 0.0f; }))
+        return true;
+    v.streamDrained = true;
+    return false;
 }
 
 // The gains the slew moves towards: the two volume rows (offset by 1) times
@@ -163,7 +174,7 @@ struct SteadyLocals
 
     void end(VstSamplerVoice& v, const float* amp, int frames) const
     {
-        if (amp != nullptr)
+        if (amp != nullptr && frames > 0)
             v.sources[13] = amp[frames - 1];
         v.slewedGainLeft = slewedLeft;
         v.slewedGainRight = slewedRight;

@@ -296,7 +296,7 @@ public:
                 if (g.filterEnvelopeOn)
                     v.sources[12] = g.filterEnvelope[frames - 1];
                 v.readPosition = g.position;
-                if (v.isStreamAtEnd() || v.ampEnvelope->isIdle())
+                if (v.streamDrained || v.ampEnvelope->isIdle())
                     v.finish();
             });
     }
@@ -348,7 +348,8 @@ public:
         {
             if (position >= v.blockLength)
             {
-                refill(v, history, channels);
+                if (!refill(v, history, channels))
+                    break;
                 position -= v.blockLength;
             }
             const int32_t i = int32_t(position);
@@ -422,7 +423,7 @@ public:
                 position += v.blockIncrement;
         }
         v.readPosition = position;
-        if (v.isStreamAtEnd() || v.ampEnvelope->isIdle())
+        if (v.streamDrained || v.ampEnvelope->isIdle())
             v.finish();
     }
 
@@ -506,7 +507,8 @@ private:
             }
             if (position >= blockLength)
             {
-                refill(v, history, Layout::kChannels);
+                if (!refill(v, history, Layout::kChannels))
+                    break;
                 buffer = v.readBuffer;
                 position -= blockLength;
             }
@@ -573,7 +575,7 @@ private:
         lfo.renderBlock(out, frames);
     }
 
-    static void refill(VstSamplerVoice& v, int32_t history, int32_t stride) { refillRing(v, history, stride); }
+    static bool refill(VstSamplerVoice& v, int32_t history, int32_t stride) { return refillRing(v, history, stride); }
 
     static void targetGains(VstSamplerVoice& v) { setTargetGains<Policy>(v); }
 

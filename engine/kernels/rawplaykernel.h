@@ -97,7 +97,7 @@ public:
         else if (channels == 2)
             position = sampleLoop<2>(v, position, frames, envelope, left, right);
         v.readPosition = position;
-        if (v.isStreamAtEnd() || v.ampEnvelope->isIdle())
+        if (v.streamDrained || v.ampEnvelope->isIdle())
             v.finish();
     }
 
@@ -113,11 +113,8 @@ private:
         {
             if (position >= v.blockLength)
             {
-                const int32_t block = v.blockFrames;
-                v.streamStart += block;
-                for (int32_t n = 0; n < history * Channels; ++n)
-                    v.readBuffer[n] = v.readBuffer[block * Channels + n];
-                v.stream->read(v.accessor, v.readBuffer + history * Channels, v.streamStart, block);
+                if (!refillRing(v, history, Channels))
+                    break;
                 position -= v.blockLength;
             }
             const float e = envelope[j];

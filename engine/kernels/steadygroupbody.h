@@ -591,10 +591,28 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
             {
                 alignas(32) float at[kPositionLanes];
                 Lanes::storePositions(at, position);
+                uint32_t drained = 0;
                 for (int k = 0; k < count; ++k)
-                    if (at[k] >= lanes.blockLength[k])
-                        refillRing(*g[k].v, history, C);
+                    if (at[k] >= lanes.blockLength[k] && !refillRing(*g[k].v, history, C))
+                        drained |= 1u << k;
                 position = Lanes::refilled(position, blockLength);
+                if (drained != 0)
+                {
+                    // A drained voice's frames end here, as where its piece
+                    // ends (refillRing).
+                    flush();
+                    for (int k = 0; k < count; ++k)
+                        if ((drained & (1u << k)) != 0)
+                        {
+                            storeLane(k, j);
+                            clearLane(k);
+                            g[k].end = j;
+                            ending &= ~(1u << k);
+                        }
+                    reload();
+                    rangeEvent = nextRangeEvent();
+                    eventFrame = firstEvent();
+                }
             }
             if (slewing != 0)
                 for (int k = 0; k < count; ++k)

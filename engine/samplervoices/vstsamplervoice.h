@@ -388,6 +388,9 @@ public:
     MultiModeFilter upperFilters[7];
     MultiModeFilter* filterBank[8];
     float antiDenormal = kAntiDenormal;
+    // Set by the refill that found the ended stream's ring silent: the
+    // kernel finishes the voice after the frames before it (refillRing).
+    bool streamDrained = false;
     float* readBuffer;
     // The zone the voice plays and the voice's counts on it (zoneReference,
     // and one play on countedKey; -1: none), held from its start until the

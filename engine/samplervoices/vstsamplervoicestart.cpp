@@ -41,6 +41,7 @@ void VstSamplerVoice::start(int key, double startVelocity)
     level = 1.0;
     levelScale = 1.0f;
     framesRendered = 0;
+    streamDrained = false;
     voiceFlags.store((voiceFlags.load() & ~(kRendered | kStopping | kReleasePending)) | kFirstBlock);
     stream = nullptr;
     accessor = nullptr;

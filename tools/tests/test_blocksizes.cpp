@@ -47,11 +47,12 @@ std::string blockSizeMidi(const orvtest::TempFolder& folder, const std::string& 
     return path;
 }
 
-// A sine of frequency Hz, 3 s at 44100 Hz in channels channels.
-std::string blockSizeSine(const orvtest::TempFolder& folder, const std::string& name, int frequency, int channels)
+// A sine of frequency Hz, seconds long at 44100 Hz in channels channels.
+std::string blockSizeSine(const orvtest::TempFolder& folder, const std::string& name, int frequency, int channels,
+                          const char* seconds = "3")
 {
     const std::string path = folder.at(name);
-    runShell("sox -q -n -r 44100 -b 16 -c " + std::to_string(channels) + " '" + path + "' synth 3 sine " +
+    runShell("sox -q -n -r 44100 -b 16 -c " + std::to_string(channels) + " '" + path + "' synth " + seconds + " sine " +
              std::to_string(frequency) + " vol 0.5");
     return path;
 }
@@ -179,5 +180,43 @@ TEST(HostBlockSizes, ALoopReleasedIntoTheSampleEndRendersAlikeAtEveryBlockSize)
                         << "first different byte " << differs.first - rendered.begin();
                 }
             }
+    }
+}
+
+// Voices whose sample ends while their note is held, then silence: in
+// float32, which keeps what pcm rounds away (the voices' offset against
+// denormal numbers), the voices end on the same frame whatever the calls.
+TEST(HostBlockSizes, VoicesThatEndMidCallRenderTheSameFloatsAtEveryBlockSize)
+{
+    orvtest::TempFolder folder;
+    const std::string chord = blockSizeMidi(folder, "chord");
+    const std::string output = folder.at("out.wav");
+    for (int channels : {1, 2})
+    {
+        SCOPED_TRACE(testing::Message() << channels << " channel(s)");
+        const std::string regions = folder.at("short.xml");
+        std::ofstream(regions) << "<?xml version=\"1.0\"?>\n<vst-xml>\n<region id=\"1\" name=\"tone\">\n<filename>"
+                               << blockSizeSine(folder, "short" + std::to_string(channels) + ".wav", 220, channels,
+                                                "0.5")
+                               << "</filename>\n<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n"
+                                  "</region>\n</vst-xml>\n";
+        std::vector<char> reference;
+        for (int block : {512, 1, 37, 64})
+        {
+            SCOPED_TRACE(testing::Message() << "--block " << block);
+            const hosttest::Outcome outcome = hosttest::run(
+                kBlockSizeHost, {"--quiet", "--bundle", kBlockSizeBundle, "--block", std::to_string(block), "--format",
+                                 "float32", "--regions", regions, chord, output});
+            ASSERT_EQ(outcome.status, 0) << outcome.err;
+            const std::vector<char> rendered = renderedBytes(output);
+            if (reference.empty())
+            {
+                reference = rendered;
+                continue;
+            }
+            ASSERT_EQ(rendered.size(), reference.size());
+            const auto differs = std::mismatch(rendered.begin(), rendered.end(), reference.begin());
+            EXPECT_TRUE(differs.first == rendered.end()) << "first different byte " << differs.first - rendered.begin();
+        }
     }
 }

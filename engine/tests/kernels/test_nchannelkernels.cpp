@@ -441,8 +441,8 @@ TEST(NChannelKernels, FatnessTurnsOnAboveItsThresholdWithAStatePerChannel)
 
 TEST(NChannelKernels, VoiceEndsAfterTheBlockOfItsStreamEndOrIdleEnvelope)
 {
-    // The stream ends in the middle of a block: the block runs to its end,
-    // then the voice ends.
+    // The stream ends in the middle of a block: every block runs to its end
+    // until the refill that leaves the ring silent, where the voice stops.
     {
         NChannelRig n(3, ramp, 300);
         VstSamplerVoice* v = n.play(0, true);
@@ -454,8 +454,10 @@ TEST(NChannelKernels, VoiceEndsAfterTheBlockOfItsStreamEndOrIdleEnvelope)
             const float position = v->readPosition;
             n.render(100);
             ++blocks;
-            // The block ran to its end.
-            EXPECT_EQ(v->readPosition, std::fmod(position + 100.0f, float(kBlock)));
+            if (v->state == 2)
+                EXPECT_GE(v->readPosition, float(kBlock));
+            else
+                EXPECT_EQ(v->readPosition, std::fmod(position + 100.0f, float(kBlock)));
         }
         EXPECT_GE(blocks, 2);
         EXPECT_LT(blocks, 10);

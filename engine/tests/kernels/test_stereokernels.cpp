@@ -460,8 +460,9 @@ TEST(StereoKernels, BlockSetUpAndEndOfBlock)
         rig.render(v, 0);
         EXPECT_EQ(v->state, 2);
     }
-    // A stream end, or an idle amplitude envelope with data left, ends the
-    // voice after the whole block is written.
+    // An idle amplitude envelope with data left ends the voice after the
+    // whole block is written; a stream end stops it on the frame where its
+    // ring is silent, and nothing is written after it.
     for (bool idle : {false, true})
     {
         SCOPED_TRACE(idle ? "idle envelope" : "stream end");
@@ -486,7 +487,7 @@ TEST(StereoKernels, BlockSetUpAndEndOfBlock)
         {
             EXPECT_LT(blocks, 100);
             EXPECT_FALSE(v->ampEnvelope->isIdle());
-            EXPECT_NE(rig.left[kBlock - 1], 0.0f);
+            EXPECT_EQ(rig.left[kBlock - 1], 0.0f);
         }
     }
 }

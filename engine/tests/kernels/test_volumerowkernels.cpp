@@ -66,7 +66,8 @@ TEST(VolumeRowKernels, GainsFollowTheRowThroughTheVolumeFactorAndTheSlew)
     };
     for (const auto& c : cases)
     {
-        voicetest::KernelRig rig;
+        // A sample longer than the 40 blocks: the voice plays them all.
+        voicetest::KernelRig rig(8000);
         VstSamplerVoice* voice = playVolumeRow(rig, c.amount, c.wheel);
         ASSERT_NE(voice, nullptr);
         rig.render(voice, 1);

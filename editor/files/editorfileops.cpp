@@ -110,12 +110,25 @@ bool EditorFileOperations::loadFile(const char* path, bool reportFailure, bool r
 namespace
 {
 
-// The effect pages named read their rack again.
-void resetEditorEffectPages(VexoraEditor& editor, std::initializer_list<const char*> names)
+// The effect pages named empty their racks: every slot loses its effect
+// through the page, and the rack's send levels go back to 0 (the page sets
+// only its own values for them). A cleared program keeps its racks, so this
+// is what takes the effects out of them.
+void clearEditorEffectPages(VexoraEditor& editor, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
-        if (auto* effects = cmCast<VsEffectsController>(editor.findSubController(name, nullptr)))
-            effects->update(&editor, IVsEditor::kCurrentProgramChanged);
+    {
+        auto* effects = cmCast<VsEffectsController>(editor.findSubController(name, nullptr));
+        if (!effects)
+            continue;
+        effects->clearAllSlots();
+        if (VsEffectSlots* rack = effects->getRack())
+        {
+            for (int32_t i = 0; i < VsEffectSlots::kMaxSends; ++i)
+                rack->setSendLevel(i, 0.0f);
+            rack->updateSendsInUse();
+        }
+    }
 }
 
 // Channel c of the engine as a cleared program leaves it: full key range,
@@ -143,9 +156,11 @@ bool EditorFileOperations::clearProgram(VstSamplerPatch* patch, bool reset)
     program->clear(false);
     if (program == sampler->getCurrentPatch())
     {
-        resetEditorEffectPages(editor, {"programFx", "insertFx"});
+        clearEditorEffectPages(editor, {"programFx", "insertFx"});
         if (reset)
             resetEditorChannel(*sampler, sampler->getSelectedChannel());
+        sampler->updateSendEffectState();
+        sampler->updateInsertEffectFlag();
     }
     editor.update(IVsEditor::kCurrentProgramChanged);
     return true;
@@ -156,7 +171,7 @@ bool EditorFileOperations::clearAllPrograms()
     if (!sampler)
         return false;
     UWaitCursor wait;
-    resetEditorEffectPages(editor, {"programFx", "insertFx", "sendFx"});
+    clearEditorEffectPages(editor, {"programFx", "insertFx", "sendFx"});
     sampler->setSelectedSample(nullptr);
     for (int32_t slot = 0; slot < VstSampler::kProgramCount; ++slot)
         if (VstSamplerPatch* program = sampler->getProgramPatch(slot))

@@ -24,6 +24,11 @@ bool TrackBallAnimation::step(CTrackBall* trackBall)
         stop();
         return false;
     }
+    // The position of this step, then the next angle: the knob starts 0.6
+    // from the centre and winds twice into it.
+    const double radius = 0.6 * (1.0 - angle / end);
+    trackBall->x = 0.5 + radius * std::sin(2.0 * kPi - angle);
+    trackBall->y = 0.5 + radius * std::cos(2.0 * kPi - angle);
     angle += angleStep;
     if (angle >= end)
     {
@@ -31,14 +36,6 @@ bool TrackBallAnimation::step(CTrackBall* trackBall)
         trackBall->y = restY;
         running = false;
         done = true;
-    }
-    else
-    {
-        // The radius shrinks from the pad's half width to nothing over the
-        // whole run, so the knob spirals into the centre.
-        const double radius = 0.5 * (1.0 - angle / end);
-        trackBall->x = 0.5 + radius * std::cos(angle);
-        trackBall->y = 0.5 + radius * std::sin(angle);
     }
     trackBall->markDirty(true);
     return true;

@@ -17,6 +17,8 @@
 #include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/tests/main/engineeditorfixture.h"
+#include "effects/racks/vseffectslots.h"
+#include "effects/tests/base/test_effect_helpers.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/tests/sampler/samplerfixtures.h"
 #include "engine/zones/vstsample.h"
@@ -37,6 +39,7 @@ namespace
 class FileOpsEditor : public VexoraEditor
 {
 public:
+    using VexoraEditor::createCoreValues;
     using VexoraEditor::VexoraEditor;
 
     bool searchInDirectories(VstSample*, bool) override
@@ -301,6 +304,42 @@ TEST_F(EditorFileOpsTest, ClearingEmptiesTheProgramsAndNamesTheBank)
     EXPECT_EQ(sampler.getChannelOutput(0), -1);
     EXPECT_DOUBLE_EQ(sampler.getChannelVolume(0), 1.0);
     EXPECT_DOUBLE_EQ(sampler.getChannelPan(0), 0.5);
+}
+
+TEST_F(EditorFileOpsTest, ClearingTakesTheEffectsOutOfTheClearedProgramsRacks)
+{
+    // The editor's effect pages, reading the current program's racks.
+    editor->createCoreValues();
+    sampler.addZone(program, 60, 61);
+    VsEffectSlots* programEffects = program->getInsertEffectSlots(true, false);
+    VsEffectSlots* inserts = program->getSendEffectSlots(true);
+    VstSamplerPatch* other = sampler.getProgramPatch(3);
+    VsEffectSlots* otherInserts = other->getSendEffectSlots(true);
+    ASSERT_TRUE(programEffects && inserts && otherInserts);
+    programEffects->setSlot(0, new effecttest::TestEffect(2));
+    programEffects->setSendLevel(1, 0.5f);
+    programEffects->updateSendsInUse();
+    inserts->setSlot(2, new effecttest::TestEffect(2));
+    otherInserts->setSlot(0, new effecttest::TestEffect(2));
+    editor->update(IVsEditor::kCurrentProgramChanged);
+
+    ASSERT_TRUE(editor->getFiles().clearProgram(nullptr, true));
+    EXPECT_EQ(programEffects->getOccupiedCount(), 0);
+    EXPECT_EQ(inserts->getOccupiedCount(), 0);
+    EXPECT_FLOAT_EQ(programEffects->getSendLevel(1), 0.0f);
+    EXPECT_FALSE(programEffects->areSendsInUse());
+    EXPECT_EQ(otherInserts->getOccupiedCount(), 1) << "only the current program is cleared";
+
+    VsEffectSlots* global = sampler.getGlobalRack();
+    ASSERT_NE(global, nullptr);
+    global->setSlot(0, new effecttest::TestEffect(2));
+    inserts->setSlot(0, new effecttest::TestEffect(2));
+    programEffects->setSlot(3, new effecttest::TestEffect(2));
+    editor->update(IVsEditor::kCurrentProgramChanged);
+    ASSERT_TRUE(editor->getFiles().clearAllPrograms());
+    EXPECT_EQ(global->getOccupiedCount(), 0);
+    EXPECT_EQ(inserts->getOccupiedCount(), 0);
+    EXPECT_EQ(programEffects->getOccupiedCount(), 0);
 }
 
 TEST_F(EditorFileOpsTest, ImportFileMakesAZoneOrReportsTheFile)

@@ -263,6 +263,38 @@ TEST(TrackBallAnimation, SpiralsIntoTheCentreOnceAndReturnsToRest)
     EXPECT_FALSE(animation.start(ball.get())) << "plays once";
 }
 
+TEST(TrackBallAnimation, TheSpiralFollowsSineAndCosineOfTheRemainingAngle)
+{
+    SpiralListener listener;
+    CmRef<CSmoothTrackBall> ball =
+        CmRef<CSmoothTrackBall>::adopt(new CSmoothTrackBall(CRect(0, 0, 100, 100), &listener, 0, nullptr, nullptr));
+    TrackBallAnimation animation(nullptr);
+    ASSERT_TRUE(animation.start(ball.get()));
+    // Step n shows angle t = (n - 1) pi / 10 at radius 0.6 (1 - t / 4 pi).
+    const struct
+    {
+        int32_t step;
+        double x, y;
+    } cases[] = {
+        {1, 0.5, 1.1},     // t = 0: r = 0.6 past the centre in y
+        {6, -0.025, 0.5},  // t = pi / 2: r = 0.525, before the centre in x
+        {11, 0.5, 0.05},   // t = pi: r = 0.45, before the centre in y
+        {21, 0.5, 0.8},    // t = 2 pi: r = 0.3, past the centre in y again
+        {31, 0.5, 0.35},   // t = 3 pi: r = 0.15, before the centre in y
+    };
+    int32_t steps = 0;
+    for (const auto& c : cases)
+    {
+        while (steps < c.step)
+        {
+            ASSERT_TRUE(animation.step(ball.get()));
+            ++steps;
+        }
+        EXPECT_NEAR(ball->x, c.x, 1e-9) << "step " << c.step;
+        EXPECT_NEAR(ball->y, c.y, 1e-9) << "step " << c.step;
+    }
+}
+
 // ----- the child window ------------------------------------------------------------------------------
 
 class BusyEditor : public IVsEditor

@@ -95,6 +95,10 @@ Vellor::Vellor(ComponentInstance instance) : Vexora(instance, 1, 0)
     registerAmbienceEffect();
     ambience = CmRef<VsEffect>::adopt(VsEffectRegistry::instance().createEffectByName("Ambience"));
     referencePitch = kVellorTuningReference;
+    // The chunk state mode stays on, as the top object set it: a host that
+    // restores its saved state before the first initialisation (as hosts
+    // commonly do) hands the piano's chunk on, which setStateChunk keeps
+    // for that initialisation.
 }
 
 Vellor::~Vellor()

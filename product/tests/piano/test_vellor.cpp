@@ -23,6 +23,8 @@
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/zones/vstsample.h"
 #include "platform/audiounit/audiounittypes.h"
+#include "platform/audiounit/austatedictionary.h"
+#include "plugin/adaptor/patchchunkinfo.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstpath.h"
 #include "product/piano/pianomodels.h"
@@ -329,6 +331,22 @@ TEST_F(VellorTest, ChunkWithoutEditorIsXmlKeptAndRestoresTheSound)
     early.processLevel = VstSampler::kOfflineLevel;
     EXPECT_EQ(early.getCurrentPatch()->getTotalSampleCount(), 1);
     EXPECT_EQ(render(early, 40), expected);
+
+    // The host's own state carries the chunk, and a host that restores it
+    // before the initialisation (as hosts commonly do) gets the sound back:
+    // the piano keeps its chunk in the host state from construction on.
+    AUStateDictionary hostState;
+    ASSERT_EQ(saving->SaveState(&hostState), noErr);
+    const AUStateDictionary::Bytes* stored = hostState.getBytes(kVstChunkInfoKey);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(std::string(stored->begin(), stored->end()).rfind("<OrvelunePreset>", 0), 0u);
+    HostedVellor restored;
+    ASSERT_EQ(restored.RestoreState(hostState), noErr);
+    setFormat(restored, 48000.0f);
+    restored.onInitialize();
+    restored.processLevel = VstSampler::kOfflineLevel;
+    EXPECT_EQ(restored.getCurrentPatch()->getTotalSampleCount(), 1);
+    EXPECT_EQ(render(restored, 40), expected);
 }
 
 TEST_F(VellorTest, BankCarriesThePianoStateAndEngineBanksAreNotApplied)

@@ -91,7 +91,7 @@ bool CView::onKeyDown(const UKeyCode& key)
 int32_t CView::onDrop(const FTypes::Point& where, UDragPack* drag)
 {
     if (!drag)
-        return false;
+        return kDropRefused;
     // Each path keeps its whole text, however long.
     std::vector<std::string> paths;
     for (int32_t i = 0; i < drag->getCount(); i++)
@@ -104,13 +104,13 @@ int32_t CView::onDrop(const FTypes::Point& where, UDragPack* drag)
         paths.emplace_back(full.text() ? full.text() : "");
     }
     if (paths.empty())
-        return false;
+        return kDropRefused;
     std::vector<const char*> names;
     names.reserve(paths.size());
     for (const std::string& path : paths)
         names.push_back(path.c_str());
     UPoint point(where.x + getRect().left, where.y + getRect().top);
-    return handleFileDrop(names.data(), int32_t(names.size()), 0, point);
+    return handleFileDrop(names.data(), int32_t(names.size()), 0, point) ? kDropTaken : kDropRefused;
 }
 
 bool CView::setRect(const FTypes::Rect& frame, bool redraw)

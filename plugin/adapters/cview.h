@@ -37,7 +37,10 @@ public:
     bool onKeyDown(const UKeyCode& key) override;
     bool onDragEnter(const FTypes::Point&, UDragPack*) override { return true; }
     bool onDragLeave(const FTypes::Point&, UDragPack*) override { return true; }
-    // True when handleFileDrop took the paths of the package.
+    // The drop's answer: kDropTaken when handleFileDrop took the paths of
+    // the package, kDropRefused otherwise (also for a package without paths).
+    static constexpr int32_t kDropRefused = 0;
+    static constexpr int32_t kDropTaken = 2;
     int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
     bool setRect(const FTypes::Rect& frame, bool redraw) override;
     bool onDetached(UView* parent) override;

@@ -46,7 +46,7 @@ public:
     {
         for (int32_t i = 0; i < count; i++)
             dropped.emplace_back(names[i]);
-        return true;
+        return acceptDrop;
     }
     bool handleWheel(CDrawContext*, const UPoint&, float distance) override
     {
@@ -55,6 +55,7 @@ public:
     }
     std::vector<uint8_t> keys;
     int32_t keyAnswer = 0;
+    bool acceptDrop = true;
     std::vector<FTypes::Point> presses;
     std::vector<std::string> dropped;
     std::vector<float> wheels;
@@ -140,16 +141,21 @@ TEST_F(CViewTest, DropsPassWholePathsAndADropWithoutPathsIsRefused)
     CmRef<UDragPack> noPaths = CmRef<UDragPack>::adopt(new UDragPack);
     CmRef<CmString> text = CmRef<CmString>::adopt(new CmString("text"));
     noPaths->add(text.get());
-    EXPECT_FALSE(probe->onDrop({5, 5}, noPaths.get()));
+    EXPECT_EQ(probe->onDrop({5, 5}, noPaths.get()), 0);
     EXPECT_TRUE(probe->dropped.empty());
 
     const std::string longPath = "/" + std::string(2999, 'p');
     CmRef<UDragPack> paths = CmRef<UDragPack>::adopt(new UDragPack);
     CmRef<FNPath> path = CmRef<FNPath>::adopt(new FNPath(FNPath::FNPathFromNative(longPath.c_str(), FPath::kFile)));
     paths->add(path.get());
-    EXPECT_TRUE(probe->onDrop({5, 5}, paths.get()));
+    // A taken drop answers 2, the drop result the drag source reads back; a
+    // view that refuses the paths answers 0.
+    EXPECT_EQ(probe->onDrop({5, 5}, paths.get()), 2);
     ASSERT_EQ(probe->dropped.size(), 1u);
     EXPECT_EQ(probe->dropped[0].size(), longPath.size());
+    probe->acceptDrop = false;
+    EXPECT_EQ(probe->onDrop({5, 5}, paths.get()), 0);
+    EXPECT_EQ(probe->dropped.size(), 2u);
 }
 
 TEST_F(CViewTest, TheWheelMessageCallsHandleWheelWithTheDistance)

@@ -33,6 +33,7 @@
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
+#include "platform/system/platformactivity.h"
 #include "platform/threads/platformthread.h"
 
 CM_DEFINE_CLASS_RECORD(UController, CmObject, nullptr, 0)
@@ -275,6 +276,8 @@ int32_t UController::idle()
             nextIdleTime = 0;
         return 1;
     }
+    if (keepAwake)
+        PlatformActivity::reportUserActivity();
     nextIdleTime = now + 10;
 
     if (!mouseTracking && !modalWindow && !waitCursor)

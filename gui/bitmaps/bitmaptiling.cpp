@@ -9,10 +9,11 @@ namespace
 {
 
 // The source piece drawn at its own size with its top-left corner at (x, y);
-// nothing for a piece without area (margins that leave an edge no room).
+// nothing for a piece without area (margins that leave an edge no room) or
+// one that starts outside the bitmap (margins wider than it).
 void drawPieceAt(UDrawDevice& port, UBitmap* bitmap, const URect& piece, int32_t x, int32_t y)
 {
-    if (piece.right <= piece.left || piece.bottom <= piece.top)
+    if (piece.right <= piece.left || piece.bottom <= piece.top || piece.left < 0 || piece.top < 0)
         return;
     URect destination(piece);
     destination.moveTo(UPoint(x, y));
@@ -80,7 +81,8 @@ void drawBandRow(UDrawDevice& port, UBitmap* bitmap, const URect& rect, const Ma
 // without an inner height).
 void drawBorderLayout(UDrawDevice& port, const URect& rect, UBitmap* bitmap, const URect& margins, bool withMiddle)
 {
-    if (!bitmap)
+    // A bitmap without pixels (not loaded) has no pieces to draw.
+    if (!bitmap || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0)
         return;
     const Margins m = marginsOf(bitmap, margins);
     drawBandRow(port, bitmap, rect, m, rect.top, 0, m.top);

@@ -123,6 +123,32 @@ protected:
     UApplication* application = nullptr;
 };
 
+// A text field showing its value's default, on a root that records what it
+// draws.
+struct DefaultValueField
+{
+    DefaultValueField()
+    {
+        value->setValue(50);
+        root->setDrawDevice(device.get());
+        field = new UTextDisplay(FTypes::Rect(0, 0, 100, 20), UTextDisplay::kShowDefault, value.get(), nullptr, 0);
+        root->addChild(field);
+    }
+    // The text colour the field is drawn in.
+    uint32_t drawnColor()
+    {
+        device->clearCalls();
+        root->drawChild(field, field->getFrameBounds());
+        EXPECT_EQ(device->callsNamed("drawText").size(), 1u);
+        return device->getFont().getColor().getRGB24();
+    }
+
+    CmRef<UIntDefValue> value = CmRef<UIntDefValue>::adopt(new UIntDefValue(0, 100, 50));
+    CmRef<RecordingDrawDevice> device = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
+    CmRef<viewtest::RecordingRoot> root = CmRef<viewtest::RecordingRoot>::adopt(new viewtest::RecordingRoot);
+    UTextDisplay* field = nullptr;
+};
+
 TEST_F(StartUpWiringTest, CommandValuesFindTheCommandsOfTheManagerWhileTheToolkitRuns)
 {
     GCommandManager& manager = *GCommandManager::instance();
@@ -148,21 +174,8 @@ TEST_F(StartUpWiringTest, AFieldAtItsDefaultValueTakesTheThemesDefaultColour)
     startPlugin();
     UColorTheme* theme = UColorThemeManager::instance().getCurrentTheme();
     ASSERT_NE(theme, nullptr);
-    CmRef<UIntDefValue> value = CmRef<UIntDefValue>::adopt(new UIntDefValue(0, 100, 50));
-    value->setValue(50);
-    CmRef<RecordingDrawDevice> device = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
-    CmRef<viewtest::RecordingRoot> root = CmRef<viewtest::RecordingRoot>::adopt(new viewtest::RecordingRoot);
-    root->setDrawDevice(device.get());
-    auto* field = new UTextDisplay(FTypes::Rect(0, 0, 100, 20), UTextDisplay::kShowDefault, value.get(), nullptr, 0);
-    root->addChild(field);
-    // The text colour the field was drawn in.
-    auto drawnColor = [&]
-    {
-        device->clearCalls();
-        root->drawChild(field, field->getFrameBounds());
-        EXPECT_EQ(device->callsNamed("drawText").size(), 1u);
-        return device->getFont().getColor().getRGB24();
-    };
+    DefaultValueField field;
+    auto drawnColor = [&] { return field.drawnColor(); };
 
     UColorThemeItem* item = theme->findItem("datafielddefault", true);
     item->setColor(UColor::UColorFromRGB24(0xC0FFEE));
@@ -196,13 +209,7 @@ TEST_F(StartUpWiringTest, SkinColoursComeFromTheSkinAndTheDefaultValueColourFrom
     };
     UColorTheme* theme = UColorThemeManager::instance().getCurrentTheme();
     ASSERT_NE(theme, nullptr);
-    CmRef<UIntDefValue> value = CmRef<UIntDefValue>::adopt(new UIntDefValue(0, 100, 50));
-    value->setValue(50);
-    CmRef<RecordingDrawDevice> device = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
-    CmRef<viewtest::RecordingRoot> root = CmRef<viewtest::RecordingRoot>::adopt(new viewtest::RecordingRoot);
-    root->setDrawDevice(device.get());
-    auto* field = new UTextDisplay(FTypes::Rect(0, 0, 100, 20), UTextDisplay::kShowDefault, value.get(), nullptr, 0);
-    root->addChild(field);
+    DefaultValueField field;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -218,9 +225,7 @@ TEST_F(StartUpWiringTest, SkinColoursComeFromTheSkinAndTheDefaultValueColourFrom
             theme->findItem("datafielddefault", true)->setColor(UColor::UColorFromRGB24(kThemeColour));
 
         EXPECT_EQ(UColor::UColorFromSkin("datafielddefault", UColor::kWhite).getRGB24(), c.fromSkin);
-        device->clearCalls();
-        root->drawChild(field, field->getFrameBounds());
-        EXPECT_EQ(device->getFont().getColor().getRGB24(), c.field);
+        EXPECT_EQ(field.drawnColor(), c.field);
     }
     if (UColorThemeItem* old = theme->findItem("datafielddefault", false))
         theme->removeItem(old);

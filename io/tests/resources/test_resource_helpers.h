@@ -5,6 +5,8 @@
 // folder, where archives keep their caches), the zlib engine found through
 // the engine lookup, and copies of the resource-file fixtures.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -23,6 +23,7 @@
 #include "browser/contentnodes/vstpathfromfnpath.h"
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/nodes/filenode.h"
+#include "browser/nodes/iimporthost.h"
 #include "engine/sampler/programfileprobes.h"
 #include "gui/alerts/ualert.h"
 #include "gui/filedialogs/upathcontroller.h"
@@ -300,6 +301,10 @@ void AutoBrowseController::finishScan()
         auto* first = foldersToScan.getCount() > 0 ? cmCast<FPath>(foldersToScan.at(0)) : nullptr;
         if (GTreeEntry* entry = first ? findOrInsertTreeEntry(tree, *first, true) : nullptr)
         {
+            // The window that shows the tree lists the folder afresh.
+            if (auto* node = cmCast<BrowserNode>(entry->getDataObject()))
+                if (IImportHost* host = node->getWindowController())
+                    host->refreshNode(node);
             tree->setExpanded(entry, true);
             GTreeInformer* informer = cmCast<GTreeInformer>(tree->getInformer());
             if (auto* viewer = informer ? cmCast<GTreeViewerBase>(informer->getViewer(0)) : nullptr)

@@ -663,18 +663,26 @@ void AutoBrowseDB::removePath(const FPath& path)
     commitTransaction();
 }
 
-void AutoBrowseDB::removeFolderRow(const FPath& folder)
+bool AutoBrowseDB::removeEmptyFolderRow(const FPath& folder)
 {
     std::lock_guard guard(lock);
     if (!database)
-        return;
+        return false;
+    const int32_t id = getPathId(folder);
+    if (id != 0)
+    {
+        Sqlite::Query children(*database, "select 1 from files where parent=? limit 1");
+        children.bindVariable(1, id);
+        if (children.next())
+            return false;
+    }
     beginTransaction();
-    removePath(folder);
     Sqlite::Query remove(*database, "delete from files where path=?");
     remove.bindVariable(1, autoBrowseFullText(folder).c_str());
     remove.execute();
     updateParentFileTypes(folder);
     commitTransaction();
+    return true;
 }
 
 void AutoBrowseDB::reRootPaths(const FPath& oldFolder, const FPath& newFolder)

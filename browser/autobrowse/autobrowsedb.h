@@ -251,9 +251,10 @@ public:
     // A file's row, or everything below a folder (the folder's own row stays
     // with its mask cleared, except for a root, which goes too).
     void removePath(const FPath& path);
-    // removePath, then the folder's own row as well; the parent's mask
-    // follows.
-    void removeFolderRow(const FPath& folder);
+    // The folder's own row, when no row lies below it any more (or it has
+    // none); the parent's mask follows. False, and nothing changed, while
+    // the folder still holds rows.
+    bool removeEmptyFolderRow(const FPath& folder);
     bool renameOrMove(const FPath& oldPath, const FPath& newPath);
     // Every path below oldFolder continues below newFolder.
     void reRootPaths(const FPath& oldFolder, const FPath& newFolder);

@@ -170,24 +170,31 @@ void AutoBrowseNode::deleteNodes(CmContainer& selected, CmContainer& deleted, Cm
             continue;
         }
         progress.advance(1);
+        // The chosen folder's rows go, then its own row.
+        if (FPath* path = node->getPath())
+        {
+            database->removePath(*path);
+            database->removeEmptyFolderRow(*path);
+        }
         GTreeEntry* entry = tree->findEntry(node);
         BrowserNode* reported = node;
-        // Climb while the parent would be left without children: the highest
-        // such folder is what goes from the tree.
+        // Climb while the parent is left empty: it shows no other child, and
+        // the database holds nothing else below it (a name filter may hide
+        // siblings that stay). Each such folder's row goes too, and the
+        // highest of them is what goes from the tree.
         while (entry)
         {
             GTreeEntry* parent = entry->getParentEntry();
             BrowserNode* parentNode = autoBrowseNodeOf(parent);
             if (!parentNode || parent == tree->getRoot() || parent->countChildren() > 1)
                 break;
+            FPath* parentPath = parentNode->getPath();
+            if (parentPath && !database->removeEmptyFolderRow(*parentPath))
+                break;
             progress.advance(1);
             entry = parent;
             reported = parentNode;
         }
-        // The rows below the highest folder go, and its own row with them:
-        // a folder row left behind would come back empty in the next listing.
-        if (FPath* highest = reported->getPath())
-            database->removeFolderRow(*highest);
         deleted.add(reported);
     }
     database->commitTransaction();

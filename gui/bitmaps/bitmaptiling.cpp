@@ -8,19 +8,25 @@
 namespace
 {
 
-// The source piece drawn at its own size with its top-left corner at (x, y).
+// The source piece drawn at its own size with its top-left corner at (x, y);
+// nothing for a piece without area (margins that leave an edge no room) or
+// one that starts outside the bitmap (margins wider than it).
 void drawPieceAt(UDrawDevice& port, UBitmap* bitmap, const URect& piece, int32_t x, int32_t y)
 {
+    if (piece.right <= piece.left || piece.bottom <= piece.top || piece.left < 0 || piece.top < 0)
+        return;
     URect destination(piece);
     destination.moveTo(UPoint(x, y));
     port.drawBitmap(bitmap, piece, destination, UBitmap::kModeTransparent);
 }
 
 // Copies of piece from x on, step apart, each cut to end at most at limit;
-// none starts at or beyond limit.
+// none starts at or beyond limit, and none at all without a positive step.
 void repeatAcross(UDrawDevice& port, UBitmap* bitmap, const URect& piece, int32_t x, int32_t limit, int32_t y,
                   int32_t step)
 {
+    if (step <= 0)
+        return;
     for (; x < limit; x += step)
     {
         URect cut(piece);
@@ -32,6 +38,8 @@ void repeatAcross(UDrawDevice& port, UBitmap* bitmap, const URect& piece, int32_
 void repeatDown(UDrawDevice& port, UBitmap* bitmap, const URect& piece, int32_t x, int32_t y, int32_t limit,
                 int32_t step)
 {
+    if (step <= 0)
+        return;
     for (; y < limit; y += step)
     {
         URect cut(piece);
@@ -67,16 +75,19 @@ void drawBandRow(UDrawDevice& port, UBitmap* bitmap, const URect& rect, const Ma
     drawPieceAt(port, bitmap, URect(m.width - m.right, sourceTop, m.width, sourceBottom), runEnd, y);
 }
 
+// A bitmap whose margins leave no inner part still draws its corners and
+// the edges that have room: each repetition runs only for a positive step
+// (no top and bottom edges or centre without an inner width, no middle band
+// without an inner height).
 void drawBorderLayout(UDrawDevice& port, const URect& rect, UBitmap* bitmap, const URect& margins, bool withMiddle)
 {
-    if (!bitmap)
+    // A bitmap without pixels (not loaded) has no pieces to draw.
+    if (!bitmap || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0)
         return;
     const Margins m = marginsOf(bitmap, margins);
-    if (m.middleWidth <= 0 || m.middleHeight <= 0)
-        return;
     drawBandRow(port, bitmap, rect, m, rect.top, 0, m.top);
     const int32_t middleEnd = rect.bottom - m.bottom;
-    if (withMiddle)
+    if (withMiddle && m.middleHeight > 0)
     {
         for (int32_t y = rect.top + m.top; y < middleEnd; y += m.middleHeight)
         {

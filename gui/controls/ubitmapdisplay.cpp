@@ -1,5 +1,6 @@
 #include "gui/controls/ubitmapdisplay.h"
 
+#include "gui/bitmaps/ubitmap.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
 
@@ -51,5 +52,13 @@ bool UBitmapDisplay::redrawRect(const FTypes::Rect& rect)
 {
     if (!isVisible())
         return false;
+    // A strip with a tint (mask) colour lets the picture behind show
+    // through: erasing and drawing at once would wipe it, so the window
+    // repaints the area instead.
+    if (strip && strip->hasMaskColor())
+    {
+        invalidateRect(rect);
+        return true;
+    }
     return UControl::redrawRect(rect);
 }

@@ -35,8 +35,8 @@ public:
 
     // ----- UView and UControl ---------------------------------------------------------
     bool draw(const FTypes::Rect& update) override;
-    // False when hidden; otherwise an invalidation while drawing is deferred,
-    // else drawn at once.
+    // False when hidden; otherwise an invalidation while drawing is deferred
+    // or when the strip has a tint (mask) colour, else drawn at once.
     bool redrawRect(const FTypes::Rect& rect) override;
     bool isValuePickable() override { return false; }
 

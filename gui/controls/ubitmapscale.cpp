@@ -146,10 +146,11 @@ bool UBitmapScale::redrawRect(const FTypes::Rect& rect)
 {
     if (!isVisible())
         return false;
-    if (!isDrawingDeferred() && !unlit)
+    if (!isDrawingDeferred() && (!unlit || (lit && lit->hasMaskColor())))
     {
         // Without an unlit picture the lit one may not cover what it drew
-        // before: the window repaints the background first.
+        // before, and a lit picture with a tint (mask) colour lets the
+        // background show through: the window repaints the background first.
         invalidateRect(rect);
         renderWindowNow();
         return true;

@@ -62,7 +62,8 @@ public:
     int32_t handleMessage(FMessage* message) override;
     bool draw(const FTypes::Rect& update) override;
     // False when hidden; an invalidation while drawing is deferred; drawn at
-    // once with an unlit bitmap, else invalidated and the window drawn.
+    // once with an unlit bitmap and a lit one without a tint (mask) colour,
+    // else invalidated and the window drawn.
     bool redrawRect(const FTypes::Rect& rect) override;
     // With kManipulate and an enabled value: drags it until the release
     // (Shift ten times finer). True.

@@ -1,6 +1,7 @@
 #include "gui/controls/udialogcontrol.h"
 
 #include "base/object/cmcast.h"
+#include "base/messaging/fmessage.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
 #include "platform/controls/platformnativecontrol.h"
@@ -122,4 +123,14 @@ void UDialogControl::clipToVisibleArea(PlatformGraphicsContext& context, UView* 
     const PlatformFloatRect& frame = target->getFrame();
     context.clipToRect(float(origin.x) - frame.x, float(origin.y) - frame.y, float(visible.right - visible.left),
                        float(visible.bottom - visible.top));
+}
+
+void UDialogControl::activateControllerFocus()
+{
+    // A base view answers the message by taking the focus when it does so on
+    // a click (1), else 0.
+    FMessage request("ActivateControllerFocus");
+    for (UView* ancestor = getParent(); ancestor; ancestor = ancestor->getParent())
+        if (ancestor->isKindOf("UBaseView") && ancestor->handleMessage(&request) == 1)
+            return;
 }

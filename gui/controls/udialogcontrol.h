@@ -45,6 +45,9 @@ public:
     void setEnabled(bool state) override;
 
     PlatformNativeControl* getNativeControl() const { return nativeControl; }
+    // Gives the window's controller focus to the innermost enclosing base
+    // view ("UBaseView") that takes it; nothing when none does.
+    void activateControllerFocus();
 
     // For the native control's draw handler: clips the context, in target's
     // coordinates, to the part of view that is visible in its window.

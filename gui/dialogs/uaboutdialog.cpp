@@ -26,7 +26,8 @@ UBitmap* usable(UBitmap* bitmap)
 }
 
 // The style the dialog is made with: a text-only box always has a normal
-// frame, whatever was asked.
+// frame, whatever was asked, so its native window is made without noframe
+// (the layout then gives its style word the full frame, see layoutContent).
 int32_t styleFor(bool splash, bool framed, bool hasPicture)
 {
     int32_t style =
@@ -59,6 +60,16 @@ UAboutDialog::UAboutDialog(bool splash, const char* title, int32_t bitmapResourc
 {
 }
 
+UAboutDialog::UAboutDialog(const UAboutDialog& other)
+    : UModalDialog(other), splash(other.splash), statusLabel(other.statusLabel)
+{
+}
+
+CmObject* UAboutDialog::clone() const
+{
+    return new UAboutDialog(*this);
+}
+
 UAboutDialog::UAboutDialog(bool splash, const char* title, UBitmap* bitmap, bool framed, bool ownsBitmap)
     : UModalDialog(FTypes::Rect(0, 0, 0, 0), styleFor(splash, framed, bitmap != nullptr), title), splash(splash)
 {
@@ -78,6 +89,9 @@ void UAboutDialog::layoutContent(UBitmap* bitmap)
     }
     else
     {
+        // Without noframe and noerase (left out when the window was made)
+        // and with the four frame bits, whatever style was asked.
+        addStyleBits(kFullFrame);
         const char* name = UController::getApplicationTitle();
         addChild(new ULabel(content, name ? name : "", 0, 1));
     }

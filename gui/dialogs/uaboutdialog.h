@@ -41,10 +41,10 @@ public:
     // The picture from a numbered bitmap resource; a resource that loads
     // nothing gives the text-only box.
     UAboutDialog(bool splash, const char* title, int32_t bitmapResourceId, bool framed);
-    // The dialog's settings and the splash flag; no native window, views or
-    // status label.
-    UAboutDialog(const UAboutDialog& other) : UModalDialog(other), splash(other.splash) {}
-    CmObject* clone() const override { return new UAboutDialog(*this); }
+    // The modal dialog's copy (no window, no children) with the splash flag
+    // and the status label pointer, shared with this box.
+    UAboutDialog(const UAboutDialog& other);
+    CmObject* clone() const override;
 
     // Splash: shown and drawn at once. Otherwise runs modally and then
     // releases the dialog.

@@ -466,6 +466,9 @@ int32_t UBaseView::handleMessage(FMessage* message)
             windowize(kDocumentWindow, false, true);
         return 1;
     }
+    // A control below (a native scroll bar) asks for the controller focus.
+    if (message->isName("ActivateControllerFocus"))
+        return focusController() ? 1 : 0;
     if (message->isName("SetActivePane"))
     {
         if (UWindow* window = hostWindow(); window && !helpTopic.isEmpty())

@@ -56,13 +56,13 @@ public:
     // point, truncated toward zero; positions outside 0..1 extrapolate and
     // the result keeps its low 16 bits.
     static UColor UColorBlend(const UColor& first, const UColor& second, float position);
-    // The colour of that name in the current colour theme (the theme the
-    // skin names) when it has one, else the named colour of fallbackNamed.
+    // A copy of the current skin description's colour of that name when it
+    // has one, else the named colour of fallbackNamed.
     static UColor UColorFromSkin(const char* name, int32_t fallbackNamed);
 
     // The lookup behind UColorFromSkin: true and the colour in out when the
-    // current colour theme has an item of that name. The colour themes
-    // install it at start-up; without one every lookup takes the fallback.
+    // current skin description has a colour of that name. The skin service
+    // installs it at start-up; without one every lookup takes the fallback.
     // Answers the previous lookup.
     using SkinColorLookup = bool (*)(const char* name, UColor& out);
     static SkinColorLookup setSkinColorLookup(SkinColorLookup lookup);

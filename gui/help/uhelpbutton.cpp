@@ -15,9 +15,11 @@ namespace
 
 constexpr int32_t kHelpControlKind = 1;
 
+// The title a dialog passes is the help topic; the caption is the
+// translated "Help".
 UView* createHelpButton(const URect& rect, int32_t options, UValue*, const char* title)
 {
-    return new UHelpButton(rect, options, title, nullptr);
+    return new UHelpButton(rect, options, nullptr, title);
 }
 
 FInitializer helpButtonInitializer(&UHelpButton::registerControlCreator, "UHelpButton", nullptr);

@@ -19,8 +19,9 @@ public:
     // Nothing copies a help button.
     CmObject* clone() const override { return nullptr; }
 
-    // Makes the help button the scheme's control kind 1 (the value passed is
-    // ignored; the button has its own). Run at start-up; true.
+    // Makes the help button the scheme's control kind 1: the title passed is
+    // its topic, its caption the translated "Help", and the value passed is
+    // ignored (the button has its own). Run at start-up; true.
     static bool registerControlCreator();
 
     // Also the window's help topic when the button is in a window.

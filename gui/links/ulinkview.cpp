@@ -26,7 +26,7 @@ ULinkView::ULinkView(const FTypes::Rect& frame, const char* text) : UView(frame)
 CmObject* ULinkView::clone() const
 {
     auto* copy = new ULinkView(getRect(), link.text());
-    copy->setName(getName().text());
+    copy->UView::setName(getName().text());
     return copy;
 }
 
@@ -96,7 +96,7 @@ bool ULinkView::adjustCursor(const FTypes::Point&)
     return shown;
 }
 
-void ULinkView::setText(const char* text)
+void ULinkView::setName(const char* text)
 {
     if (label)
         label->setName(text);

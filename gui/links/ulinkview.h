@@ -48,8 +48,10 @@ public:
     bool onMouseEnter(const FTypes::Point& where) override;
     // Makes cursor 4 current for this view; the controller's answer.
     bool adjustCursor(const FTypes::Point& where);
-    // The label's text (refitted); nothing without a label.
-    void setText(const char* text);
+    // The view's name setter: a text link shows the text in its label
+    // (refitted); a link without a label keeps everything as it is.
+    void setName(const char* text) override;
+    void setText(const char* text) { setName(text); }
 
 private:
     ULabel* label = nullptr;

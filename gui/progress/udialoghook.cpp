@@ -33,14 +33,14 @@ void UDialogHook::closeDialog()
         open->close();
 }
 
-void UDialogHook::begin()
+int32_t UDialogHook::begin()
 {
     UProgressHook::begin();
     if (++depth != 1)
-        return;
+        return 0;
     if (!dialog)
         createDialog();
-    dialog->show();
+    return dialog->show() ? 1 : 0;
 }
 
 void UDialogHook::end()

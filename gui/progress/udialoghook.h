@@ -36,7 +36,10 @@ public:
     // A new dialog with the hook's title and options.
     virtual void createDialog();
 
-    void begin() override;
+    // The outermost call shows the dialog (made anew when an earlier one was
+    // closed) and answers whether the show worked (1, else 0); nested calls
+    // only count and answer 0.
+    int32_t begin() override;
     void end() override;
     void setText(const char* text) override;
     void setCancelFlag(bool* flag) override;

@@ -232,6 +232,7 @@ void UScrollBar::sendToWindow(const char* name)
 
 bool UScrollBar::onMouseDown(const FTypes::Point& where)
 {
+    activateControllerFocus();
     // Only the file selector's accessory area leaves the tracking to the
     // view; elsewhere the native bar tracks the click itself.
     UView* window = getWindow();

@@ -38,6 +38,7 @@
 #include "platform/files/platformfolders.h"
 #include "platform/modules/pluginbundle.h"
 #include "platform/text/cfstring.h"
+#include "platform/system/platformactivity.h"
 #include "platform/threads/platformthread.h"
 
 CM_DEFINE_CLASS_RECORD(UController, CmObject, nullptr, 0)
@@ -363,6 +364,8 @@ int32_t UController::idle()
             nextIdleTime = 0;
         return 1;
     }
+    if (keepAwake)
+        PlatformActivity::reportUserActivity();
     nextIdleTime = now + 10;
 
     if (!mouseTracking && !modalWindow && !waitCursor)

@@ -155,6 +155,10 @@ public:
     void setIdleView(UView* view, bool state);
     // Sets the idle guard and returns its previous value.
     bool setIdleSuspended(bool state);
+    // False: every idle pass that is not throttled reports user activity to
+    // the system, keeping the screen saver and idle sleep away; true (the
+    // start) stops that.
+    void setScreenSaverEnabled(bool enabled) { keepAwake = !enabled; }
     bool isIdleSuspended() const { return idleGuard; }
     // True while the idle pass calls its idle receivers and idle handlers.
     bool isInIdleHandlers() const { return idleDispatch; }
@@ -507,6 +511,8 @@ private:
     bool idleGuard = false;
     bool idleDispatch = false;
     bool waitCursor = false;
+    // Set while the screen saver is disabled.
+    bool keepAwake = false;
     bool eventFlushDisabled = false;
     int32_t keyModifiers = 0;
     int32_t mode;

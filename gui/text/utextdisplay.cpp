@@ -12,6 +12,8 @@
 #include "gui/drawing/upen.h"
 #include "gui/fonts/utextblock.h"
 #include "gui/schemes/uscheme.h"
+#include "gui/themes/ucolortheme.h"
+#include "gui/themes/ucolorthememanager.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
@@ -35,6 +37,16 @@ constexpr int32_t kFieldBorderMetric = 5;
 constexpr int32_t kGray10 = 3;
 constexpr int32_t kCopyArrowCursor =
     11;  // theme cursor index  // the named colour of an LED title without a skin colour
+
+// The colour of a value at its default: the current colour theme's
+// "datafielddefault", White when the theme has none.
+UColor defaultValueColor()
+{
+    UColor color = UColor::UColorNamed(UColor::kWhite);
+    if (UColorTheme* theme = UColorThemeManager::instance().getCurrentTheme())
+        theme->getItemColor(color, "datafielddefault");
+    return color;
+}
 
 }  // namespace
 
@@ -256,7 +268,7 @@ UFont* UTextDisplay::getTextFont()
         shared.setMode(0);
     int32_t defaultValue = 0;
     if ((options & kShowDefault) && getValue()->getDefault(defaultValue) && getValue()->getValue() == defaultValue)
-        shared.setColor(UColor::UColorFromSkin("datafielddefault", UColor::kWhite));
+        shared.setColor(defaultValueColor());
     return &shared;
 }
 

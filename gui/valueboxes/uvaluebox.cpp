@@ -66,8 +66,6 @@ constexpr int32_t kTitleGap = 4;
 // The mouse-mode preference.
 constexpr const char* kMouseModeTitle = "Value Box/Time Control Mode";
 constexpr const char* kMouseModePath[] = {"Editing", "Controls"};
-constexpr const char* kMouseModeChoices[] = {"Text Input on Left-Click", "Increment/Decrement on Left/Right-Click",
-                                             "Increment/Decrement on Left-Click and Drag"};
 constexpr const char* kMouseModeSection = "UValueBox";
 constexpr const char* kMouseModeKey = "Mouse Mode";
 
@@ -88,6 +86,10 @@ uint64_t nowMs()
 }
 
 }  // namespace
+
+constinit UTranslatableText UValueBox::mouseModeTexts[3] = {{"Text Input on Left-Click"},
+                                                            {"Increment/Decrement on Left/Right-Click"},
+                                                            {"Increment/Decrement on Left-Click and Drag"}};
 
 UValueBox::UValueBox(const FTypes::Rect& frame, uint32_t options, UValue* value, const char* name, int32_t fieldWidth)
     : UTextDisplay(frame, options, value ? value : integerValue(0, 0, 100).get(), name, fieldWidth)
@@ -147,8 +149,8 @@ bool UValueBox::registerMouseModePreference()
     if (!preferenceRegistration)
         return true;
     CmRef<UStringListValue> choices = CmRef<UStringListValue>::adopt(new UStringListValue());
-    for (const char* choice : kMouseModeChoices)
-        choices->addString(choice);
+    for (UTranslatableText& choice : mouseModeTexts)
+        choices->addString(getTranslatedText(choice));
     choices->setValue(getMouseMode());
     preferenceRegistration(*choices, kMouseModeTitle, kMouseModePath, int32_t(std::size(kMouseModePath)),
                            kMouseModeSection, kMouseModeKey, kMouseModeTag, &linkValueBoxMouseMode);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "base/text/ulanguageinfo.h"
 #include "gui/text/utextdisplay.h"
 #include "gui/text/utexteditcell.h"
 
@@ -78,6 +79,8 @@ public:
     // Offers the "Value Box/Time Control Mode" preference to the registry,
     // when there is one; the start-up hook "UValueBox" runs it. True.
     static bool registerMouseModePreference();
+    // The three click modes' names, in mode order, translated when offered.
+    static UTranslatableText mouseModeTexts[3];
     // Opens the pop-up slider for the value below the field (horizontal) or
     // beside it (vertical) and runs it until the button is released.
     void openPopupSlider(bool horizontal);

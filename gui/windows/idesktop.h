@@ -36,10 +36,11 @@ protected:
 class IDesktop2 : public IDesktop
 {
 public:
-    // 1 when no adjustable control is under the mouse. Otherwise 0: value
-    // (when given) receives a new value guard's interface for the control's
-    // value (null when it has none; the caller owns it) and text (when given)
-    // the control's name, or its value's or tool tip's text when it has none.
+    // 1 when no adjustable control is under the mouse, value left as it
+    // was. Otherwise 0: value (when given) receives a new value guard's
+    // interface for the control's value when it has one (the caller owns
+    // it) and text (when given) the control's name, or its value's or tool
+    // tip's text when it has none.
     virtual int32_t findValueUnderMouse(IValue** value, IStringResult* text) = 0;
 
     static const FUID iid;

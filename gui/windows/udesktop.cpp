@@ -610,8 +610,7 @@ IWindow* UDesktop::getFrontPanelWindow() const
 
 int32_t UDesktop::findValueUnderMouse(IValue** value, IStringResult* text)
 {
-    if (value)
-        *value = nullptr;
+    // The out value is written only when a value was found.
     UValue* found = nullptr;
     FTypes::String name;
     if (!findControlUnderMouse(found, name, true))

@@ -72,12 +72,13 @@ FConsoleHook::~FConsoleHook()
     setTextValue(nullptr);
 }
 
-void FConsoleHook::begin()
+int32_t FConsoleHook::begin()
 {
     const bool wasActive = isActive();
     UProgressHook::begin();
     if (!wasActive && isActive())
         draw();
+    return 0;
 }
 
 void FConsoleHook::end()

@@ -28,7 +28,7 @@ public:
     ~FConsoleHook() override;
 
     // Draws when the nesting depth was 0.
-    void begin() override;
+    int32_t begin() override;
     // When the depth comes back to 0: the progress at its maximum, the text
     // empty, and a last drawing.
     void end() override;

@@ -15,9 +15,10 @@ bool UProgressHook::isCanceled()
     return cancelFlag && *cancelFlag;
 }
 
-void UProgressHook::begin()
+int32_t UProgressHook::begin()
 {
     ++beginCount;
+    return 0;
 }
 
 void UProgressHook::end()

@@ -34,7 +34,8 @@ public:
     virtual bool isActive();
     // The byte behind the cancel flag; false without a flag.
     virtual bool isCanceled();
-    virtual void begin();
+    // 0 here; a hook that shows its progress answers whether that worked.
+    virtual int32_t begin();
     // Unbalanced calls make the count negative; the hook is then not active.
     virtual void end();
     virtual void setText(const char* text);

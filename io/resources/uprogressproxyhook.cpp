@@ -10,10 +10,9 @@ bool UProgressProxyHook::isCanceled()
     return target && target->isCanceled();
 }
 
-void UProgressProxyHook::begin()
+int32_t UProgressProxyHook::begin()
 {
-    if (target)
-        target->begin();
+    return target ? target->begin() : 0;
 }
 
 void UProgressProxyHook::end()

@@ -18,7 +18,7 @@ public:
 
     bool isActive() override;
     bool isCanceled() override;
-    void begin() override;
+    int32_t begin() override;
     void end() override;
     void setText(const char* text) override;
     void setCancelFlag(bool* flag) override;

@@ -31,12 +31,13 @@ ConsoleProgressBar::ConsoleProgressBar(int fd, double rate, std::function<double
 {
 }
 
-void ConsoleProgressBar::begin()
+int32_t ConsoleProgressBar::begin()
 {
     UProgressHook::begin();
     lastDraw = -1.0;
     drawnComplete = false;
     draw();
+    return 0;
 }
 
 void ConsoleProgressBar::end()

@@ -23,7 +23,7 @@ public:
     // their own).
     ConsoleProgressBar(int fd, double rate, std::function<double()> clock = {});
 
-    void begin() override;
+    int32_t begin() override;
     void end() override;
     void setMinimum(int32_t value) override { minimum = value; }
     void setMaximum(int32_t value) override { maximum = value; }

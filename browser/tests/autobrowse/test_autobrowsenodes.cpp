@@ -23,6 +23,7 @@
 #include "browser/tests/autobrowse/autobrowsetesthelpers.h"
 #include "browser/tests/nodes/browsertesthelpers.h"
 #include "browser/window/browsercontroller.h"
+#include "browser/window/browserinformer.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
 #include "io/url/furl.h"
@@ -226,6 +227,47 @@ TEST_F(AutoBrowseNodes, EntriesAreFoundWithoutCaseAndInsertedInTreeOrder)
     EXPECT_EQ(nameOf(cmCast<BrowserNode>(grand->getDataObject())), "Grand Piano");
     EXPECT_EQ(childNames(tree->getRoot()).back(), AutoBrowseNode::kContentContainerName);
     EXPECT_EQ(grand->getParentEntry(), tree->getRoot()->lastChild());
+}
+
+// Removing F/Bass keeps its sibling F/Drums, also when the name filter hides
+// Drums so that F shows Bass alone: only folders left without rows go.
+TEST_F(AutoBrowseNodes, RemovingAFolderKeepsTheRowsOfSiblingsTheFilterHides)
+{
+    const char* const filters[] = {"", "Bass"};
+    for (const char* filter : filters)
+    {
+        SCOPED_TRACE(std::string("filter \"") + filter + "\"");
+        insertRow(filePath("/vol/F/Bass/a.wav"));
+        insertRow(filePath("/vol/F/Drums/b.wav"));
+        NodeRef<RootNode> ownRoot = NodeRef<RootNode>::adopt(new RootNode(nullptr, "root"));
+        auto* browser = new BrowserController;
+        CmRef<CmObject> browserHold = CmRef<CmObject>::adopt(static_cast<CmObject*>(browser));
+        browser->setRoot(ownRoot.get());
+        ownRoot->setObject("ImportController", browser, 0);
+        browser->getInformer()->setNameFilter(filter);
+        GTree* tree = browser->getTree();
+        refreshRootChildren(tree);
+        GTreeEntry* entry = findOrInsertTreeEntry(tree, folderPath("/vol/F/Bass"), true);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->getParentEntry()->countChildren(), filter[0] ? 1 : 2);
+        auto* bass = cmCast<AutoBrowseNode>(entry->getDataObject());
+        ASSERT_NE(bass, nullptr);
+
+        CmArray selected(0, 10);
+        CmArray deleted(0, 10);
+        CmArray remaining(0, 10);
+        selected.add(bass);
+        bass->deleteNodes(selected, deleted, remaining);
+        ASSERT_EQ(deleted.getCount(), 1);
+        EXPECT_EQ(nameOf(cmCast<BrowserNode>(deleted.at(0))), "Bass");
+        EXPECT_TRUE(rows("path like '/vol/F/Bass%'").empty());
+        EXPECT_EQ(rows("path like '/vol/F%'"),
+                  (std::vector<std::string>{"/vol/F", "/vol/F/Drums", "/vol/F/Drums/b.wav"}));
+
+        selected.removeAll();
+        ownRoot->setObject("ImportController", nullptr, 0);
+        db->removePath(folderPath("/vol"));
+    }
 }
 
 TEST_F(AutoBrowseNodes, RemovingAFolderDropsTheHighestFolderItLeavesEmptyWithItsRows)

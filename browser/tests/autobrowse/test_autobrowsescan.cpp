@@ -159,7 +159,9 @@ TEST_F(AutoBrowseScan, RecordsAcceptedFilesOnceAndSkipsHiddenFoldersAndLinks)
 TEST_F(AutoBrowseScan, AnAttachedTreeGetsTheScannedFolderOnTheUserInterfaceThread)
 {
     write("Tree/Keys/soft.wav");
-    auto root = NodeRef<RootNode>::adopt(new RootNode(nullptr, "root"));
+    // The window that shows the tree hears which folder to list afresh.
+    browsertest::FakeWindowController window;
+    auto root = NodeRef<RootNode>::adopt(new RootNode(&window, "root"));
     auto* browser = new BrowserController;
     CmRef<CmObject> browserHold = CmRef<CmObject>::adopt(static_cast<CmObject*>(browser));
     browser->setRoot(root.get());
@@ -177,6 +179,7 @@ TEST_F(AutoBrowseScan, AnAttachedTreeGetsTheScannedFolderOnTheUserInterfaceThrea
     ASSERT_NE(keys, nullptr);
     ASSERT_EQ(keys->countChildren(), 1);
     EXPECT_EQ(browsertest::nameOf(cmCast<BrowserNode>(keys->childAt(0)->getDataObject())), "soft.wav");
+    EXPECT_EQ(window.refreshed, std::vector<std::string>{"Keys"});
     EXPECT_FALSE(recorder.threads.empty());
     for (const std::thread::id& thread : recorder.threads)
         EXPECT_EQ(thread, std::this_thread::get_id()) << "the tree changed on the scan thread";

@@ -528,21 +528,24 @@ bool USlider::onMouseDown(const FTypes::Point& where)
     if (mode == kModeRamp && !optionKey && !onHandle)
         rampLoop(travel, grab, where);
     else
-        dragLoop(travel, grab, onHandle, relative, shift, hasDetent, detent);
+        dragLoop(where, travel, grab, onHandle, relative, shift, hasDetent, detent);
     value->endEdit();
     value->notifyController();
     return true;
 }
 
-void USlider::dragLoop(int32_t travel, int32_t grab, bool onHandle, bool relative, const FTypes::Point& shift,
-                       bool hasDetent, float detent)
+void USlider::dragLoop(const FTypes::Point& where, int32_t travel, int32_t grab, bool onHandle, bool relative,
+                       const FTypes::Point& shift, bool hasDetent, float detent)
 {
     UValue* value = getValue();
     UView* window = getWindow();
     float anchor = value->getNormalized();
     float lastSet = anchor;
-    bool first = true;
-    int32_t lastAlong = 0;
+    // A click on the handle, or in Relative mode, counts as the position
+    // last processed: the pointer must move along the axis before the value
+    // changes, so a click alone (and a pop-up slider's opening) sets nothing.
+    // Other clicks take every pass, the first one jumping to the pointer.
+    int32_t lastAlong = along(where) - along(shift);
     PlatformInputScript::TrackingGuard guard;
     while (isMouseButtonDown() && guard.pass())
     {
@@ -551,14 +554,13 @@ void USlider::dragLoop(int32_t travel, int32_t grab, bool onHandle, bool relativ
         pointer.x -= shift.x;
         pointer.y -= shift.y;
         const int32_t a = along(pointer);
-        if ((onHandle || relative) && !first && a == lastAlong)
+        if ((onHandle || relative) && a == lastAlong)
         {
             pumpEvents();
             if (getWindow() != window)
                 return;
             continue;
         }
-        first = false;
         lastAlong = a;
         const bool fine = (getModifierFlags() & UKeyCode::kShift) != 0;
         float v = positionFromPoint(pointer, travel, fine, anchor, grab);

@@ -141,8 +141,10 @@ private:
     void openPopup();
     // The mouse mode for a click after the options.
     int16_t effectiveMode(const FTypes::Point& where);
-    void dragLoop(int32_t travel, int32_t grab, bool onHandle, bool relative, const FTypes::Point& shift,
-                  bool hasDetent, float detent);
+    // where: the click, from which a drag on the handle or in Relative mode
+    // must move along the axis before the value changes.
+    void dragLoop(const FTypes::Point& where, int32_t travel, int32_t grab, bool onHandle, bool relative,
+                  const FTypes::Point& shift, bool hasDetent, float detent);
     void rampLoop(int32_t travel, int32_t grab, const FTypes::Point& where);
     int32_t along(const FTypes::Point& point) const { return isVertical() ? point.y : point.x; }
 

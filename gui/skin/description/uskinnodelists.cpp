@@ -59,7 +59,9 @@ bool writeRecord(FStream& stream, const FTagNode& node)
     return true;
 }
 
-FTagNode* readRecord(FStream& stream, int32_t depth)
+// withTails: the records carry each class's compiled tail after its own
+// fields (version 4108); the records of version 4106 end with the own fields.
+FTagNode* readRecord(FStream& stream, int32_t depth, bool withTails)
 {
     if (depth >= USkinNodeLists::kMaxNesting)
         return nullptr;
@@ -71,7 +73,7 @@ FTagNode* readRecord(FStream& stream, int32_t depth)
     if (!node)
         return nullptr;
     int32_t count = 0;
-    if (!node->readBinary(stream) || !node->readCompiledTail(stream) || !stream.readInt32(count) ||
+    if (!node->readBinary(stream) || (withTails && !node->readCompiledTail(stream)) || !stream.readInt32(count) ||
         !plausibleCount(stream, count))
     {
         delete node;
@@ -79,7 +81,7 @@ FTagNode* readRecord(FStream& stream, int32_t depth)
     }
     for (int32_t i = 0; i < count; i++)
     {
-        FTagNode* child = readRecord(stream, depth + 1);
+        FTagNode* child = readRecord(stream, depth + 1, withTails);
         if (!child || !node->addChild(child))
         {
             delete child;
@@ -112,14 +114,14 @@ bool writeSectionChildren(FStream& stream, int32_t sectionTag, FTagNode* section
 }
 
 // A count and that many records, each inserted into section in name order.
-bool readSectionChildren(FStream& stream, FTagNode* section)
+bool readSectionChildren(FStream& stream, FTagNode* section, bool withTails)
 {
     int32_t count = 0;
     if (!stream.readInt32(count) || !plausibleCount(stream, count))
         return false;
     for (int32_t i = 0; i < count; i++)
     {
-        FTagNode* node = readRecord(stream, 1);
+        FTagNode* node = readRecord(stream, 1, withTails);
         if (!node)
             return false;
         if (!section->addChildSorted(node))
@@ -142,7 +144,7 @@ bool USkinNodeLists::writeNode(FStream& stream, const FTagNode& node)
 FTagNode* USkinNodeLists::readNode(FStream& stream)
 {
     LittleEndian order(stream);
-    return readRecord(stream, 0);
+    return readRecord(stream, 0, true);
 }
 
 bool USkinNodeLists::writeDescription(FStream& stream, UIDescription& description, const char* language)
@@ -163,9 +165,10 @@ UIDescription* USkinNodeLists::readDescription(FStream& stream, const char* lang
     int32_t magic = 0;
     int32_t version = 0;
     FString storedLanguage;
-    if (!stream.readInt32(magic) || magic != kMagic || !stream.readInt32(version) || version != kVersion ||
-        !storedLanguage.readFromStream(stream))
+    if (!stream.readInt32(magic) || magic != kMagic || !stream.readInt32(version) ||
+        (version != kVersion && version != kTaillessVersion) || !storedLanguage.readFromStream(stream))
         return nullptr;
+    const bool withTails = version == kVersion;
     const char* stored = storedLanguage.text() ? storedLanguage.text() : "";
     if (std::strcmp(stored, language ? language : "") != 0)
         return nullptr;
@@ -177,7 +180,7 @@ UIDescription* USkinNodeLists::readDescription(FStream& stream, const char* lang
         return nullptr;
     if (sectionTag == kHeaderTag)
     {
-        FTagNode* header = readRecord(stream, 0);
+        FTagNode* header = readRecord(stream, 0, withTails);
         if (!header || header->getElementId() != SkinElement::kHeader)
         {
             delete header;
@@ -190,13 +193,13 @@ UIDescription* USkinNodeLists::readDescription(FStream& stream, const char* lang
 
     if (!stream.readInt32(sectionTag))
         return nullptr;
-    if (sectionTag == kResourcesTag && !readSectionChildren(stream, root->getResources()))
+    if (sectionTag == kResourcesTag && !readSectionChildren(stream, root->getResources(), withTails))
         return nullptr;
     if (!stream.readInt32(sectionTag))
         return nullptr;
     if (sectionTag == kSchemeTag)
     {
-        FTagNode* scheme = readRecord(stream, 0);
+        FTagNode* scheme = readRecord(stream, 0, withTails);
         if (!scheme || scheme->getElementId() != SkinElement::kScheme)
         {
             delete scheme;
@@ -213,7 +216,7 @@ UIDescription* USkinNodeLists::readDescription(FStream& stream, const char* lang
     }
     if (!stream.readInt32(sectionTag))
         return nullptr;
-    if (sectionTag == kTemplatesTag && !readSectionChildren(stream, root->getTemplates()))
+    if (sectionTag == kTemplatesTag && !readSectionChildren(stream, root->getTemplates(), withTails))
         return nullptr;
     return description.detach();
 }

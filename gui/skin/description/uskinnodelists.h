@@ -10,8 +10,9 @@
 // the header's record, "RSRC" with a count and the resources' records,
 // "SCHM" and the scheme section's record, "TMPL" with a count and the
 // templates' records; a section without children is an int32 0 instead.
-// Scripts and definitions are not part of it. Lists of any other version
-// (the earlier ones lack the record tails) do not read.
+// Scripts and definitions are not part of it. Lists of version 4106, whose
+// records end with each class's own fields (no tails), read too, the
+// tails' fields keeping their defaults; lists of any other version do not.
 //
 // The records are outside input: nesting is capped at kMaxNesting levels,
 // a string above 50000 bytes, a negative length, or a count beyond what the
@@ -27,6 +28,8 @@ class USkinNodeLists
 {
 public:
     static constexpr int32_t kVersion = 4108;
+    // The earlier lists without record tails, still read.
+    static constexpr int32_t kTaillessVersion = 4106;
     static constexpr int32_t kMaxNesting = 64;
     // The tags as the int32 whose little-endian bytes spell them.
     static constexpr int32_t tag(const char (&letters)[5])

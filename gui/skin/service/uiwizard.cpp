@@ -6,10 +6,12 @@
 #include "base/filetypes/ffiletype.h"
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
+#include "base/hooks/installedfunction.h"
 #include "base/messaging/fmessage.h"
 #include "base/streams/fstream.h"
 #include "base/text/cmstring.h"
 #include "gui/alerts/ualert.h"
+#include "gui/drawing/ucolor.h"
 #include "gui/language/utranslator.h"
 #include "gui/resources/uresource.h"
 #include "gui/skin/description/compiledskincache.h"
@@ -48,23 +50,34 @@ bool evaluateWithCurrentWizard(const char* condition)
     return UIWizard::currentWizard->evaluateCondition(condition, nullptr);
 }
 
-// The variant conditions of the node lookups use the current wizard.
-bool installConditionEvaluator()
+// A colour element of that name in the current skin description (the one
+// being built from, else the shared wizard's); false without one.
+bool currentSkinColor(const char* name, UColor& out)
+{
+    UIWizard* wizard = UIWizard::currentWizard ? UIWizard::currentWizard : UIWizard::sharedWizard;
+    UIDescription* description = wizard && name ? wizard->peekDescription() : nullptr;
+    return description && description->getColor(name, &out);
+}
+
+// The variant conditions of the node lookups use the current wizard, and
+// the drawing layer's skin colours come from the current description.
+bool startSkinService()
 {
     setSkinConditionEvaluator(&evaluateWithCurrentWizard);
+    UColor::setSkinColorLookup(&currentSkinColor);
     return true;
 }
 
-// Shut-down: the evaluator goes, and the shared wizard with its skin.
+// Shut-down: the evaluator and the colour lookup go, and the shared wizard
+// with its skin.
 bool shutDownSkinService()
 {
-    SkinConditionEvaluator current = setSkinConditionEvaluator(nullptr);
-    if (current != &evaluateWithCurrentWizard)
-        setSkinConditionEvaluator(current);
+    removeInstalledFunction(&setSkinConditionEvaluator, &evaluateWithCurrentWizard);
+    removeInstalledFunction(&UColor::setSkinColorLookup, &currentSkinColor);
     return UIWizard::releaseInstance();
 }
 
-FInitializer skinServiceStart(&installConditionEvaluator, "UIWizard", nullptr);
+FInitializer skinServiceStart(&startSkinService, "UIWizard", nullptr);
 FTerminator skinServiceStop(&shutDownSkinService, "UIWizard");
 
 // A copy of the default scheme taken before a replacing load; put back when

@@ -4,6 +4,24 @@
 
 #include "base/streams/fstream.h"
 
+void FScriptNode::setText(const char* newText)
+{
+    text = newText;
+    script.reset();
+}
+
+void FScriptNode::appendText(const char* piece, int32_t length)
+{
+    text.appendCString(piece, length);
+    script.reset();
+}
+
+void FScriptNode::readAttributes(const CmArray& attributes)
+{
+    script.reset();
+    FTagNode::readAttributes(attributes);
+}
+
 void FScriptNode::trimTrailingLineBreaks()
 {
     const char* current = text.text();
@@ -22,6 +40,7 @@ void FScriptNode::trimTrailingLineBreaks()
 
 bool FScriptNode::readBinary(FStream& stream)
 {
+    script.reset();
     return FTagNode::readBinary(stream) && text.readFromStream(stream);
 }
 

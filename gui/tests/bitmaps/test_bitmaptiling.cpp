@@ -161,11 +161,50 @@ TEST(BitmapTiling, NothingIsDrawnWhenTheStepIsNotPositive)
     drawBitmapFitted(device, empty.get(), rect, true);
     drawBitmapTiledMargin(device, rect, empty.get(), URect(0, 0, 0, 0));
     drawBitmapTiledMargin(device, rect, nullptr, URect(1, 1, 1, 1));
-    // Margins that leave no middle across or down.
-    drawBitmapTiledMargin(device, rect, bitmap.get(), URect(15, 5, 15, 5));
-    drawBitmapTiledBorder(device, rect, bitmap.get(), URect(5, 20, 5, 10));
     drawBitmapTiledRow(device, rect, bitmap.get(), URect(10, 0, 20, 0));
     EXPECT_TRUE(device.getCalls().empty());
+}
+
+// Margins that leave no inner part across, down or both: the corners and the
+// edges that still have room are drawn, no repetition of an empty step.
+TEST(BitmapTiling, NinePartsWithoutAnInnerPartDrawTheirCornersAndEdges)
+{
+    CmRef<UBitmap> bitmap = CmRef<UBitmap>::adopt(new UBitmap(UPoint(30, 30)));
+    const URect rect(0, 0, 40, 30);
+    struct Case
+    {
+        const char* what;
+        void (*draw)(UDrawDevice&, const URect&, UBitmap*, const URect&);
+        URect margins;
+        std::vector<std::pair<std::string, Args>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"no inner width: corners, side edges",
+         drawBitmapTiledMargin,
+         {15, 5, 15, 5},
+         {section({0, 0, 15, 5}, {0, 0, 15, 5}, 3), section({15, 0, 30, 5}, {25, 0, 40, 5}, 3),
+          section({0, 5, 15, 25}, {0, 5, 15, 25}, 3), section({15, 5, 30, 25}, {25, 5, 40, 25}, 3),
+          section({0, 25, 15, 30}, {0, 25, 15, 30}, 3), section({15, 25, 30, 30}, {25, 25, 40, 30}, 3)}},
+        {"no inner height: corners, top and bottom edges",
+         drawBitmapTiledBorder,
+         {5, 20, 5, 10},
+         {section({0, 0, 5, 20}, {0, 0, 5, 20}, 3), section({5, 0, 25, 20}, {5, 0, 25, 20}, 3),
+          section({5, 0, 15, 20}, {25, 0, 35, 20}, 3), section({25, 0, 30, 20}, {35, 0, 40, 20}, 3),
+          section({0, 20, 5, 30}, {0, 20, 5, 30}, 3), section({5, 20, 25, 30}, {5, 20, 25, 30}, 3),
+          section({5, 20, 15, 30}, {25, 20, 35, 30}, 3), section({25, 20, 30, 30}, {35, 20, 40, 30}, 3)}},
+        {"neither: the corners alone",
+         drawBitmapTiledMargin,
+         {20, 20, 20, 20},
+         {section({0, 0, 20, 20}, {0, 0, 20, 20}, 3), section({10, 0, 30, 20}, {20, 0, 40, 20}, 3),
+          section({0, 10, 20, 30}, {0, 10, 20, 30}, 3), section({10, 10, 30, 30}, {20, 10, 40, 30}, 3)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RecordingDrawDevice device;
+        c.draw(device, rect, bitmap.get(), c.margins);
+        EXPECT_EQ(bitmapCalls(device), c.expected);
+    }
 }
 
 TEST(BitmapTiling, TiledRowRepeatsTheMiddleBetweenTheCaps)

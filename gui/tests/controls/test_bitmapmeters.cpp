@@ -10,6 +10,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/bitmaps/ubitmap.h"
+#include "gui/drawing/ucolor.h"
 #include "gui/controls/ubitmapdisplay.h"
 #include "gui/controls/ubitmapscale.h"
 #include "gui/tests/controls/controltesthelpers.h"
@@ -282,4 +283,85 @@ TEST_F(BitmapMeterTest, ScaleWatchesItsPeakValueUntilEitherGoes)
     EXPECT_EQ(drawOf(scale).size(), 1u);
     window->removeChild(scale);
     scale->release();
+}
+
+namespace
+{
+
+// Counts the invalidations of one of the two meters.
+template<class Meter>
+class CountingMeter : public Meter
+{
+public:
+    using Meter::Meter;
+    bool invalidateRect(const FTypes::Rect& rect) override
+    {
+        ++invalidations;
+        return Meter::invalidateRect(rect);
+    }
+    int32_t invalidations = 0;
+};
+
+}  // namespace
+
+// A strip or lit picture with a tint (mask) colour shows what lies behind
+// it: a change only invalidates (the scale has the window drawn at once),
+// so the picture behind is repainted first; without one the meter draws at
+// once. A scale without an unlit picture always goes through the window.
+TEST_F(BitmapMeterTest, MetersWithATintColourOnlyInvalidate)
+{
+    struct Case
+    {
+        const char* what;
+        bool scale;
+        bool masked;
+        bool withUnlit;
+        bool invalidated;
+    };
+    const Case cases[] = {
+        {"display", false, false, false, false},
+        {"display with a tinted strip", false, true, false, true},
+        {"scale", true, false, true, false},
+        {"scale with a tinted lit picture", true, true, true, true},
+        {"scale without an unlit picture", true, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CmRef<UBitmap> picture = makeBitmap(30, 200);
+        CmRef<UBitmap> unlit = makeBitmap(30, 200);
+        if (c.masked)
+            picture->setMaskColor(UColor::UColorNamed(UColor::kWhite));
+        CmRef<UIntValue> value = makeValue(0, 9, 3);
+        value->setSyncNotify(true);
+        UControl* meter = nullptr;
+        int32_t* invalidations = nullptr;
+        if (c.scale)
+        {
+            auto* scale =
+                new CountingMeter<UBitmapScale>(URect(10, 10, 40, 210), value.get(), UBitmapScale::kVertical,
+                                                picture.get(), c.withUnlit ? unlit.get() : nullptr, UPoint(0, 0));
+            invalidations = &scale->invalidations;
+            meter = scale;
+        }
+        else
+        {
+            auto* display = new CountingMeter<UBitmapDisplay>(URect(10, 10, 40, 30), value.get(), picture.get());
+            invalidations = &display->invalidations;
+            meter = display;
+        }
+        window->addChild(meter);
+        meter->setDrawDevice(device.get());
+        device->clearCalls();
+        *invalidations = 0;
+        value->setValue(5);
+        EXPECT_EQ(*invalidations > 0, c.invalidated);
+        if (!c.invalidated)
+        {
+            EXPECT_FALSE(device->callsNamed("drawBitmap").empty()) << "drawn at once";
+        }
+        meter->setDrawDevice(nullptr);
+        window->removeChild(meter);
+        meter->release();
+    }
 }

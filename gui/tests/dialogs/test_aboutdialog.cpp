@@ -61,7 +61,8 @@ TEST_F(AboutDialogTest, WithoutAPictureTheBoxIsFramedAndShowsTheTitleWithAPictur
             auto* about = new UAboutDialog(splash, "About", static_cast<UBitmap*>(nullptr), framed);
             EXPECT_EQ(frame(about), (std::vector<int32_t>{362, 284, 300, 200}));
             EXPECT_EQ(about->getStyle() & UAboutDialog::kNoFrame, 0u);
-            EXPECT_NE(about->getStyle() & 0x40u, 0u) << "a title bar";
+            EXPECT_EQ(about->getStyle() & UAboutDialog::kNoErase, 0u);
+            EXPECT_EQ(about->getStyle() & UAboutDialog::kFullFrame, UAboutDialog::kFullFrame) << "a full frame";
             auto* label = cmCast<ULabel>(about->getFirstChild());
             ASSERT_NE(label, nullptr);
             EXPECT_STREQ(label->getName().text(), "Orvelune 2");
@@ -76,6 +77,26 @@ TEST_F(AboutDialogTest, WithoutAPictureTheBoxIsFramedAndShowsTheTitleWithAPictur
     EXPECT_EQ(about->getFirstChild()->getClassName(), std::string("UImage"));
     about->dispose();
     EXPECT_EQ(picture->getRefCount(), 1) << "the caller keeps its own reference only";
+}
+
+TEST_F(AboutDialogTest, ACopyKeepsTheSplashFlagAndSharesTheStatusLabel)
+{
+    for (bool splash : {false, true})
+    {
+        SCOPED_TRACE(splash);
+        auto* about = new UAboutDialog(splash, "About", static_cast<UBitmap*>(nullptr), true);
+        auto* label = cmCast<ULabel>(about->getFirstChild());
+        about->setStatusLabel(label);
+        CmRef<UAboutDialog> copy = CmRef<UAboutDialog>::adopt(cmCast<UAboutDialog>(about->clone()));
+        ASSERT_TRUE(copy);
+        EXPECT_STREQ(copy->getClassName(), "UAboutDialog");
+        EXPECT_EQ(copy->isSplash(), splash);
+        EXPECT_EQ(copy->getStatusLabel(), label);
+        EXPECT_EQ(copy->getStyle(), about->getStyle());
+        EXPECT_EQ(copy->getChildCount(), 0);
+        copy = nullptr;
+        about->dispose();
+    }
 }
 
 TEST_F(AboutDialogTest, SeveralDisplaysCentreTheBoxOnDisplayZero)

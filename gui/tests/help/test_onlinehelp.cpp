@@ -301,7 +301,8 @@ TEST_F(OnlineHelpTest, HelpSwitchShowsItsTopicWhenSwitchedOnAndGivesItToItsWindo
 }  // namespace
 
 // Kind 1 of the scheme's control factory is the help button: the title is
-// its caption, the value passed is ignored (the button keeps its own).
+// its topic, its caption the translated "Help", the value passed is ignored
+// (the button keeps its own).
 TEST(HelpButtonFactory, KindOneMakesAHelpButtonIgnoringTheValue)
 {
     UScheme::ControlCreator saved = UScheme::setControlCreator(1, nullptr);
@@ -315,5 +316,7 @@ TEST(HelpButtonFactory, KindOneMakesAHelpButtonIgnoringTheValue)
     UHelpButton* button = cmCast<UHelpButton>(made.get());
     ASSERT_NE(button, nullptr);
     EXPECT_NE(button->getValue(), value.get());
+    EXPECT_STREQ(button->getTopic(), "Manual");
+    EXPECT_STREQ(button->getName().text(), UTranslator::get().lookup("Help"));
     UScheme::setControlCreator(1, saved);
 }

@@ -297,6 +297,10 @@ TEST(LinkViews, TextLinksShowAnUnderlinedLabelAndImageLinksTakeNoText)
     EXPECT_EQ(std::string(text->getLink().text()), "http://x.org");
     text->setText("Guide");
     EXPECT_EQ(std::string(label->getName().text()), "Guide");
+    // Renaming the link as a view shows the new text.
+    UView* asView = text.get();
+    asView->setName("Manual 2");
+    EXPECT_EQ(std::string(label->getName().text()), "Manual 2");
     text->setLink("http://y.org");
     EXPECT_EQ(std::string(text->getTooltipText().text()), "http://y.org");
 
@@ -305,6 +309,8 @@ TEST(LinkViews, TextLinksShowAnUnderlinedLabelAndImageLinksTakeNoText)
     EXPECT_EQ(image->getLabel(), nullptr);
     ASSERT_EQ(image->getChildCount(), 1);
     image->setText("Ignored");
+    static_cast<UView*>(image.get())->setName("Ignored too");
     EXPECT_EQ(std::string(image->getFirstChild()->getName().text() ? image->getFirstChild()->getName().text() : ""),
               "");
+    EXPECT_EQ(std::string(image->getName().text() ? image->getName().text() : ""), "");
 }

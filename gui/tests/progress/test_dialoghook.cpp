@@ -34,8 +34,8 @@ TEST_F(DialogHookTest, OnlyTheOutermostPairShowsAndClosesAndAReusedHookMakesANew
     bool stop = false;
     hook.setCancelFlag(&stop);
     ASSERT_NE(first->getAbortButton(), nullptr);
-    hook.begin();
-    hook.begin();
+    EXPECT_EQ(hook.begin(), 1) << "the outermost begin answers the show";
+    EXPECT_EQ(hook.begin(), 0) << "a nested begin only counts";
     EXPECT_TRUE(first->isShown());
     hook.setMaximum(10);
     hook.setProgress(4);
@@ -52,7 +52,7 @@ TEST_F(DialogHookTest, OnlyTheOutermostPairShowsAndClosesAndAReusedHookMakesANew
     EXPECT_EQ(hook.getResult(), 1) << "the closed dialog's result word";
     EXPECT_EQ(hook.getProgress(), 0);
 
-    hook.begin();
+    EXPECT_EQ(hook.begin(), 1);
     ASSERT_NE(hook.getDialog(), nullptr);
     EXPECT_TRUE(hook.getDialog()->isShown());
     EXPECT_NE(hook.getDialog()->getAbortButton(), nullptr) << "the flag goes to the new dialog";

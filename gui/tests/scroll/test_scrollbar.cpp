@@ -13,9 +13,11 @@
 #include "base/messaging/fmessage.h"
 #include "base/notification/fdependencies.h"
 #include "base/object/cmref.h"
+#include "gui/dialogs/ubaseview.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/scroll/uscrollbar.h"
 #include "gui/tests/controls/controltesthelpers.h"
+#include "gui/tests/windows/windowtesthelpers.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/numbers/uscrollvalue.h"
 #include "platform/controls/platformscrollbar.h"
@@ -246,4 +248,50 @@ TEST_F(NativeScrollBarTest, RedrawnWindowShowsTheBarWithItsThumb)
     EXPECT_NE(thumb, arrow);
     window->removeChild(bar);
     bar->release();
+}
+
+// A press on a native bar gives the window's controller focus to the
+// innermost enclosing base view that takes it on a click.
+TEST_F(NativeScrollBarTest, APressGivesControllerFocusToTheInnermostBaseViewThatTakesIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool outerTakes;
+        bool innerTakes;
+        int32_t focused;  // 0 none, 1 outer, 2 inner
+    };
+    const Case cases[] = {
+        {"the inner one takes it", true, true, 2},
+        {"the inner one does not: the outer one", true, false, 1},
+        {"neither", false, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestController outerController, innerController;
+        auto* outer = new UBaseView(FTypes::Rect(0, 0, 250, 150), 0, "outer");
+        auto* inner = new UBaseView(FTypes::Rect(5, 5, 240, 140), 0, "inner");
+        outer->setController(&outerController);
+        inner->setController(&innerController);
+        if (c.outerTakes)
+            outer->setControllerFocusOnClick();
+        if (c.innerTakes)
+            inner->setControllerFocusOnClick();
+        auto* plain = new UView(FTypes::Rect(5, 5, 230, 130));
+        auto* bar = new UScrollBar(FTypes::Rect(10, 10, 210, 25), UScrollBar::kHorizontal, nullptr);
+        plain->addChild(bar);
+        inner->addChild(plain);
+        outer->addChild(inner);
+        window->addChild(outer);
+        window->setFocusController(nullptr);
+
+        EXPECT_TRUE(bar->onMouseDown(FTypes::Point(5, 5)));
+        IController* const expected[] = {nullptr, &outerController, &innerController};
+        EXPECT_EQ(window->getFocusController(), expected[c.focused]);
+
+        window->setFocusController(nullptr);
+        window->removeChild(outer);
+        outer->release();
+    }
 }

@@ -27,6 +27,7 @@
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platformeventtarget.h"
 #include "platform/events/platforminput.h"
+#include "platform/system/platformactivity.h"
 
 namespace
 {
@@ -116,6 +117,31 @@ TEST_F(ControllerTest, IdlePassIsThrottledAndResetsAfterAClockJump)
     controller->idle();
     EXPECT_EQ(receiver.ticks.size(), 3u);
     controller->removeIdleReceiver(&receiver);
+}
+
+// With the screen saver disabled each idle pass that runs reports user
+// activity to the system; a throttled pass does not, and enabling it again
+// stops the reports.
+TEST_F(ControllerTest, ADisabledScreenSaverMakesEachRunningIdlePassReportActivity)
+{
+    const uint64_t start = PlatformActivity::userActivityReports();
+    controller->idle();
+    EXPECT_EQ(PlatformActivity::userActivityReports(), start);
+
+    controller->setScreenSaverEnabled(false);
+    advanceTicks(1);
+    controller->idle();
+    EXPECT_EQ(PlatformActivity::userActivityReports(), start + 1);
+    controller->idle();  // throttled: the same tick
+    EXPECT_EQ(PlatformActivity::userActivityReports(), start + 1);
+    advanceTicks(1);
+    controller->idle();
+    EXPECT_EQ(PlatformActivity::userActivityReports(), start + 2);
+
+    controller->setScreenSaverEnabled(true);
+    advanceTicks(1);
+    controller->idle();
+    EXPECT_EQ(PlatformActivity::userActivityReports(), start + 2);
 }
 
 TEST_F(ControllerTest, IdleClientsShareTheTicksAndCannotReenter)

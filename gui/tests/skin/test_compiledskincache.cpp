@@ -170,7 +170,7 @@ TEST_F(CompiledSkinCacheTest, OnlyAWholeCacheOfThisVersionAndLanguageIsUsed)
         std::string bytes;
     } cases[] = {
         {"version 4107", good.substr(0, 4) + littleEndian32(4107) + good.substr(8)},
-        {"version 4106", good.substr(0, 4) + littleEndian32(4106) + good.substr(8)},
+        {"version 4105", good.substr(0, 4) + littleEndian32(4105) + good.substr(8)},
         {"written under another language", compiledBytesOf(foreign)},
         {"cut in half", good.substr(0, good.size() / 2)},
         {"cut before the last byte", good.substr(0, good.size() - 1)},

@@ -13,6 +13,7 @@
 #include "gui/skin/structure/fconditionnodes.h"
 #include "gui/skin/structure/fforloopnode.h"
 #include "gui/skin/structure/fscriptnode.h"
+#include "gui/skin/views/fviewnode.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 
 using namespace skinload;
@@ -95,6 +96,44 @@ TEST_F(SkinWritingTest, WrittenSkinReadsBackToTheSameText)
     const std::string file = folder.at("wrapped.xml");
     ASSERT_TRUE(writeText(file, "<skin>" + text + "</skin>"));
     EXPECT_EQ(std::system(("xmllint --noout " + file).c_str()), 0);
+}
+
+// A script node's compiled script goes whenever what it was compiled from
+// is read again: the text set or appended, the attributes, the compiled
+// record; the next lookup compiles the new text.
+TEST_F(SkinWritingTest, AScriptNodeDropsItsCompiledScriptWhenItsSourceIsReadAgain)
+{
+    FScriptNode source;
+    source.setText("run();");
+    FMemoryStream record;
+    record.setSwapFlag(0);
+    ASSERT_TRUE(source.writeBinary(record));
+    const std::string bytes = streamBytes(record);
+    const struct
+    {
+        const char* what;
+        void (*read)(FScriptNode& node, const std::string& bytes);
+    } cases[] = {
+        {"text set", [](FScriptNode& node, const std::string&) { node.setText("other();"); }},
+        {"text appended", [](FScriptNode& node, const std::string&) { node.appendText("x", 1); }},
+        {"attributes", [](FScriptNode& node, const std::string&) { node.readAttributes(CmArray(0, 1)); }},
+        {"compiled record",
+         [](FScriptNode& node, const std::string& recorded)
+         {
+             CmRef<FMemoryStream> input = CmRef<FMemoryStream>::adopt(streamOf(recorded));
+             EXPECT_TRUE(node.readBinary(*input));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FScriptNode node;
+        node.setText("run();");
+        node.setScript(new FScript);
+        ASSERT_NE(node.getScript(), nullptr);
+        c.read(node, bytes);
+        EXPECT_EQ(node.getScript(), nullptr);
+    }
 }
 
 TEST_F(SkinWritingTest, CommentTextThatCouldEndTheCommentIsEscaped)
@@ -194,9 +233,8 @@ TEST_F(SkinWritingTest, LoopRecordsKeepTheirFieldsAndOtherVersionsDoNotRead)
     EXPECT_EQ(loop->getStyle(), FForLoopNode::kFailSpace);
     EXPECT_EQ(loop->getChildCount(), 1);
 
-    // Lists of any other version, the earlier ones without record tails
-    // among them, are refused.
-    for (int32_t version : {4106, 4107, USkinNodeLists::kVersion + 1})
+    // Lists of any other version but the tail-less 4106 are refused.
+    for (int32_t version : {4105, 4107, USkinNodeLists::kVersion + 1})
     {
         SCOPED_TRACE(version);
         std::string other = bytes;
@@ -204,6 +242,69 @@ TEST_F(SkinWritingTest, LoopRecordsKeepTheirFieldsAndOtherVersionsDoNotRead)
         CmRef<FMemoryStream> refused = CmRef<FMemoryStream>::adopt(streamOf(other));
         EXPECT_EQ(USkinNodeLists::readDescription(*refused, "en", false), nullptr);
     }
+}
+
+namespace
+{
+
+// A node record as lists of version 4106 hold it: the class's own fields,
+// no tail.
+bool writeTaillessRecord(FStream& stream, const FTagNode& node)
+{
+    if (!stream.writeInt32(USkinNodeLists::tag("NODE")) || !stream.writeInt32(node.getElementId()) ||
+        !node.writeBinary(stream) || !stream.writeInt32(node.getChildCount()))
+        return false;
+    for (int32_t i = 0; i < node.getChildCount(); i++)
+        if (!writeTaillessRecord(stream, *node.getChild(i)))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// Lists of version 4106, whose records have no tails, read as well: the
+// header and the templates with the fields their records hold.
+TEST_F(SkinWritingTest, ListsOfVersion4106WithoutRecordTailsRead)
+{
+    ParseResult parsed =
+        parseSkin("<skin><header><info name=\"Author\" value=\"Tom\"/></header>"
+                  "<templates><template name=\"t\" size=\"0,0,50,40\">"
+                  "<view name=\"v\" size=\"5,6,20,10\" title=\"Hello\"/></template></templates></skin>",
+                  nullptr);
+    ASSERT_TRUE(parsed.description);
+    FSkinNode* root = parsed.description->getRoot();
+    FTagNode* header = root->findSection(SkinElement::kHeader);
+    FTagNode* templates = root->findSection(SkinElement::kTemplates);
+    ASSERT_TRUE(header && templates);
+    FMemoryStream stream;
+    stream.setSwapFlag(0);
+    ASSERT_TRUE(stream.writeInt32(USkinNodeLists::tag("UIDC")) && stream.writeInt32(4106) &&
+                stream.writeCString("en") && stream.writeInt32(USkinNodeLists::tag("SHDR")) &&
+                writeTaillessRecord(stream, *header) && stream.writeInt32(0) && stream.writeInt32(0) &&
+                stream.writeInt32(USkinNodeLists::tag("TMPL")) && stream.writeInt32(templates->getChildCount()));
+    for (int32_t i = 0; i < templates->getChildCount(); i++)
+        ASSERT_TRUE(writeTaillessRecord(stream, *templates->getChild(i)));
+    const std::string bytes = streamBytes(stream);
+
+    CmRef<FMemoryStream> input = CmRef<FMemoryStream>::adopt(streamOf(bytes));
+    CmRef<UIDescription> read = CmRef<UIDescription>::adopt(USkinNodeLists::readDescription(*input, "en", false));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(input->tell(), static_cast<int64_t>(bytes.size()));
+    FString author;
+    EXPECT_TRUE(read->getInfo("Author", &author));
+    EXPECT_STREQ(author.text(), "Tom");
+    FTagNode* templ = read->findTemplate("t");
+    ASSERT_NE(templ, nullptr);
+    auto* view = dynamic_cast<FViewNode*>(templ->findChild("v", SkinElement::kView, true));
+    ASSERT_NE(view, nullptr);
+    EXPECT_STREQ(view->getTitle(), "Hello");
+    EXPECT_EQ(view->getRect().left, 5);
+    EXPECT_EQ(view->getRect().bottom, 16);
+
+    // What is written stays version 4108 with its tails.
+    FMemoryStream written;
+    ASSERT_TRUE(USkinNodeLists::writeDescription(written, *read, "en"));
+    EXPECT_EQ(streamBytes(written).substr(4, 4), littleEndian32(USkinNodeLists::kVersion));
 }
 
 TEST_F(SkinWritingTest, MalformedRecordsFailAndLeaveNothing)

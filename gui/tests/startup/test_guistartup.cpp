@@ -271,7 +271,7 @@ TEST(GuiStartup, EachHookOfTheToolkitIsRegisteredOnce)
         {kInitializer, "UWindowManager"}, {kInitializer, "GWindowsBrowser"}, {kInitializer, "UColorCell"},
         {kInitializer, "UColorSelector"}, {kInitializer, "UComboBox"},       {kInitializer, "UExpansionBox"},
         {kTerminator, "GHTMLBrowser"},    {kInitializer, "GCommandValue"},   {kTerminator, "GCommandValue"},
-        {kInitializer, "UColorTheme"},    {kTerminator, "UColorTheme"},      {kInitializer, "UComponentMenus"},
+        {kInitializer, "UIWizard"},       {kTerminator, "UIWizard"},         {kInitializer, "UComponentMenus"},
         {kTerminator, "UComponentMenus"}, {kInitializer, "UServicesView"},   {kTerminator, "UServicesView"},
         {kInitializer, "UScrollBar"},     {kTerminator, "UScrollBar"},
     };

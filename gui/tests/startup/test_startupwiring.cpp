@@ -31,6 +31,7 @@
 #include "gui/overlays/uwindowmover.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/description/compiledskincache.h"
+#include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/tests/skin/skinloadhelpers.h"
@@ -122,6 +123,32 @@ protected:
     UApplication* application = nullptr;
 };
 
+// A text field showing its value's default, on a root that records what it
+// draws.
+struct DefaultValueField
+{
+    DefaultValueField()
+    {
+        value->setValue(50);
+        root->setDrawDevice(device.get());
+        field = new UTextDisplay(FTypes::Rect(0, 0, 100, 20), UTextDisplay::kShowDefault, value.get(), nullptr, 0);
+        root->addChild(field);
+    }
+    // The text colour the field is drawn in.
+    uint32_t drawnColor()
+    {
+        device->clearCalls();
+        root->drawChild(field, field->getFrameBounds());
+        EXPECT_EQ(device->callsNamed("drawText").size(), 1u);
+        return device->getFont().getColor().getRGB24();
+    }
+
+    CmRef<UIntDefValue> value = CmRef<UIntDefValue>::adopt(new UIntDefValue(0, 100, 50));
+    CmRef<RecordingDrawDevice> device = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
+    CmRef<viewtest::RecordingRoot> root = CmRef<viewtest::RecordingRoot>::adopt(new viewtest::RecordingRoot);
+    UTextDisplay* field = nullptr;
+};
+
 TEST_F(StartUpWiringTest, CommandValuesFindTheCommandsOfTheManagerWhileTheToolkitRuns)
 {
     GCommandManager& manager = *GCommandManager::instance();
@@ -147,21 +174,8 @@ TEST_F(StartUpWiringTest, AFieldAtItsDefaultValueTakesTheThemesDefaultColour)
     startPlugin();
     UColorTheme* theme = UColorThemeManager::instance().getCurrentTheme();
     ASSERT_NE(theme, nullptr);
-    CmRef<UIntDefValue> value = CmRef<UIntDefValue>::adopt(new UIntDefValue(0, 100, 50));
-    value->setValue(50);
-    CmRef<RecordingDrawDevice> device = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
-    CmRef<viewtest::RecordingRoot> root = CmRef<viewtest::RecordingRoot>::adopt(new viewtest::RecordingRoot);
-    root->setDrawDevice(device.get());
-    auto* field = new UTextDisplay(FTypes::Rect(0, 0, 100, 20), UTextDisplay::kShowDefault, value.get(), nullptr, 0);
-    root->addChild(field);
-    // The text colour the field was drawn in.
-    auto drawnColor = [&]
-    {
-        device->clearCalls();
-        root->drawChild(field, field->getFrameBounds());
-        EXPECT_EQ(device->callsNamed("drawText").size(), 1u);
-        return device->getFont().getColor().getRGB24();
-    };
+    DefaultValueField field;
+    auto drawnColor = [&] { return field.drawnColor(); };
 
     UColorThemeItem* item = theme->findItem("datafielddefault", true);
     item->setColor(UColor::UColorFromRGB24(0xC0FFEE));
@@ -169,6 +183,53 @@ TEST_F(StartUpWiringTest, AFieldAtItsDefaultValueTakesTheThemesDefaultColour)
     // Without the theme item: White.
     theme->removeItem(item);
     EXPECT_EQ(drawnColor(), 0xFFFFFFu);
+}
+
+// Skin colours by name come from the current skin description alone, and a
+// field at its default value takes the colour theme's colour alone: with
+// the start-up's own wiring, over every mix of the two having the colour.
+TEST_F(StartUpWiringTest, SkinColoursComeFromTheSkinAndTheDefaultValueColourFromTheTheme)
+{
+    startPlugin();
+    constexpr uint32_t kSkinColour = 0x123456;
+    constexpr uint32_t kThemeColour = 0xC0FFEE;
+    constexpr uint32_t kWhite = 0xFFFFFF;
+    const struct
+    {
+        const char* what;
+        bool inSkin;
+        bool inTheme;
+        uint32_t fromSkin;  // UColorFromSkin with White as fallback
+        uint32_t field;     // a field at its default value
+    } cases[] = {
+        {"neither", false, false, kWhite, kWhite},
+        {"the skin", true, false, kSkinColour, kWhite},
+        {"the theme", false, true, kWhite, kThemeColour},
+        {"both", true, true, kSkinColour, kThemeColour},
+    };
+    UColorTheme* theme = UColorThemeManager::instance().getCurrentTheme();
+    ASSERT_NE(theme, nullptr);
+    DefaultValueField field;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CmRef<UIDescription> skin = CmRef<UIDescription>::adopt(new UIDescription);
+        if (c.inSkin)
+        {
+            ASSERT_TRUE(skin->setColor("datafielddefault", UColor::UColorFromRGB24(kSkinColour)));
+        }
+        UIWizard::getInstance()->setDescription(skin.get());
+        if (UColorThemeItem* old = theme->findItem("datafielddefault", false))
+            theme->removeItem(old);
+        if (c.inTheme)
+            theme->findItem("datafielddefault", true)->setColor(UColor::UColorFromRGB24(kThemeColour));
+
+        EXPECT_EQ(UColor::UColorFromSkin("datafielddefault", UColor::kWhite).getRGB24(), c.fromSkin);
+        EXPECT_EQ(field.drawnColor(), c.field);
+    }
+    if (UColorThemeItem* old = theme->findItem("datafielddefault", false))
+        theme->removeItem(old);
+    UIWizard::getInstance()->setDescription(nullptr);
 }
 
 TEST_F(StartUpWiringTest, ASchemeCursorOfAStandardNameReplacesThatCursorFromTheSkinAndItsCache)

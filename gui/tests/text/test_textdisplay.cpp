@@ -15,6 +15,8 @@
 #include "gui/tests/text/texttesthelpers.h"
 #include "gui/tests/views/viewtesthelpers.h"
 #include "gui/text/utextdisplay.h"
+#include "gui/themes/ucolortheme.h"
+#include "gui/themes/ucolorthememanager.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
@@ -47,14 +49,6 @@ public:
 
 constexpr uint32_t kFieldFore = 0x102030;
 constexpr uint32_t kDefaultColor = 0xC0FFEE;
-
-bool skinColors(const char* name, UColor& out)
-{
-    if (std::string(name) != "datafielddefault")
-        return false;
-    out = UColor::UColorFromRGB24(kDefaultColor);
-    return true;
-}
 
 // A current scheme with a border metric of 2 and a distinct field colour,
 // fixed text measures (10 px a character), and a root drawing on a device.
@@ -198,7 +192,12 @@ TEST_F(TextDisplayTest, ShowsTextUnitAndHidesInactiveText)
 
 TEST_F(TextDisplayTest, DrawsADefaultValueInTheDefaultColour)
 {
-    UColor::SkinColorLookup previous = UColor::setSkinColorLookup(skinColors);
+    // The colour is the current colour theme's.
+    UColorTheme* theme = UColorThemeManager::instance().getCurrentTheme();
+    const bool hadItem = theme->findItem("datafielddefault", false) != nullptr;
+    UColor saved;
+    theme->getItemColor(saved, "datafielddefault");
+    theme->findItem("datafielddefault", true)->setColor(UColor::UColorFromRGB24(kDefaultColor));
     CmRef<UIntDefValue> value = CmRef<UIntDefValue>::adopt(new UIntDefValue(0, 100, 50));
     value->setValue(50);
     UTextDisplay* display = add(URect(0, 0, 100, 20), UTextDisplay::kShowDefault, value.get(), nullptr, 0);
@@ -208,7 +207,10 @@ TEST_F(TextDisplayTest, DrawsADefaultValueInTheDefaultColour)
     EXPECT_EQ(drawnBy(plain)[0].rgb, kFieldFore);
     value->setValue(51);
     EXPECT_EQ(drawnBy(display)[0].rgb, kFieldFore);
-    UColor::setSkinColorLookup(previous);
+    if (hadItem)
+        theme->findItem("datafielddefault", false)->setColor(saved);
+    else
+        theme->removeItem(theme->findItem("datafielddefault", false));
 }
 
 // Logs the names and tags of the messages it gets.

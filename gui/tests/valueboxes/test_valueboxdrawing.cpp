@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "base/object/cmref.h"
+#include "base/text/ulanguageinfo.h"
 #include "gui/controls/buttons/uupdownbox.h"
 #include "gui/controls/sliders/uslider.h"
 #include "gui/overlays/upopupslider.h"
@@ -298,6 +300,47 @@ TEST(ValueBoxPreference, OffersTheMouseModeAndKeepsItInStep)
 
     UValueBox::setPreferenceRegistration(previous);
     UValueBox::setMouseMode(savedMode);
+}
+
+namespace
+{
+
+// A language service that puts "DE:" before every text.
+class PrefixingLanguage : public ILanguageService
+{
+public:
+    int32_t getLanguage() override { return 2; }
+    int32_t detectSystemLanguage() override { return 2; }
+    const char* lookupTranslation(const char* text) override
+    {
+        texts.push_back(std::string("DE:") + text);
+        return texts.back().c_str();
+    }
+    // Stable addresses for the answers while the service lives.
+    std::deque<std::string> texts;
+};
+
+}  // namespace
+
+TEST(ValueBoxPreference, TheClickModesAreOfferedInTheUserInterfaceLanguage)
+{
+    UTranslatableText saved[3];
+    for (int i = 0; i < 3; i++)
+    {
+        saved[i] = UValueBox::mouseModeTexts[i];
+        UValueBox::mouseModeTexts[i].translated = false;
+    }
+    PrefixingLanguage german;
+    ILanguageService* previousService = ULanguageInfo::setService(&german);
+    UValueBox::PreferenceRegistration previous = UValueBox::setPreferenceRegistration(&offerPreference);
+    EXPECT_TRUE(UValueBox::registerMouseModePreference());
+    EXPECT_EQ(offered.choices,
+              (std::vector<std::string>{"DE:Text Input on Left-Click", "DE:Increment/Decrement on Left/Right-Click",
+                                        "DE:Increment/Decrement on Left-Click and Drag"}));
+    UValueBox::setPreferenceRegistration(previous);
+    ULanguageInfo::setService(previousService);
+    for (int i = 0; i < 3; i++)
+        UValueBox::mouseModeTexts[i] = saved[i];
 }
 
 // The value bar's pop-up slider under scripted input in a shown window.

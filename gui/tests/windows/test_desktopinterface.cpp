@@ -157,13 +157,16 @@ TEST_F(DesktopInterfaceTest, TheValueUnderTheMouseAndTheTextsThatNameIt)
     {
         SCOPED_TRACE(test.what);
         pointerOver(test.view);
-        IValue* value = nullptr;
+        // A marker the desktop must leave as it is when it finds nothing.
+        int marker = 0;
+        IValue* const untouched = reinterpret_cast<IValue*>(&marker);
+        IValue* value = untouched;
         CmRef<FTypes::StringResult> text = CmRef<FTypes::StringResult>::adopt(new FTypes::StringResult);
         EXPECT_EQ(face->findValueUnderMouse(&value, text.get()), test.answer);
         IValue* plainValue = face->getValueUnderMouse();
         if (test.answer != 0)
         {
-            EXPECT_EQ(value, nullptr);
+            EXPECT_EQ(value, untouched);
             EXPECT_EQ(plainValue, nullptr);
             continue;
         }

@@ -174,10 +174,10 @@ class RecordingHook : public UProgressHook, public IProgressValue
 public:
     RecordingHook() { setProgressValue(this); }
 
-    void begin() override
+    int32_t begin() override
     {
         ++begins;
-        UProgressHook::begin();
+        return UProgressHook::begin();
     }
     void end() override
     {

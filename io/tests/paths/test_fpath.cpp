@@ -5,6 +5,7 @@
 
 #include "base/object/fclassregistry.h"
 #include "base/text/ulanguageinfo.h"
+#include "io/paths/ffullpathstring.h"
 #include "io/paths/fpath.h"
 
 namespace
@@ -144,6 +145,31 @@ TEST(FPath, ConstructionAndFolderText)
     EXPECT_TRUE(fresh->isFile());
     EXPECT_EQ(fullText(*fresh), "");
     created->release();
+}
+
+// The full-path string holds a path's full text, or a copy of a string.
+TEST(FPath, FullPathStringsHoldThePathsFullText)
+{
+    const struct
+    {
+        const char* what;
+        FPath path;
+        const char* full;
+    } cases[] = {
+        {"file", FPath("b.txt", "/a/", FPath::kFile), "/a/b.txt"},
+        {"folder", FPath("b", "/a/", FPath::kFolder), "/a/b"},
+        {"unnamed", FPath(nullptr, nullptr, FPath::kFile), ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FFullPathString full(c.path);
+        EXPECT_STREQ(full.text() ? full.text() : "", c.full);
+    }
+    FString text("/x/y");
+    FFullPathString copy(text);
+    EXPECT_STREQ(copy.text(), "/x/y");
+    EXPECT_NE(copy.text(), text.text());
 }
 
 TEST(FPath, Extensions)

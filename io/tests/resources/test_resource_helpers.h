@@ -5,6 +5,8 @@
 // folder, where archives keep their caches), the zlib engine found through
 // the engine lookup, and copies of the resource-file fixtures.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,10 +119,10 @@ class RecordingHook : public UProgressHook, public IProgressValue
 public:
     RecordingHook() { setProgressValue(this); }
 
-    void begin() override
+    int32_t begin() override
     {
         ++begins;
-        UProgressHook::begin();
+        return UProgressHook::begin();
     }
     void end() override
     {

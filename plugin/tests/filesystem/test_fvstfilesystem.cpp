@@ -111,10 +111,11 @@ public:
 class CancellingHook : public UProgressHook
 {
 public:
-    void begin() override
+    int32_t begin() override
     {
         UProgressHook::begin();
         cancel();
+        return 0;
     }
 };
 

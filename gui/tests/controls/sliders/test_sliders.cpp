@@ -211,6 +211,9 @@ TEST_F(SliderTest, MouseModesAndTransparency)
         bool volume;
         bool handled;
         int32_t expected;
+        int32_t maximum = 84;
+        int32_t start = 0;
+        int32_t x = -1;  // the click, when not the default point
     };
     // Value 0 on 0..84: the handle is at 0..16; a jump to x 57 takes the
     // handle's middle there (grab 7): 50.
@@ -222,9 +225,13 @@ TEST_F(SliderTest, MouseModesAndTransparency)
          0},
         {"the jump option overrides touch", USlider::kModeTouch, USlider::kHorizontal | USlider::kJump, 0, false, true,
          50},
-        // The handle stays under its offset to the pointer: only the pixel
-        // between the handle's middle (8) and the horizontal grab (7) moves.
-        {"relative keeps the handle where it is", USlider::kModeRelative, USlider::kHorizontal, 0, false, true, 1},
+        // The handle stays under its offset to the pointer, and a click
+        // that does not move changes nothing.
+        {"relative keeps the handle where it is", USlider::kModeRelative, USlider::kHorizontal, 0, false, true, 0},
+        // 505 of 0..1000 puts the handle at pixel 42, which alone reads 500:
+        // a click on the handle without a move keeps the value.
+        {"a click on the handle alone changes nothing", USlider::kModeJump, USlider::kHorizontal, 0, false, true, 505,
+         1000, 505, 45},
         {"a volume slider always jumps", USlider::kModeTouch, 0, 0, true, true, 42},
         {"mousetransparent passes the click on", USlider::kModeJump, USlider::kHorizontal | USlider::kMouseTransparent,
          0, false, false, 0},
@@ -233,13 +240,13 @@ TEST_F(SliderTest, MouseModesAndTransparency)
     for (const Case& c : cases)
     {
         USlider::setSliderMode(c.mode);
-        CmRef<UIntValue> value = makeValue(0, 84, 0);
+        CmRef<UIntValue> value = makeValue(0, c.maximum, c.start);
         USlider* slider = c.volume ? new UVolumeSlider(FTypes::Rect(20, 20, 120, 40), value.get())
                                    : new USlider(FTypes::Rect(20, 20, 120, 40), c.options, value.get());
         window->addChild(slider);
         // A volume slider's handle is 10 px (travel 90, grab 4): 49 is the
         // middle.
-        const int32_t x = c.volume ? 49 : 57;
+        const int32_t x = c.x >= 0 ? c.x : (c.volume ? 49 : 57);
         PlatformInputScript::push({at(slider, t, 1, x, 10, c.modifiers), at(slider, t + 5, 0, x, 10, c.modifiers)});
         press();
         EXPECT_EQ(slider->onMouseDown(FTypes::Point(x, 10)), c.handled) << c.what;

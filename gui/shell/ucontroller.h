@@ -486,6 +486,7 @@ private:
         void activateWindow(UView* window) override { owner.activateWindow(window); }
         UView* getCaptureView() override { return owner.captureView; }
         void releaseCapture(UView* window) override { owner.releaseCapture(window); }
+        void saveFocus() override { owner.saveFocus(); }
         void saveFocusAndProcessEvents() override
         {
             owner.saveFocus();

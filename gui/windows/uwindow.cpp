@@ -681,14 +681,20 @@ void UWindow::dispose()
     setFlag(kVisible, false);
 
     IViewPlatformHook* platform = UViewHooks::get().platform;
+    IWindowPlatformHook* windowPlatform = UWindowHooks::get().platform;
     if (shownOnce)
     {
         if (FDependencies* table = FDependencies::getInstance())
             table->deliverDeferred(nullptr);
         onLostFocus();
+        // A view of this window still holds the input: the focus is put
+        // aside, so the focus view is told that it lost the focus.
+        if (windowPlatform)
+            if (UView* capture = windowPlatform->getCaptureView(); capture && capture->getWindow() == this)
+                windowPlatform->saveFocus();
     }
     // Out of its plane, the active-window record and the focus.
-    if (IWindowPlatformHook* windowPlatform = UWindowHooks::get().platform)
+    if (windowPlatform)
         windowPlatform->windowClosed(this);
     if (UDesktop* desktop = UDesktop::get())
     {

@@ -69,6 +69,9 @@ public:
     // The capture view of the window (of any window for null) is told it
     // lost the focus and let go.
     virtual void releaseCapture(UView* window) { (void)window; }
+    // The focus view is put aside: it loses the focus and is remembered for
+    // the application's next activation.
+    virtual void saveFocus() {}
     // The focus view is put aside (it loses the focus) and one pass of the
     // pending events runs.
     virtual void saveFocusAndProcessEvents() {}

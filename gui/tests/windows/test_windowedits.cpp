@@ -94,3 +94,50 @@ TEST_F(WindowEditTest, NewNativeBoundsCommitAndCloseTheEdit)
     EXPECT_EQ(committed(), "sized");
     EXPECT_EQ(controller->getCaptureView(), nullptr);
 }
+
+namespace
+{
+
+class FocusRecorder : public UView
+{
+public:
+    explicit FocusRecorder(const FTypes::Rect& frame) : UView(frame, "") { setWantsFocus(true); }
+    void onLostFocus() override { ++lost; }
+    int32_t lost = 0;
+};
+
+}  // namespace
+
+TEST_F(WindowEditTest, ClosingTheWindowThatHoldsTheInputPutsTheFocusAside)
+{
+    // The capture view keeps the input through the window's detaching (a
+    // plain view lets go of nothing): the focus view is told it lost the
+    // focus, whether the capture lies in the closing window or not.
+    const struct
+    {
+        const char* name;
+        bool captureInWindow;
+        int32_t lost;
+    } cases[] = {
+        {"capture in the closing window", true, 1},
+        {"capture elsewhere", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* closing = new controltest::LoggingWindow(FTypes::Rect(120, 120, 320, 260));
+        closing->show();
+        auto* focus = new FocusRecorder(FTypes::Rect(10, 10, 60, 30));
+        closing->addChild(focus);
+        CmRef<FocusRecorder> keep = CmRef<FocusRecorder>::retain(focus);
+        auto* holder = new UView(FTypes::Rect(10, 40, 60, 60), "");
+        (c.captureInWindow ? static_cast<UView*>(closing) : static_cast<UView*>(window))->addChild(holder);
+        controller->setFocusView(focus);
+        controller->setCaptureView(holder);
+        focus->lost = 0;
+        closing->dispose();
+        EXPECT_EQ(focus->lost, c.lost);
+        EXPECT_NE(controller->getFocusView(), focus);
+        controller->setCaptureView(nullptr);
+    }
+}

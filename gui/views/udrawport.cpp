@@ -42,6 +42,17 @@ UFont& spareFont()
     return font;
 }
 
+// The overlay window that owns device when that is not view's own window;
+// null otherwise.
+UView* overlayDrawnOn(UDrawDevice* device, UView* view)
+{
+    UPhysicalDrawDevice* physical = cmCast<UPhysicalDrawDevice>(device);
+    UView* owner = physical ? dynamic_cast<UView*>(physical->getOwner()) : nullptr;
+    if (!owner || owner == view->getWindow() || !owner->isClass("UTransparentWindow"))
+        return nullptr;
+    return owner;
+}
+
 }  // namespace
 
 UDrawPort::UDrawPort(UView* view) : view(view)
@@ -57,6 +68,18 @@ UDrawPort::UDrawPort(UView* view) : view(view)
     {
         offset = FTypes::Point(0, 0);
         view->getWindowOffset(offset);
+    }
+    else if (UView* overlay = overlayDrawnOn(device, view))
+    {
+        // An overlay window of another window: the view's place in its own
+        // window, less the place of what the overlay lies over.
+        offset = FTypes::Point(0, 0);
+        view->getWindowOffset(offset);
+        FTypes::Point base(0, 0);
+        if (UView* owner = overlay->getOverlayOwner(); owner && owner->getParent())
+            owner->getParent()->localToWindow(base);
+        offset.x -= base.x;
+        offset.y -= base.y;
     }
     transform.offsetX = offset.x;
     transform.offsetY = offset.y;

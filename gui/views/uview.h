@@ -236,6 +236,10 @@ public:
     // Makes device the view's draw device without a reference (a window's
     // screen while it lives); a device the view held is released.
     void setOwnDrawDevice(CmObject* device);
+    // The view an overlay window lies over; null for every view that is not
+    // an overlay window. A draw port on an overlay's device places a view of
+    // another window by it.
+    virtual UView* getOverlayOwner() { return nullptr; }
 
     // ----- focus, idle, cursor and pointer ----------------------------------------------
     // The platform controller's focus view is this view.

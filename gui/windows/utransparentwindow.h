@@ -63,6 +63,7 @@ public:
     static void clearRect(UDrawPort& port, const FTypes::Rect& rect);
 
     UView* getOwnerView() const { return ownerView; }
+    UView* getOverlayOwner() override { return ownerView; }
     bool isOverlayMode() const { return overlayMode; }
     PlatformWindowGroup* getGroup() const { return group; }
 

@@ -11,6 +11,8 @@
 #include "base/object/cmref.h"
 #include "base/object/objectcount.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/views/udrawport.h"
+#include "gui/views/utransform2d.h"
 #include "gui/windows/ucomplexwindowshape.h"
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/utransparentwindow.h"
@@ -221,6 +223,40 @@ TEST_F(OverlayWindowTest, OwnerGoingFirstDetachesTheOverlay)
     EXPECT_EQ(overlay->getOwnerView(), nullptr);
     EXPECT_EQ(overlay->getGroup(), nullptr);
     overlay->release();
+}
+
+TEST_F(OverlayWindowTest, PortOnAnOverlaysDevicePlacesTheViewByItsOwnWindow)
+{
+    // A view of the document window whose drawing goes to the overlay over
+    // that window: the port maps by the view's place in its window, not by
+    // its place under the view holding the device.
+    UDocWindow* window = open();
+    UTransparentWindow* overlay = UTransparentWindow::UTransparentWindowOver(window, 0);
+    overlay->show();
+    FTypes::Point origin(0, 0);
+    CmObject* screen = overlay->getDrawDevice(origin);
+    ASSERT_NE(screen, nullptr);
+    right->setDrawDevice(screen);
+    screen->release();
+    UView* drawn = new UView(FTypes::Rect(30, 40, 70, 70));
+    right->addChild(drawn);
+    {
+        UDrawPort port(drawn);
+        ASSERT_EQ(port.getDevice(), screen);
+        EXPECT_EQ(port.getTransform().offsetX, 130);
+        EXPECT_EQ(port.getTransform().offsetY, 60);
+    }
+    // The window's own device keeps the offset under the device's holder.
+    right->setDrawDevice(nullptr);
+    {
+        UDrawPort port(drawn);
+        FTypes::Point expected(0, 0);
+        drawn->getWindowOffset(expected);
+        EXPECT_EQ(port.getTransform().offsetX, expected.x);
+        EXPECT_EQ(port.getTransform().offsetY, expected.y);
+    }
+    overlay->release();
+    window->dispose();
 }
 
 TEST_F(OverlayWindowTest, OverlayFollowsTheOwnerNowAndOnThePostedSizeCheck)

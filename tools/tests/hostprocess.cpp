@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace hosttest
@@ -142,6 +144,19 @@ std::string commandLine(const std::string& command)
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
+}
+
+std::vector<int32_t> pcm24Samples(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<int32_t> samples;
+    for (size_t at = 44; at + 3 <= bytes.size(); at += 3)
+    {
+        const int32_t value = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
+        samples.push_back(value & 0x800000 ? value - 0x1000000 : value);
+    }
+    return samples;
 }
 
 }  // namespace hosttest

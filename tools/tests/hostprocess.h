@@ -3,6 +3,7 @@
 // collects its exit status and output.
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,5 +33,9 @@ Outcome runOnTerminal(const std::string& program, const std::vector<std::string>
 
 // The first line of a shell command's output, without its newline.
 std::string commandLine(const std::string& command);
+
+// The samples of a 24-bit file written by the host (its 44-byte header
+// skipped), channels interleaved; empty when it cannot be read.
+std::vector<int32_t> pcm24Samples(const std::string& path);
 
 }  // namespace hosttest

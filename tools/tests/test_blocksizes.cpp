@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,7 +60,11 @@ std::string blockSizeSine(const orvtest::TempFolder& folder, const std::string& 
 }
 
 // A program of one zone over every key on wave, with a resonant low-pass
-// filter whose cutoff a modulation row moves with the velocity.
+// filter whose cutoff a modulation row moves with the velocity. The row adds
+// velocity x (2 x Mod Value 1 - 1) to the cutoff's frequency coefficient
+// (about 0.05 here): Mod Value 1 at 0.55 opens the filter by a tenth of the
+// velocity. A value below 0.5 takes from the cutoff, and a sum below 0 holds
+// the low-pass shut: 0.3 plays nothing at all.
 std::string blockSizeFilteredProgram(const orvtest::TempFolder& folder, const std::string& wave)
 {
     const std::string path = folder.at("filtered.fxp");
@@ -72,7 +78,7 @@ std::string blockSizeFilteredProgram(const orvtest::TempFolder& folder, const st
     program->addSample(zone);
     zone->setParameter(zoneparam::kCutoff, 0.45f);
     zone->setParameter(zoneparam::kResonance, 0.4f);
-    zone->modValue[0] = 0.3f;
+    zone->modValue[0] = 0.55f;        // shown as +10
     zone->setRowSource(0, 3);         // Velocity
     zone->setRowAmountSource(0, 22);  // x Amount 1
     zone->setRowDestination(0, 1);    // -> Cutoff
@@ -123,6 +129,12 @@ TEST(HostBlockSizes, EveryBlockSizeRendersTheBytesOfBlock512)
         SCOPED_TRACE(input.name);
         const std::vector<char> reference = render(input.arguments, 512);
         ASSERT_GT(reference.size(), 44u);
+        // Every input sounds: silence would be the same bytes at every block
+        // size and prove nothing. Its peak is above -40 dBFS.
+        int32_t peak = 0;
+        for (int32_t sample : hosttest::pcm24Samples(output))
+            peak = std::max(peak, std::abs(sample));
+        EXPECT_GT(peak, 0x7FFFFF / 100);
         for (int block : {1, 4096, 4241, 4500, 7168, 8191, 8192})
         {
             SCOPED_TRACE(testing::Message() << "--block " << block);

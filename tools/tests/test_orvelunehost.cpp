@@ -148,18 +148,7 @@ std::vector<std::string> entriesOf(const fs::path& folder)
     return names;
 }
 
-// The left and right samples of a 24-bit file written by the host.
-std::vector<int32_t> pcm24Samples(const std::string& path)
-{
-    const std::vector<uint8_t> bytes = readBytes(path);
-    std::vector<int32_t> samples;
-    for (size_t at = 44; at + 3 <= bytes.size(); at += 3)
-    {
-        int32_t value = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
-        samples.push_back(value & 0x800000 ? value - 0x1000000 : value);
-    }
-    return samples;
-}
+using hosttest::pcm24Samples;
 
 // The first frame with a non-zero sample in either channel; -1 for none.
 int64_t firstSoundingFrame(const std::vector<int32_t>& samples)

@@ -284,3 +284,32 @@ TEST_F(BrowserWindowTest, DraggedRowsTravelAsTheSelectionAndBecomeImportItems)
     EXPECT_EQ(viewer->importItems, (std::vector<std::string>{"PathImportItem", "PathImportItem"}));
     target->dispose();
 }
+
+// Refreshing a folder that holds the tree viewer's current folder reads it
+// again through the informer's reload notice: the viewers are told before
+// the old rows go, and the refreshed folder becomes the current folder, the
+// focus and the only selected row.
+TEST_F(BrowserWindowTest, RefreshMakesTheRefreshedFolderCurrentWhenItHeldTheCurrentFolder)
+{
+    openWindow();
+    GTreeViewer* treeViewer = controller->getTreeViewer();
+    ASSERT_NE(treeViewer, nullptr);
+    GTreeEntry* folder = folderEntry();
+    ASSERT_NE(folder, nullptr);
+    tree()->setExpanded(folder, true);
+    GTreeEntry* kits = child(folder, "Kits");
+    ASSERT_NE(kits, nullptr);
+    treeViewer->selectEntry(kits, false, true);
+    ASSERT_EQ(treeViewer->getCurrentFolder(), kits);
+
+    testsupport::writeFileBytes(scratch.at("Added.wav"), "x");
+    controller->refreshNode(static_cast<BrowserNode*>(folder->getDataObject()));
+
+    EXPECT_NE(child(folder, "Added.wav"), nullptr) << "the folder was read again";
+    EXPECT_EQ(treeViewer->getCurrentFolder(), folder);
+    EXPECT_EQ(treeViewer->getFocusEntry(), folder);
+    GTreeSelection* selection = treeViewer->getTreeSelection();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->getCount(), 1);
+    EXPECT_TRUE(selection->contains(folder));
+}

@@ -8,6 +8,7 @@
 
 #include "appframework/tests/trees/treetesthelpers.h"
 #include "appframework/tests/viewers/treeviewertesthelpers.h"
+#include "appframework/trees/gtreeselection.h"
 #include "appframework/trees/gtreeiterator.h"
 #include "appframework/viewers/gtreeview.h"
 #include "appframework/viewers/gtreeviewbase.h"

@@ -96,6 +96,16 @@ protected:
         window->setDeferDrawing(false);
         window->addChild(content);
     }
+    // The window open and the scratch folder's entry expanded in its tree
+    // viewer; null without either.
+    GTreeEntry* openWithFolderExpanded()
+    {
+        openWindow();
+        GTreeEntry* folder = controller->getTreeViewer() ? folderEntry() : nullptr;
+        if (folder)
+            tree()->setExpanded(folder, true);
+        return folder;
+    }
     USeparatorView* separator()
     {
         auto isSeparator = [](UView* view, void*) { return view && view->isClass("USeparatorView"); };
@@ -244,12 +254,9 @@ TEST_F(BrowserWindowTest, DraggedRowsTravelAsTheSelectionAndBecomeImportItems)
 {
     // As the browser's start-up does.
     PSelectionToImportItems::registerFilters();
-    openWindow();
-    GTreeViewer* treeViewer = controller->getTreeViewer();
-    ASSERT_NE(treeViewer, nullptr);
-    GTreeEntry* folder = folderEntry();
+    GTreeEntry* folder = openWithFolderExpanded();
     ASSERT_NE(folder, nullptr);
-    tree()->setExpanded(folder, true);
+    GTreeViewer* treeViewer = controller->getTreeViewer();
     GTreeSelection* selection = treeViewer->getTreeSelection();
     selection->clear();
     for (const char* name : {"Kits", "Loops"})
@@ -291,12 +298,9 @@ TEST_F(BrowserWindowTest, DraggedRowsTravelAsTheSelectionAndBecomeImportItems)
 // focus and the only selected row.
 TEST_F(BrowserWindowTest, RefreshMakesTheRefreshedFolderCurrentWhenItHeldTheCurrentFolder)
 {
-    openWindow();
-    GTreeViewer* treeViewer = controller->getTreeViewer();
-    ASSERT_NE(treeViewer, nullptr);
-    GTreeEntry* folder = folderEntry();
+    GTreeEntry* folder = openWithFolderExpanded();
     ASSERT_NE(folder, nullptr);
-    tree()->setExpanded(folder, true);
+    GTreeViewer* treeViewer = controller->getTreeViewer();
     GTreeEntry* kits = child(folder, "Kits");
     ASSERT_NE(kits, nullptr);
     treeViewer->selectEntry(kits, false, true);

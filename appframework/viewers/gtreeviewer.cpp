@@ -922,7 +922,13 @@ void GTreeViewer::entryNotice(GTreeEntry* entry, int32_t message)
     {
         closeEditorForReload(entry);
         if (currentFolder && entry->containsEntry(currentFolder, true))
+        {
             pendingCurrentFolder = entry;
+            // The reload frees the old rows: the current folder is closed
+            // now, while it still exists, and not touched afterwards.
+            getTree()->setOpen(currentFolder, false);
+            currentFolder = nullptr;
+        }
         if (GTreeEntry* focus = getFocusEntry(); focus && entry->containsEntry(focus, true))
             setFocusEntry(nullptr);
         if (selection && selection->getCount() > 0 && entry->hasChildren())

@@ -556,7 +556,7 @@ bool GViewer::onDragOver(const FTypes::Point& where, UDragPack* pack)
 
 int32_t GViewer::onDrop(const FTypes::Point& where, UDragPack* pack)
 {
-    return dropDragged(where, pack) > 0;
+    return dropDragged(where, pack);
 }
 
 int32_t GViewer::dropDragged(const FTypes::Point& where, UDragPack* pack)

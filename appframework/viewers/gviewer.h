@@ -150,7 +150,8 @@ public:
     bool onDragEnter(const FTypes::Point& where, UDragPack* pack) override;
     bool onDragLeave(const FTypes::Point& where, UDragPack* pack) override;
     bool onDragOver(const FTypes::Point& where, UDragPack* pack) override;
-    // True when dropDragged answered above 0.
+    // The drag package records dropDragged's answer: 2 duplicated, 1 moved,
+    // 0 refused.
     int32_t onDrop(const FTypes::Point& where, UDragPack* pack) override;
     // The drop of the viewer's own drag as an "Edit" action handed to its own
     // handleMessage: 2 duplicated, 1 moved, 0 foreign or not interpreted.

@@ -437,6 +437,16 @@ bool BrowserController::removeNode(BrowserNode* node, bool deleteFirst)
     return true;
 }
 
+// The entry's children are read again through the informer: its viewers
+// are told before the old rows go (they keep what they need, such as a
+// current folder inside the entry) and again once the new rows are there.
+void BrowserController::rebuildEntry(GTreeEntry* entry)
+{
+    // Marked as read from the informer, so that the notice reloads it.
+    entry->setFlag(GTreeEntry::kLoaded, true);
+    informer->entryChanged(entry, true, true);
+}
+
 void BrowserController::refreshNode(BrowserNode* node)
 {
     UWaitCursor wait;
@@ -446,9 +456,7 @@ void BrowserController::refreshNode(BrowserNode* node)
         entry = treeViewer->getFocusEntry();
     if (!informer || !tree || !entry)
         return;
-    entry->setFlag(GTreeEntry::kLoaded, true);
-    tree->reloadEntry(entry);
-    tree->changed(1);
+    rebuildEntry(entry);
 }
 
 bool BrowserController::selectNode(BrowserNode* node)
@@ -585,9 +593,7 @@ void BrowserController::refreshFocusEntry()
     auto* node = cmCast<BrowserNode>(entry->getDataObject());
     if (node && node->refresh())
         return;
-    entry->setFlag(GTreeEntry::kLoaded, true);
-    tree->reloadEntry(entry);
-    tree->changed(1);
+    rebuildEntry(entry);
 }
 
 void BrowserController::showProperties()

@@ -36,6 +36,7 @@ class GFolderView;
 class GFolderViewer;
 class GSelection;
 class GTree;
+class GTreeEntry;
 class GTreeView;
 class GTreeViewer;
 class GViewer;
@@ -153,6 +154,7 @@ protected:
 private:
     int32_t interpretCommand(FMessage* message, bool perform);
     void refreshFocusEntry();
+    void rebuildEntry(GTreeEntry* entry);
     void showProperties();
     void saveSeparator();
     void forgetView(CmObject* subject);

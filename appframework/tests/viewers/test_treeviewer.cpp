@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "appframework/tests/trees/treetesthelpers.h"
 #include "appframework/tests/viewers/treeviewertesthelpers.h"
+#include "appframework/trees/gtreeselection.h"
 #include "appframework/trees/gtreeiterator.h"
 #include "appframework/viewers/gtreeview.h"
 #include "appframework/viewers/gtreeviewbase.h"
@@ -282,4 +284,38 @@ TEST_F(OutlineTest, TreeViewHeaderAndResizing)
             window->removeChild(scroll);
         scroll->release();
     }
+}
+
+// A reload of the entry that holds the current folder frees the old rows:
+// the old current folder is closed before they go, and the reloaded entry
+// becomes the current folder, the focus and the only selected row (ASan
+// watches that the freed rows are not touched).
+using TreeReloadTest = treeviewertest::TreeWindow;
+
+TEST_F(TreeReloadTest, ReloadAroundTheCurrentFolderMakesTheReloadedEntryCurrent)
+{
+    CmRef<GModel> top = model("top");
+    CmRef<GModel> folder = model("folder");
+    CmRef<GModel> inner = model("inner");
+    auto tree = CmRef<GTree>::adopt(new GTree(nullptr, top.get(), GTree::kRetainData));
+    auto table = CmRef<TableInformer>::adopt(new TableInformer(tree.get()));
+    table->children[top.get()] = {folder.get()};
+    table->children[folder.get()] = {inner.get()};
+    GTreeEntry* root = tree->getRoot();
+    ASSERT_TRUE(tree->loadChildren(root));
+    tree->setExpanded(root, true);
+    GTreeEntry* old = root->childAt(0);
+    ASSERT_NE(old, nullptr);
+    auto* viewer = new GTreeViewer(FTypes::Rect(0, 0, 200, 160), table.get(), 0);
+    window->addChild(viewer);
+    viewer->selectEntry(old, false, true);
+    ASSERT_EQ(viewer->getCurrentFolder(), old);
+
+    table->entryChanged(top.get(), true, true);
+
+    EXPECT_EQ(viewer->getCurrentFolder(), root);
+    EXPECT_EQ(viewer->getFocusEntry(), root);
+    ASSERT_NE(viewer->getTreeSelection(), nullptr);
+    EXPECT_EQ(viewer->getTreeSelection()->getCount(), 1);
+    EXPECT_NE(root->childAt(0), nullptr) << "the rows were read again";
 }

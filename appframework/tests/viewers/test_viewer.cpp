@@ -428,7 +428,9 @@ TEST_F(ViewerTest, OwnDropBuildsMoveOrDuplicateFromTheModifiers)
         CmRef<UDragPack> pack = ownDrag(20, 20);
         holdModifiers(c.modifiers);
         viewer->interpretAnswer = 1;
-        EXPECT_EQ(viewer->dropDragged(FTypes::Point(60, 70), pack.get()), c.answer);
+        // The drag layer delivers the drop through onDrop and records its
+        // answer in the package.
+        EXPECT_EQ(viewer->onDrop(FTypes::Point(60, 70), pack.get()), c.answer);
         EXPECT_EQ(viewer->name, c.name);
         EXPECT_EQ(viewer->lightCopy, c.lightCopy);
         viewer->interpretAnswer = 0;

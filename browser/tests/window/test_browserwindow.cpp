@@ -96,6 +96,16 @@ protected:
         window->setDeferDrawing(false);
         window->addChild(content);
     }
+    // The window open and the scratch folder's entry expanded in its tree
+    // viewer; null without either.
+    GTreeEntry* openWithFolderExpanded()
+    {
+        openWindow();
+        GTreeEntry* folder = controller->getTreeViewer() ? folderEntry() : nullptr;
+        if (folder)
+            tree()->setExpanded(folder, true);
+        return folder;
+    }
     USeparatorView* separator()
     {
         auto isSeparator = [](UView* view, void*) { return view && view->isClass("USeparatorView"); };
@@ -244,12 +254,9 @@ TEST_F(BrowserWindowTest, DraggedRowsTravelAsTheSelectionAndBecomeImportItems)
 {
     // As the browser's start-up does.
     PSelectionToImportItems::registerFilters();
-    openWindow();
-    GTreeViewer* treeViewer = controller->getTreeViewer();
-    ASSERT_NE(treeViewer, nullptr);
-    GTreeEntry* folder = folderEntry();
+    GTreeEntry* folder = openWithFolderExpanded();
     ASSERT_NE(folder, nullptr);
-    tree()->setExpanded(folder, true);
+    GTreeViewer* treeViewer = controller->getTreeViewer();
     GTreeSelection* selection = treeViewer->getTreeSelection();
     selection->clear();
     for (const char* name : {"Kits", "Loops"})
@@ -283,4 +290,30 @@ TEST_F(BrowserWindowTest, DraggedRowsTravelAsTheSelectionAndBecomeImportItems)
         << "another viewer is offered the rows' nodes";
     EXPECT_EQ(viewer->importItems, (std::vector<std::string>{"PathImportItem", "PathImportItem"}));
     target->dispose();
+}
+
+// Refreshing a folder that holds the tree viewer's current folder reads it
+// again through the informer's reload notice: the viewers are told before
+// the old rows go, and the refreshed folder becomes the current folder, the
+// focus and the only selected row.
+TEST_F(BrowserWindowTest, RefreshMakesTheRefreshedFolderCurrentWhenItHeldTheCurrentFolder)
+{
+    GTreeEntry* folder = openWithFolderExpanded();
+    ASSERT_NE(folder, nullptr);
+    GTreeViewer* treeViewer = controller->getTreeViewer();
+    GTreeEntry* kits = child(folder, "Kits");
+    ASSERT_NE(kits, nullptr);
+    treeViewer->selectEntry(kits, false, true);
+    ASSERT_EQ(treeViewer->getCurrentFolder(), kits);
+
+    testsupport::writeFileBytes(scratch.at("Added.wav"), "x");
+    controller->refreshNode(static_cast<BrowserNode*>(folder->getDataObject()));
+
+    EXPECT_NE(child(folder, "Added.wav"), nullptr) << "the folder was read again";
+    EXPECT_EQ(treeViewer->getCurrentFolder(), folder);
+    EXPECT_EQ(treeViewer->getFocusEntry(), folder);
+    GTreeSelection* selection = treeViewer->getTreeSelection();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->getCount(), 1);
+    EXPECT_TRUE(selection->contains(folder));
 }

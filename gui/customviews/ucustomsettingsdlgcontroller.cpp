@@ -173,6 +173,14 @@ void UCustomSettingsDlgController::update(CmObject* subject, int32_t message)
         return;
     }
     UValue* value = cmCast<UValue>(subject);
+    // The dialog's OK button (or Return on it) reaches the controller through
+    // the dialog window with tag 1: its press closes the dialog.
+    if (value && value->getTag() == kCloseTag && values.indexOf(value) < 0)
+    {
+        if (value->getValue() > 0)
+            closeDialog();
+        return;
+    }
     if (!value || values.indexOf(value) < 0)
     {
         UDialogController::update(subject, message);

@@ -27,6 +27,8 @@ public:
         kMoveUp = 102,
         kMoveDown = 103,
     };
+    // The tag of the dialog's own OK button.
+    static constexpr int32_t kCloseTag = 1;
     static constexpr const char* kTemplateName = "CustomViewSetup";
     static constexpr int32_t kWindowStyle = 0x2000;
     static constexpr const char* kTitle = "Setup...";

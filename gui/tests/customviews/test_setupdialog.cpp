@@ -18,6 +18,8 @@
 #include "gui/customviews/ucustomview.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/customviews/ucustomviewsettings.h"
+#include "gui/dialogs/umodaldialog.h"
+#include "gui/keys/ukeycode.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tables/umatrixview.h"
 #include "gui/values/interfaces/icontroller.h"
@@ -300,3 +302,68 @@ TEST(CustomItemsDef, AnUnavailableItemIsGreyOnlyWhenTheListFontIsBlack)
 }
 
 }  // namespace
+
+namespace
+{
+
+// The modal window whose controller is a setup dialog controller, or null.
+UModalDialog* findSetupDialog()
+{
+    if (UWindowPlane* plane = UDesktop::get()->getPlane(UDesktop::kModalPlane))
+        for (UView* view : plane->getWindows())
+            if (auto* dialog = dynamic_cast<UModalDialog*>(view))
+                if (dynamic_cast<UCustomSettingsDlgController*>(dialog->getController()))
+                    return dialog;
+    return nullptr;
+}
+
+class SetupDialogOkTest : public SetupDialogTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+}  // namespace
+
+TEST_P(SetupDialogOkTest, TheDialogsOkButtonAndReturnOnItCloseTheDialog)
+{
+    const bool byKey = GetParam();
+    UIWizard::releaseInstance();
+    UIWizard::getInstance()->loadDescriptionText(
+        "<skin><templates><template name=\"CustomViewSetup\" size=\"0,0,300,200\" buttons=\"ok\">"
+        "<view name=\"visibleItems\" size=\"0,0,120,150\"/>"
+        "<view name=\"hiddenItems\" size=\"150,0,270,150\"/></template></templates></skin>");
+    addItems(settings, "a b");
+    bool pressed = false;
+    bool stillOpen = false;
+    const uint64_t now = PlatformClock::nowNanos() / 1000000;
+    at(now + 20,
+       [&]
+       {
+           UModalDialog* dialog = findSetupDialog();
+           ASSERT_NE(dialog, nullptr);
+           ASSERT_NE(dialog->getDefaultButton(), nullptr);
+           pressed = true;
+           if (byKey)
+               dialog->onKeyDown(UKeyCode(0, UModalDialog::kReturnKey, 0));
+           else
+           {
+               UValue* ok = dialog->getDefaultButton()->getValue();
+               ok->setValueAndNotify(1);
+               ok->setValueAndNotify(0);
+           }
+       });
+    at(now + 60,
+       [&]
+       {
+           // Reached only while the dialog still runs.
+           if (UModalDialog* open = findSetupDialog())
+           {
+               stillOpen = true;
+               open->close();
+           }
+       });
+    getCustomViewHooks().runSetupDialog(settings);
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(stillOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(ButtonOrReturn, SetupDialogOkTest, ::testing::Values(false, true));

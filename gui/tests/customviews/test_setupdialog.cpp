@@ -20,6 +20,7 @@
 #include "gui/customviews/ucustomviewsettings.h"
 #include "gui/dialogs/umodaldialog.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/values/uvalue.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tables/umatrixview.h"
 #include "gui/values/interfaces/icontroller.h"

@@ -371,9 +371,11 @@ bool VstSampler::midiProgramsChanged(int32_t channel)
     }
     const VstSamplerPatch* program = getProgramPatch(currentProgram);
     const char* name = program ? program->getNameText() : "";
-    if (std::strncmp(name, cachedProgramName, sizeof cachedProgramName - 1) == 0)
+    // The first name asked about is news whatever it is (an empty name too).
+    if (programNameReported && std::strncmp(name, cachedProgramName, sizeof cachedProgramName - 1) == 0)
         return false;
     copyText(cachedProgramName, name, sizeof cachedProgramName);
+    programNameReported = true;
     return true;
 }
 

@@ -638,6 +638,7 @@ private:
     int32_t channelKindCount = 0;
     std::string settingsGroupName;
     char cachedProgramName[kNameSize] = {};
+    bool programNameReported = false;
     int32_t lastReportedProgram = 0;
     // --- Engine state (vstsamplerengine.cpp and beside it).
     // A preview buffer and who frees it: buffers of the prepared slot stay

@@ -200,6 +200,7 @@ void VstSampler::createEngine()
     channelOutput[0] = -1;
     lastReportedProgram = -1;
     std::memset(cachedProgramName, 0, sizeof cachedProgramName);
+    programNameReported = false;
 
     // 8.
     voices = std::make_unique<VstSamplerVoices>(this, this, samplesPool.get(), kVoiceCount);

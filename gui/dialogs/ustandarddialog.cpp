@@ -124,6 +124,14 @@ bool UStandardDialog::run(const char* templateName, IController* controller, int
             dialog->setDefaultButton(findControlByTag(content, kOkTag));
         if (sizeLimit.left || sizeLimit.top || sizeLimit.right || sizeLimit.bottom)
             dialog->setSizeLimits(sizeLimit);
+        // A skin-styled dialog takes the main scheme's see-through colour.
+        if (dialog->getStyle() & kSkinStyle)
+            if (UScheme* main = UScheme::getMainScheme())
+            {
+                UColor transparency;
+                if (main->findSkinColor("windowTransparency", transparency))
+                    dialog->setTransparencyColor(transparency);
+            }
         dialog->runModal();
         result = dialog->getResult();
         dialog->dispose();

@@ -355,6 +355,24 @@ void UMatrixClient::drawVerticalLines(UDrawPort& port, int32_t bottom, const FTy
     port.setPen(UPen(UColor::UColorNamed(UColor::kBlack)));
 }
 
+void UMatrixClient::drawRowGrid(UDrawPort& port, URect& rect)
+{
+    const uint32_t opts = options();
+    if (!(opts & UMatrixView::kHorizontalLines))
+        return;
+    // The raised grid's top line comes first, under the row's fills; the
+    // bottom line is kept out of the row.
+    port.setPen(UPen(colors[kGridColor]));
+    if (opts & UMatrixView::kRaisedGrid)
+    {
+        line(port, 0, rect.top, getWidth(), rect.top);
+        port.setPen(UPen(colors[kGridLightColor]));
+    }
+    line(port, 0, rect.bottom - 1, getWidth(), rect.bottom - 1);
+    port.setPen(UPen(UColor::UColorNamed(UColor::kBlack)));
+    rect.bottom -= 1;
+}
+
 void UMatrixClient::drawRowContent(UDrawPort& port, const URect& rowArea, int32_t row, const FTypes::Rect& update)
 {
     const uint32_t opts = options();
@@ -362,18 +380,6 @@ void UMatrixClient::drawRowContent(UDrawPort& port, const URect& rowArea, int32_
     UMatrixDef* def = definition();
     UColumnList* list = columnList();
     URect rect = rowArea;
-    if (opts & UMatrixView::kHorizontalLines)
-    {
-        port.setPen(UPen(colors[kGridColor]));
-        if (opts & UMatrixView::kRaisedGrid)
-        {
-            line(port, 0, rect.top, getWidth(), rect.top);
-            port.setPen(UPen(colors[kGridLightColor]));
-        }
-        line(port, 0, rect.bottom - 1, getWidth(), rect.bottom - 1);
-        port.setPen(UPen(UColor::UColorNamed(UColor::kBlack)));
-        rect.bottom -= 1;
-    }
     const bool selected = matrixView->isRowSelected(row);
 
     URect saved;
@@ -466,6 +472,7 @@ bool UMatrixClient::draw(const FTypes::Rect& update)
         }
         if (rect.top >= update.bottom)
             break;
+        drawRowGrid(port, rect);
         if ((style & UMatrixView::kStripes) && (row & 1))
             fill(port, rect, colors[kStripeColor]);
         if (matrixView->isRowSelected(row) && !(def && def->drawRowSelection(port, rect, row)))
@@ -537,11 +544,13 @@ void UMatrixClient::redrawRow(int32_t row)
         port.setBrush(*background);
         port.fillRect(rect);
     }
+    URect content = rect;
+    drawRowGrid(port, content);
     if ((matrixView->getDrawStyle() & UMatrixView::kStripes) && (row & 1))
-        fill(port, rect, colors[kStripeColor]);
-    if (matrixView->isRowSelected(row) && !(def && def->drawRowSelection(port, rect, row)))
-        fill(port, rect, colors[kSelectColor]);
-    drawRowContent(port, rect, row, rect);
+        fill(port, content, colors[kStripeColor]);
+    if (matrixView->isRowSelected(row) && !(def && def->drawRowSelection(port, content, row)))
+        fill(port, content, colors[kSelectColor]);
+    drawRowContent(port, content, row, rect);
     if (options() & UMatrixView::kVerticalLines)
         drawVerticalLines(port, rect.bottom, rect, &rect);
 }

@@ -167,6 +167,8 @@ private:
     int32_t firstVisibleRow() const;
 
     // Row, grid lines and cells of one row, on the background already laid.
+    // The row's horizontal grid lines; the row rect loses its last line.
+    void drawRowGrid(UDrawPort& port, URect& row);
     void drawRowContent(UDrawPort& port, const URect& row, int32_t index, const FTypes::Rect& update);
     void drawVerticalLines(UDrawPort& port, int32_t bottom, const FTypes::Rect& update, const URect* clip);
 

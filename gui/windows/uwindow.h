@@ -318,6 +318,21 @@ public:
     void removeCloseListener(ICloseWindowNotification* listener) override;
     IValue* getValueInterface(const char* name) override;
 
+    // The colour a skin names for the window system to leave see-through.
+    // This platform's windows have no such colour: the window only keeps
+    // it, and getTransparencyColor answers it (false before any was set).
+    void setTransparencyColor(const UColor& color)
+    {
+        transparencyColor = color;
+        hasTransparencyColor = true;
+    }
+    bool getTransparencyColor(UColor& out) const
+    {
+        if (hasTransparencyColor)
+            out = transparencyColor;
+        return hasTransparencyColor;
+    }
+
     // ----- class-wide switches -------------------------------------------------------
     static bool getLiveResize() { return liveResize; }
     static void setLiveResize(bool state);
@@ -396,6 +411,8 @@ private:
     IController* controller = nullptr;
     IController* focusController = nullptr;
     PlatformWindow* native = nullptr;
+    UColor transparencyColor;
+    bool hasTransparencyColor = false;
     // Set while native is a borrowed window, with the user data it had.
     bool borrowedNative = false;
     void* borrowedUserData = nullptr;

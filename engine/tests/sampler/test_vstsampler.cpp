@@ -233,6 +233,14 @@ TEST_F(VstSamplerTest, MidiProgramAndKeyNames)
     record.thisProgramIndex = 128;
     EXPECT_EQ(sampler.getMidiProgramName(0, &record), 0);
     EXPECT_EQ(sampler.getCurrentMidiProgram(0, &record), 0);
+    // A program without a name: the first question about its name is still
+    // news, the next is not.
+    {
+        TestSampler unnamed;
+        unnamed.addProgram(0, "");
+        EXPECT_TRUE(unnamed.midiProgramsChanged(0));   // its (empty) name first seen
+        EXPECT_FALSE(unnamed.midiProgramsChanged(0));  // nothing new
+    }
 
     CmRef<VstSamplesPool> pool = zonetest::makePool();
     sampler.addProgram(0, "Soft Grand");

@@ -25,6 +25,9 @@
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
+#include "gui/windows/uwindow.h"
+#include "gui/drawing/ucolor.h"
+#include "gui/schemes/uscheme.h"
 
 namespace
 {
@@ -81,6 +84,7 @@ protected:
                title = dialog->getName().text() ? dialog->getName().text() : "";
                width = dialog->getWidth();
                height = dialog->getHeight();
+               hasTransparency = cmCast<UWindow>(dialog)->getTransparencyColor(transparency);
                UView* control = dialog->findChildView(&isSwitch, nullptr, true);
                ASSERT_NE(control, nullptr);
                click(control);
@@ -96,6 +100,8 @@ protected:
     std::string title;
     int32_t width = 0;
     int32_t height = 0;
+    bool hasTransparency = false;
+    UColor transparency;
 };
 
 }  // namespace
@@ -107,6 +113,39 @@ TEST_F(TemplateDialogTest, TheStandardDialogRunsATemplateByNameAndClicksReachThe
     UStandardDialog::run("power", &values, 0, nullptr, &wizard, nullptr, nullptr);
     EXPECT_EQ(title, "Power");
     EXPECT_EQ(values.power->getValue(), 1);
+}
+
+// A skin-styled dialog hands the main scheme's "windowTransparency" skin
+// colour to its window; other dialogs, or a scheme without it, leave none.
+TEST_F(TemplateDialogTest, ASkinStyledDialogTakesTheMainSchemesTransparencyColour)
+{
+    const struct
+    {
+        int32_t style;
+        bool schemeHasColour;
+        bool expected;
+    } cases[] = {{0, true, false},
+                 {0x8000, true, true},
+                 {int32_t(UModalDialog::kSkinStyle), true, true},
+                 {0x8000, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << (c.schemeHasColour ? ", colour" : ", no colour"));
+        CmRef<UScheme> main = CmRef<UScheme>::adopt(new UScheme);
+        if (c.schemeHasColour)
+            main->setSkinColor("windowTransparency", UColor::UColorFromRGB24(0x102030));
+        UScheme* savedMain = UScheme::getMainScheme();
+        UScheme::setMainScheme(main.get());
+        hasTransparency = false;
+        clickSwitchThenReturn(10);
+        UStandardDialog::run("power", &values, c.style, nullptr, &wizard, nullptr, nullptr);
+        UScheme::setMainScheme(savedMain);
+        EXPECT_EQ(hasTransparency, c.expected);
+        if (c.expected)
+        {
+            EXPECT_EQ(transparency.getRGB24(), 0x102030u);
+        }
+    }
 }
 
 TEST_F(TemplateDialogTest, TheTemplateDialogFitsTheTemplateAndRestoresTheScheme)

@@ -116,6 +116,28 @@ TEST_F(TableSnapshotTest, ThousandRowsWithHeaderStripesAndSelection)
     EXPECT_PRED2(near, pixel(client, x, 5 * 20 + 10), schemeColor("framebottom"));
 }
 
+// With the raised grid a row's top line is drawn first and a selected
+// row's fill covers it; the bottom line stays out of the row, drawn or
+// redrawn on its own.
+TEST_F(TableSnapshotTest, ASelectedRowCoversTheRaisedGridsTopLineButNotItsBottomLine)
+{
+    UMatrixView* view = make(UMatrixView::kSelect | UMatrixView::kHorizontalLines | UMatrixView::kRaisedGrid, 0, 10);
+    view->selectRow(5);
+    shown->invalidate();
+    shown->redraw();
+    UMatrixClient* client = view->getMatrixClient();
+    const int32_t x = 145;
+    for (bool redrawnAlone : {false, true})
+    {
+        SCOPED_TRACE(redrawnAlone ? "row redrawn alone" : "whole table drawn");
+        if (redrawnAlone)
+            view->redrawRow(5);
+        EXPECT_PRED2(near, pixel(client, x, 5 * 20), schemeColor("listselect")) << std::hex << pixel(client, x, 100);
+        EXPECT_PRED2(near, pixel(client, x, 5 * 20 + 19), schemeColor("frametop"));
+        EXPECT_PRED2(near, pixel(client, x, 2 * 20), schemeColor("framebottom")) << "an unselected row shows it";
+    }
+}
+
 TEST_F(TableSnapshotTest, FocusOutlineShowsOnlyWithFocusOrOption)
 {
     struct Case

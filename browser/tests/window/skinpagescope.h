@@ -2,9 +2,14 @@
 // What a browser page built from a skin needs around it in a test: one
 // 1024 x 768 screen, a colour scheme of its own, the measuring device, the
 // skin builder's hooks and the shell (UController). All is put back, in
-// reverse order, when the scope goes.
+// reverse order, when the scope goes. The program-wide skin resources (made
+// on first use, as when a node asks for its icon, and among them the
+// favourites' icon) are released on both ends, so that the page makes them
+// under its own skin and the next test starts without them, as a fresh
+// process does.
 
 #include "base/object/cmref.h"
+#include "editor/startup/vexoraskinresources.h"
 #include "gui/bitmaps/umeasuringdevice.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
@@ -19,6 +24,7 @@ class SkinPageScope
 public:
     SkinPageScope()
     {
+        VexoraSkinResources::release();
         PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
         scheme = CmRef<UScheme>::adopt(new UScheme);
         scheme->initColors();
@@ -30,6 +36,7 @@ public:
     ~SkinPageScope()
     {
         delete shell;
+        VexoraSkinResources::release();
         uninstallSkinBuilderHooks();
         UScheme::setCurrentScheme(previousScheme);
         UMeasuringDevice::shutDown();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,41 @@ std::string blockSizeFilteredProgram(const orvtest::TempFolder& folder, const st
     return path;
 }
 
+// Renders through the host at one block size (the arguments stand between
+// the options and the output) and answers the output's bytes.
+std::vector<char> renderAtBlock(const std::string& output, const std::vector<std::string>& arguments, int block)
+{
+    std::vector<std::string> all = {"--quiet", "--bundle", kBlockSizeBundle, "--block", std::to_string(block)};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    all.push_back(output);
+    const hosttest::Outcome outcome = hosttest::run(kBlockSizeHost, all);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    return renderedBytes(output);
+}
+
+void expectSameBytes(const std::vector<char>& rendered, const std::vector<char>& reference)
+{
+    ASSERT_EQ(rendered.size(), reference.size());
+    const auto differs = std::mismatch(rendered.begin(), rendered.end(), reference.begin());
+    EXPECT_TRUE(differs.first == rendered.end()) << "first different byte " << differs.first - rendered.begin();
+}
+
+// Every block size after the first renders the first one's bytes.
+void expectSameBytesAtEveryBlock(const std::string& output, const std::vector<std::string>& arguments,
+                                 std::initializer_list<int> blocks)
+{
+    std::vector<char> reference;
+    for (int block : blocks)
+    {
+        SCOPED_TRACE(testing::Message() << "--block " << block);
+        const std::vector<char> rendered = renderAtBlock(output, arguments, block);
+        if (reference.empty())
+            reference = rendered;
+        else
+            expectSameBytes(rendered, reference);
+    }
+}
+
 }  // namespace
 
 TEST(HostBlockSizes, EveryBlockSizeRendersTheBytesOfBlock512)
@@ -115,19 +151,10 @@ TEST(HostBlockSizes, EveryBlockSizeRendersTheBytesOfBlock512)
          {"--program", blockSizeFilteredProgram(folder, blockSizeSine(folder, "stereo.wav", 330, 2)), chord}},
     };
     const std::string output = folder.at("out.wav");
-    const auto render = [&](const std::vector<std::string>& arguments, int block)
-    {
-        std::vector<std::string> all = {"--quiet", "--bundle", kBlockSizeBundle, "--block", std::to_string(block)};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        all.push_back(output);
-        const hosttest::Outcome outcome = hosttest::run(kBlockSizeHost, all);
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
-        return renderedBytes(output);
-    };
     for (const auto& input : inputs)
     {
         SCOPED_TRACE(input.name);
-        const std::vector<char> reference = render(input.arguments, 512);
+        const std::vector<char> reference = renderAtBlock(output, input.arguments, 512);
         ASSERT_GT(reference.size(), 44u);
         // Every input sounds: silence would be the same bytes at every block
         // size and prove nothing. Its peak is above -40 dBFS.
@@ -138,10 +165,7 @@ TEST(HostBlockSizes, EveryBlockSizeRendersTheBytesOfBlock512)
         for (int block : {1, 4096, 4241, 4500, 7168, 8191, 8192})
         {
             SCOPED_TRACE(testing::Message() << "--block " << block);
-            const std::vector<char> rendered = render(input.arguments, block);
-            ASSERT_EQ(rendered.size(), reference.size());
-            const auto differs = std::mismatch(rendered.begin(), rendered.end(), reference.begin());
-            EXPECT_TRUE(differs.first == rendered.end()) << "first different byte " << differs.first - rendered.begin();
+            expectSameBytes(renderAtBlock(output, input.arguments, block), reference);
         }
     }
 }
@@ -172,25 +196,7 @@ TEST(HostBlockSizes, ALoopReleasedIntoTheSampleEndRendersAlikeAtEveryBlockSize)
                              << "<loop><start>" << last - length + 1 << "</start><end>" << last << "</end></loop>\n"
                              << "</region>\n</vst-xml>\n";
                 }
-                std::vector<char> reference;
-                for (int block : {512, 1, 64})
-                {
-                    SCOPED_TRACE(testing::Message() << "--block " << block);
-                    const hosttest::Outcome outcome =
-                        hosttest::run(kBlockSizeHost, {"--quiet", "--bundle", kBlockSizeBundle, "--block",
-                                                       std::to_string(block), "--regions", regions, held, output});
-                    ASSERT_EQ(outcome.status, 0) << outcome.err;
-                    const std::vector<char> rendered = renderedBytes(output);
-                    if (reference.empty())
-                    {
-                        reference = rendered;
-                        continue;
-                    }
-                    ASSERT_EQ(rendered.size(), reference.size());
-                    const auto differs = std::mismatch(rendered.begin(), rendered.end(), reference.begin());
-                    EXPECT_TRUE(differs.first == rendered.end())
-                        << "first different byte " << differs.first - rendered.begin();
-                }
+                expectSameBytesAtEveryBlock(output, {"--regions", regions, held}, {512, 1, 64});
             }
     }
 }
@@ -212,23 +218,6 @@ TEST(HostBlockSizes, VoicesThatEndMidCallRenderTheSameFloatsAtEveryBlockSize)
                                                 "0.5")
                                << "</filename>\n<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n"
                                   "</region>\n</vst-xml>\n";
-        std::vector<char> reference;
-        for (int block : {512, 1, 37, 64})
-        {
-            SCOPED_TRACE(testing::Message() << "--block " << block);
-            const hosttest::Outcome outcome = hosttest::run(
-                kBlockSizeHost, {"--quiet", "--bundle", kBlockSizeBundle, "--block", std::to_string(block), "--format",
-                                 "float32", "--regions", regions, chord, output});
-            ASSERT_EQ(outcome.status, 0) << outcome.err;
-            const std::vector<char> rendered = renderedBytes(output);
-            if (reference.empty())
-            {
-                reference = rendered;
-                continue;
-            }
-            ASSERT_EQ(rendered.size(), reference.size());
-            const auto differs = std::mismatch(rendered.begin(), rendered.end(), reference.begin());
-            EXPECT_TRUE(differs.first == rendered.end()) << "first different byte " << differs.first - rendered.begin();
-        }
+        expectSameBytesAtEveryBlock(output, {"--format", "float32", "--regions", regions, chord}, {512, 1, 37, 64});
     }
 }

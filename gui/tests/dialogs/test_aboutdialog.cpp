@@ -37,13 +37,17 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
+        const char* title = UController::getApplicationTitle();
+        savedTitle = title ? title : "";
         UController::setApplicationTitle("Orvelune 2");
     }
     void TearDown() override
     {
-        UController::setApplicationTitle(nullptr);
+        // The title is process-wide: the next test finds it as this one did.
+        UController::setApplicationTitle(savedTitle.c_str());
         DialogFixture::TearDown();
     }
+    std::string savedTitle;
     static std::vector<int32_t> frame(UWindow* window)
     {
         FTypes::Point where;

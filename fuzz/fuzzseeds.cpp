@@ -5,6 +5,7 @@
 //
 // usage: orv_fuzz_seeds <corpus folder>   (one sub-folder per target)
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -105,12 +106,16 @@ void folderSeeds(const std::string& target, const std::string& folder, std::init
         if (!entry.is_regular_file())
             continue;
         const std::string name = entry.path().filename().string();
+        // Fixtures of one name in several folders ("skin.xml") each keep
+        // their own seed: the seed is named by the path below the root.
+        std::string seedName = fs::relative(entry.path(), root).string();
+        std::replace(seedName.begin(), seedName.end(), '/', '-');
         for (const char* extension : extensions)
             if (name.size() > std::strlen(extension) &&
                 name.compare(name.size() - std::strlen(extension), std::string::npos, extension) == 0)
             {
                 const std::string bytes = fileContent(entry.path().string());
-                seed(target, name, choice < 0 ? bytes : selector(unsigned(choice)) + bytes);
+                seed(target, seedName, choice < 0 ? bytes : selector(unsigned(choice)) + bytes);
             }
     }
 }
@@ -499,6 +504,13 @@ void guiSeeds()
         seed("images", "quadrants-handler.jpg", selector(2) + bytes);
     }
     folderSeeds("skin", "gui/tests/data/skins", {".xml"});
+    // Templates that the builder nests: a view naming another template, one
+    // inside a row, and an extensible view with a base template.
+    seed("skin", "nested-templates.xml",
+         "<skin><templates><template name=\"leaf\" size=\"0,0,40,20\"><view title=\"x\" size=\"0,0,10,10\"/>"
+         "</template><template name=\"middle\"><view name=\"leaf\" size=\"5,5,0,0\"/><row><view name=\"leaf\"/>"
+         "</row></template><template name=\"top\" size=\"0,0,200,100\"><view name=\"middle\"/>"
+         "<extensible name=\"glob|n\" base=\"leaf\" extension=\"middle\"/></template></templates></skin>");
     folderSeeds("userparams", "editor/tests/data/quickcontrols", {".vstxml"});
     folderSeeds("userparams", "product/tests/data/vstxml", {".vstxml"});
     folderSeeds("translation", "gui/tests/data/language", {".xml"}, 0);

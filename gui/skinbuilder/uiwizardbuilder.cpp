@@ -144,6 +144,33 @@ UView* createRegisteredView(UViewClass* entry, FViewNode* node, IController* con
     return view;
 }
 
+// The templates being instantiated on this thread, outermost first. The
+// path spans wizards: a controller or a custom view may build through another
+// wizard in the middle of a build, and a loop through it is still a loop.
+thread_local std::vector<const FTemplateNode*> templateBuildPath;
+
+// Holds the template on the build path while it is instantiated.
+class TemplateOnBuildPath
+{
+public:
+    explicit TemplateOnBuildPath(const FTemplateNode* node) { templateBuildPath.push_back(node); }
+    ~TemplateOnBuildPath() { templateBuildPath.pop_back(); }
+    TemplateOnBuildPath(const TemplateOnBuildPath&) = delete;
+    TemplateOnBuildPath& operator=(const TemplateOnBuildPath&) = delete;
+};
+
+// False for a template already being built on this path or one level past
+// the bound: either would only nest further.
+bool templateMayBuild(const FTemplateNode* node)
+{
+    if (templateBuildPath.size() >= size_t(UIWizard::kMaxTemplateDepth))
+        return false;
+    for (const FTemplateNode* building : templateBuildPath)
+        if (building == node)
+            return false;
+    return true;
+}
+
 void collectTextButtons(UView* view, UTextButton*& found)
 {
     for (UView* child = view->getFirstChild(); child && !found; child = view->getNextSibling(child))
@@ -350,7 +377,8 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
 namespace
 {
 // "view": the controller's view, else an instance of the template of that
-// name, else a registered view class of that name, else a plain view.
+// name, else a registered view class of that name, else a plain view. A
+// template that may not be built here (a loop, too deep) builds nothing.
 UView* buildViewElement(UIWizard& wizard, FViewNode* node, IController* controller)
 {
     UIDescription* description = wizard.peekDescription();
@@ -365,6 +393,8 @@ UView* buildViewElement(UIWizard& wizard, FViewNode* node, IController* controll
                 if (IController* sub = controller->getSubController(node->getData()))
                     instanceController = sub;
             UView* instance = wizard.instantiateTemplate(templ, instanceController, nullptr);
+            if (!instance)
+                return nullptr;
             URect rect = node->getRect();
             const URect& built = instance->getRect();
             if (node->getWidth() <= 0)
@@ -537,6 +567,9 @@ void UIWizard::buildSeparated(UView* parent, FSeparatorViewNode* node, IControll
 
 UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controller, UView* target)
 {
+    if (!templateMayBuild(node))
+        return nullptr;
+    TemplateOnBuildPath onPath(node);
     URect rect = node->getRect();
     UView* result = target;
     UBaseView* baseView = nullptr;

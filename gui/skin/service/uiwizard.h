@@ -50,6 +50,11 @@ class UIWizard : public CmObject
 public:
     // Include elements nest at most this many levels below the top file.
     static constexpr int32_t kMaxIncludeDepth = 2;
+    // Templates nest at most this many levels on one build path (the
+    // product's skins nest four). A skin is outside input: a template that
+    // reaches itself, or a chain deeper than this, must not recurse until
+    // the stack is gone.
+    static constexpr int32_t kMaxTemplateDepth = 32;
 
     // Empty; becomes current when no wizard is.
     UIWizard();
@@ -153,11 +158,16 @@ public:
     // tree itself never calls them. The controller may be null: views are
     // then built without values, sub-controllers or vetoes.
 
-    // The named template instantiated; null without description or template.
+    // The named template instantiated; null without description or template,
+    // and null as instantiateTemplate refuses.
     UView* createViewByName(const char* name, IController* controller, UView* target);
     // The template's view tree in a new base view (the caller owns it), or
     // in the target, which is emptied first; a base view of either kind
-    // takes the template's window style. Never null.
+    // takes the template's window style. Null, with nothing built and the
+    // target untouched, for a template that is already being built on this
+    // thread's build path (it would build itself without end) or that would
+    // nest deeper than kMaxTemplateDepth; a "view" element naming it then
+    // builds nothing, as for an element the builder cannot make.
     UView* instantiateTemplate(FTemplateNode* node, IController* controller, UView* target);
     // Builds the node's children into the parent in document order.
     void buildChildren(UView* parent, FTagNode* node, IController* controller);

@@ -220,6 +220,59 @@ TEST(ViewBuilder, TemplatesNestByNameAndFillAnEmptiedTarget)
     EXPECT_EQ(cmCast<UBaseView>(inner)->getWindowStyle(), 0xD2u);
 }
 
+// A skin is outside input: a template that reaches itself, directly or
+// through others, builds nothing for the view that would repeat it (as for a
+// template that does not exist), and so does a chain past the nesting bound;
+// the rest of the template builds. A chain as deep as the product's deepest
+// (four templates) builds whole.
+TEST(ViewBuilder, TemplatesThatReachThemselvesOrNestTooDeeplyBuildNothingForThatView)
+{
+    // Template "name" holds a view naming "next" (none when empty) and then a
+    // view titled "after".
+    auto templ = [](const std::string& name, const std::string& next)
+    {
+        std::string view = next.empty() ? "" : "<view name=\"" + next + "\"/>";
+        return "<template name=\"" + name + "\">" + view + "<view title=\"after\" size=\"0,0,5,5\"/></template>";
+    };
+    auto chain = [&](int32_t length)
+    {
+        std::string text;
+        for (int32_t i = 1; i <= length; ++i)
+            text += templ("t" + std::to_string(i), i < length ? "t" + std::to_string(i + 1) : "");
+        return text;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string templates;
+        // Children of each nested instance, outermost first.
+        std::vector<int32_t> childCounts;
+    };
+    std::vector<int32_t> boundCounts(UIWizard::kMaxTemplateDepth, 2);
+    boundCounts.back() = 1;
+    const Case cases[] = {
+        {"a template holding a view named after itself", templ("t1", "t1"), {1}},
+        {"two templates naming each other", templ("t1", "t2") + templ("t2", "t1"), {2, 1}},
+        {"ordinary nesting as deep as the product's", chain(4), {2, 2, 2, 1}},
+        {"a chain past the bound", chain(UIWizard::kMaxTemplateDepth + 8), boundCounts},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        UIWizard wizard;
+        wizard.loadDescriptionText(skin(c.templates).c_str());
+        CmRef<UView> root = CmRef<UView>::adopt(wizard.createViewByName("t1", nullptr, nullptr));
+        ASSERT_TRUE(root);
+        std::vector<int32_t> counts;
+        for (UView* level = root.get(); cmCast<UBaseView>(level); level = level->getFirstChild())
+        {
+            counts.push_back(level->getChildCount());
+            EXPECT_EQ(childTitles(level).back(), "after") << "the views after a refused one still build";
+        }
+        EXPECT_EQ(counts, c.childCounts);
+    }
+}
+
 namespace
 {
 UView* makeMarkedView(FViewNode* node, IController*)

@@ -322,15 +322,18 @@ void UBitmapSlider::drawHandle(UDrawPort& port, const URect& rect, bool)
         URect textRect;
         if (options & kHorizontal)
         {
-            // The bitmap's two halves side by side from the handle's left
-            // edge; the text takes the whole (text-sized) handle.
-            const int32_t b = handle->getWidth() / 2;
+            // The handle is sized to the value's text, not to the bitmap:
+            // the bitmap's left and right b columns (b = half the handle's
+            // width) side by side fill exactly the handle, whatever the
+            // bitmap's own width, so nothing overhangs the handle's area.
+            const int32_t b = (rect.right - rect.left) / 2;
+            const int32_t bw = handle->getWidth();
             const int32_t bh = handle->getHeight();
             port.drawBitmap(handle.get(), URect(0, 0, b, bh), URect(rect.left, rect.top, rect.left + b, rect.top + bh),
                             kSourceCopy);
             const int32_t right = rect.left + b;
-            port.drawBitmap(handle.get(), URect(handle->getWidth() - b, 0, handle->getWidth(), bh),
-                            URect(right, rect.top, right + b, rect.top + bh), kSourceCopy);
+            port.drawBitmap(handle.get(), URect(bw - b, 0, bw, bh), URect(right, rect.top, right + b, rect.top + bh),
+                            kSourceCopy);
             textRect = URect(rect.left, rect.top, rect.right, rect.top + bh);
         }
         else

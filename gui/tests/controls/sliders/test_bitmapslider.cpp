@@ -148,22 +148,39 @@ TEST(BitmapSlider, EachConstructorTakesItsValueAndTheHandleSizeFromTheHandleBitm
     }
 }
 
-TEST(BitmapSlider, AShowValueHandleDrawsTheBitmapsTwoHalvesSideBySide)
+TEST(BitmapSlider, AShowValueHandleDrawsTheBitmapsEndsAcrossTheHandlesWidth)
 {
-    // Without a scheme font the widest text is 0 pixels: w = 12, handle 16
-    // pixels, narrower than the 20-pixel bitmap. Each half is 10 columns;
-    // the right half follows the left one.
-    CmRef<UBitmap> handle = bitmap(20, 10);
-    CmRef<UIntValue> value = CmRef<UIntValue>::adopt(new UIntValue(0, 100));
-    CmRef<Slider> slider =
-        CmRef<Slider>::adopt(new Slider(FTypes::Rect(0, 0, 100, 20), Slider::kHorizontal | Slider::kShowValue,
-                                        value.get(), handle.get(), nullptr, UPoint(0, 0)));
-    ASSERT_EQ(slider->getHandleSize(), 16);
-    const std::vector<std::vector<int32_t>> drawn = bitmapDraws(*slider);
-    ASSERT_EQ(drawn.size(), 2u);
-    const int32_t left = drawn[0][4];
-    EXPECT_EQ(drawn[0], (std::vector<int32_t>{0, 0, 10, 10, left, drawn[0][5], left + 10, drawn[0][5] + 10}));
-    EXPECT_EQ(drawn[1], (std::vector<int32_t>{10, 0, 20, 10, left + 10, drawn[0][5], left + 20, drawn[0][5] + 10}));
+    // The handle is sized to the value's text. With b = half the handle's
+    // width, the bitmap's left b columns go to the handle's left and its
+    // right b columns b pixels further right, so the drawing covers exactly
+    // the handle, whatever the bitmap's width. Without a scheme font the
+    // widest text is 0 pixels: w = 12 and a 16-pixel handle.
+    struct Case
+    {
+        int32_t bitmapWidth;
+        int32_t handleSize;  // 0: the size the slider gives itself
+    };
+    const Case cases[] = {{20, 0}, {60, 44}, {80, 44}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bitmapWidth);
+        CmRef<UBitmap> handle = bitmap(c.bitmapWidth, 10);
+        CmRef<UIntValue> value = CmRef<UIntValue>::adopt(new UIntValue(0, 100));
+        CmRef<Slider> slider =
+            CmRef<Slider>::adopt(new Slider(FTypes::Rect(0, 0, 100, 20), Slider::kHorizontal | Slider::kShowValue,
+                                            value.get(), handle.get(), nullptr, UPoint(0, 0)));
+        ASSERT_EQ(slider->getHandleSize(), 16);
+        if (c.handleSize)
+            slider->setHandleSize(c.handleSize);
+        const int32_t b = slider->getHandleSize() / 2;
+        const int32_t bw = c.bitmapWidth;
+        const std::vector<std::vector<int32_t>> drawn = bitmapDraws(*slider);
+        ASSERT_EQ(drawn.size(), 2u);
+        const int32_t left = drawn[0][4];
+        const int32_t top = drawn[0][5];
+        EXPECT_EQ(drawn[0], (std::vector<int32_t>{0, 0, b, 10, left, top, left + b, top + 10}));
+        EXPECT_EQ(drawn[1], (std::vector<int32_t>{bw - b, 0, bw, 10, left + b, top, left + 2 * b, top + 10}));
+    }
 }
 
 TEST(BitmapSlider, BackgroundLayouts)

@@ -55,7 +55,35 @@ bool toProgramEncoding(const std::string& utf8, std::string& out)
     return convertible;
 }
 
+// The name in the program's text encoding as UTF-8; false when it does not
+// convert.
+bool fromProgramEncoding(const char* name, std::string& out)
+{
+    CFStringRef text = CFStringCreateWithCString(name, FString::getDefaultEncoding());
+    if (!text)
+        return false;
+    CFIndex size = 0;
+    const CFIndex length = CFStringGetLength(text);
+    bool converted = CFStringGetBytes(text, kCFStringEncodingUTF8, 0, nullptr, 0, &size) == length;
+    if (converted)
+    {
+        out.resize(size_t(size));
+        CFStringGetBytes(text, kCFStringEncodingUTF8, 0, reinterpret_cast<uint8_t*>(out.data()), size, &size);
+        out.resize(size_t(size));
+    }
+    CFRelease(text);
+    return converted;
+}
+
 }  // namespace
+
+uint32_t UFontTable::findFamily(const char* name) const
+{
+    std::string utf8;
+    if (!name || !*name || !fromProgramEncoding(name, utf8))
+        return 0;
+    return PlatformFonts::findFamily(utf8.c_str());
+}
 
 UFontTable::UFontTable(const std::vector<PlatformFontInfo>& platformFonts, const char* defaultName)
 {

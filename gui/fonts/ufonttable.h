@@ -52,6 +52,10 @@ public:
     // sorted order) whose whole name occurs in name ignoring case, else the
     // same two passes for the platform's alias of name; null when none.
     UFontDesc* findFont(const char* name) const;
+    // The platform face id that stands for the font family of that name
+    // (program encoding, compared ignoring case); 0 when the platform knows
+    // no such family. Full names are findFont's: a family need not be one.
+    uint32_t findFamily(const char* name) const;
     // The index of the first entry of exactly that name; -1 for none or for
     // a null or empty name.
     int32_t indexOfFont(const char* name) const;

@@ -13,7 +13,7 @@ bool getFontOfNode(const FTagNode* fontNode, UFont* out)
     auto* node = dynamic_cast<const FFontNode*>(fontNode);
     if (!node || !out)
         return false;
-    if (node->getEntryFont(*out))
+    if (node->getNamedFont(*out) || node->getFamilyFont(*out))
         return true;
     UScheme* scheme = UScheme::getCurrentScheme();
     if (!scheme || !*node->getName())

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -285,6 +286,43 @@ bool PlatformFonts::getHorizontalMetrics(uint32_t id, PlatformFontMetrics& metri
         FT_Done_FreeType(library);
     FcPatternDestroy(pattern);
     return read;
+}
+
+uint32_t PlatformFonts::findFamily(const char* name)
+{
+    if (!name || !*name)
+        return 0;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    FcConfig* current = currentConfigLocked();
+    uint32_t best = 0;
+    int bestDistance = 0;
+    if (current)
+        forEachPattern(
+            current,
+            [&](FcPattern* pattern)
+            {
+                bool member = false;
+                FcChar8* family = nullptr;
+                for (int i = 0; !member && FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+                    member = equalsIgnoringCase(reinterpret_cast<const char*>(family), name);
+                uint32_t id = 0;
+                if (!member || !patternId(pattern, id))
+                    return true;
+                // Distance from a regular upright face: the weight's
+                // distance, and a slanted face after every upright one.
+                int weight = FC_WEIGHT_REGULAR;
+                int slant = FC_SLANT_ROMAN;
+                FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight);
+                FcPatternGetInteger(pattern, FC_SLANT, 0, &slant);
+                const int distance = std::abs(weight - FC_WEIGHT_REGULAR) + (slant != FC_SLANT_ROMAN ? 1000 : 0);
+                if (!best || distance < bestDistance)
+                {
+                    best = id;
+                    bestDistance = distance;
+                }
+                return true;
+            });
+    return best;
 }
 
 const char* PlatformFonts::getUIFontName()

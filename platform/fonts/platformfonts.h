@@ -61,6 +61,12 @@ public:
     // or an unreadable file.
     static bool getHorizontalMetrics(uint32_t id, PlatformFontMetrics& metrics);
 
+    // The face that stands for the family of that name (compared ignoring
+    // ASCII case, any of a face's family names counting): its upright face
+    // of the weight nearest to regular, the first such in listing order.
+    // 0 when no face of the configuration belongs to such a family.
+    static uint32_t findFamily(const char* name);
+
     // The name of the user interface's font.
     static const char* getUIFontName();
 

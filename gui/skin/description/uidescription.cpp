@@ -438,8 +438,11 @@ int32_t UIDescription::loadPresets()
         if (!object)
             continue;
         FPresetList* list = FPresetPool::instance().getList(node->getData(), false);
-        const bool userOwned = (node->getFlags() & FPresetNode::kTemporary) != 0;
-        if (list->add(object, node->getName(), userOwned, -1) < 0)
+        // The list's flag marks the skin's presets permanent; a "temporary"
+        // one is left read-only, so that dropping the read-only presets
+        // drops it.
+        const bool permanent = (node->getFlags() & FPresetNode::kTemporary) == 0;
+        if (list->add(object, node->getName(), permanent, -1) < 0)
             object->release();
         else
             ++added;

@@ -130,8 +130,9 @@ public:
     bool loadSchemeCursors();
     // Adds the object of each "preset" resource's XML file (root element
     // "<data>Preset", the object under "Preset") to the pool's list named by
-    // the node's data, under the node's name: fixed, or the user's to change
-    // when the flags hold "temporary". Files that are missing, leave the
+    // the node's data, under the node's name: marked permanent, or read-only
+    // (dropped with the read-only presets) when the flags hold "temporary".
+    // Files that are missing, leave the
     // skin folder or do not parse are skipped. Answers the count added;
     // nothing without a file system.
     int32_t loadPresets();

@@ -21,6 +21,30 @@ const SkinOptionWord kFontStyleWords[] = {
     {"extend", 0x20}, {"shadow", 0x40}, {"outline", 0x80},  {nullptr, 0},
 };
 
+// Calls take (piece) for the pieces of a comma-separated face list, each
+// trimmed of blanks, empty ones skipped, until it answers true; true then.
+template<typename Take>
+bool findFacePiece(const char* faces, Take take)
+{
+    const std::string list(faces);
+    size_t start = 0;
+    while (start <= list.size())
+    {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos)
+            end = list.size();
+        std::string piece = list.substr(start, end - start);
+        while (!piece.empty() && piece.front() == ' ')
+            piece.erase(0, 1);
+        while (!piece.empty() && piece.back() == ' ')
+            piece.pop_back();
+        if (!piece.empty() && take(piece.c_str()))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 // ----- color -----------------------------------------------------------------
@@ -120,36 +144,51 @@ bool FFontNode::writeBinary(FStream& stream) const
            stream.writeInt16(style) && stream.writeInt16(mode) && writeCompiledColor(stream, color);
 }
 
-bool FFontNode::getEntryFont(UFont& out) const
+bool FFontNode::getNamedFont(UFont& out) const
+{
+    return getFontOfFaces(out, false);
+}
+
+bool FFontNode::getFamilyFont(UFont& out) const
+{
+    return getFontOfFaces(out, true);
+}
+
+bool FFontNode::getFontOfFaces(UFont& out, bool byFamily) const
 {
     UFontTable* table = UFontTable::instance();
     if (!table)
         return false;
-    std::string faces(getFace());
-    size_t start = 0;
-    while (start <= faces.size())
-    {
-        size_t end = faces.find(',', start);
-        if (end == std::string::npos)
-            end = faces.size();
-        std::string one = faces.substr(start, end - start);
-        while (!one.empty() && one.front() == ' ')
-            one.erase(0, 1);
-        while (!one.empty() && one.back() == ' ')
-            one.pop_back();
-        if (UFontDesc* known = one.empty() ? nullptr : table->findFont(one.c_str()))
-        {
-            UFont font(*known);
-            font.setSize(size);
-            font.setStyle(style);
-            font.setMode(mode);
-            font.setColor(color);
-            out = font;
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
+    return findFacePiece(getFace(),
+                         [&](const char* piece)
+                         {
+                             UFont font;
+                             if (byFamily)
+                             {
+                                 const uint32_t family = table->findFamily(piece);
+                                 if (!family)
+                                     return false;
+                                 font = UFont::UFontWithId(family, piece, size, style, mode, 1.0f);
+                             }
+                             else
+                             {
+                                 UFontDesc* known = table->findFont(piece);
+                                 if (!known)
+                                     return false;
+                                 font = UFont(*known);
+                             }
+                             font.setSize(size);
+                             font.setStyle(style);
+                             font.setMode(mode);
+                             font.setColor(color);
+                             out = font;
+                             return true;
+                         });
+}
+
+bool FFontNode::getEntryFont(UFont& out) const
+{
+    return getFamilyFont(out) || getNamedFont(out);
 }
 
 void FFontNode::setEntryFont(const UFont& font)

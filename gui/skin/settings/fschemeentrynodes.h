@@ -99,13 +99,24 @@ public:
     int16_t getMode() const { return mode; }
     const UColor& getColor() const { return color; }
 
-    // The first face of the comma-separated list that the font table knows,
-    // with the node's size, style, mode and colour; false when none is known.
+    // The two ways a font node names its font, each over the pieces of the
+    // comma-separated face list (trimmed, empty ones skipped) in order, each
+    // with the node's size, style, mode and colour; false (out unchanged)
+    // when no piece names one.
+    // Named fonts: the first piece the font table knows by its full name.
+    bool getNamedFont(UFont& out) const;
+    // Font families: the first piece the platform knows as a font family,
+    // a new font of that family at scale 1.
+    bool getFamilyFont(UFont& out) const;
+    // The scheme's font of the node: the family way, else the named way.
     bool getEntryFont(UFont& out) const override;
     // Face, size, style, mode and colour of font.
     void setEntryFont(const UFont& font) override;
 
 private:
+    // The named way, or with byFamily the family way.
+    bool getFontOfFaces(UFont& out, bool byFamily) const;
+
     FString face;
     int32_t size = 12;
     int16_t style = 0;

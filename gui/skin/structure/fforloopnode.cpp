@@ -34,10 +34,10 @@ void FForLoopNode::writeAttributes(FSkinAttributeList& attributes) const
     setAttribute(attributes, "condition", getCondition());
 }
 
-bool FForLoopNode::readBinary(FStream& stream)
+bool FForLoopNode::readCompiledTail(FStream& stream)
 {
     int32_t storedStyle = 0;
-    if (!FTagNode::readBinary(stream) || !stream.readInt32(range.x) || !stream.readInt32(range.y) ||
+    if (!FTagNode::readCompiledTail(stream) || !stream.readInt32(range.x) || !stream.readInt32(range.y) ||
         !stream.readInt32(offset.x) || !stream.readInt32(offset.y) || !stream.readInt32(step) ||
         !condition.readFromStream(stream) || !stream.readInt32(storedStyle))
         return false;
@@ -45,9 +45,9 @@ bool FForLoopNode::readBinary(FStream& stream)
     return true;
 }
 
-bool FForLoopNode::writeBinary(FStream& stream) const
+bool FForLoopNode::writeCompiledTail(FStream& stream) const
 {
-    return FTagNode::writeBinary(stream) && stream.writeInt32(range.x) && stream.writeInt32(range.y) &&
+    return FTagNode::writeCompiledTail(stream) && stream.writeInt32(range.x) && stream.writeInt32(range.y) &&
            stream.writeInt32(offset.x) && stream.writeInt32(offset.y) && stream.writeInt32(step) &&
            condition.writeToStream(stream) && stream.writeInt32(static_cast<int32_t>(style));
 }

@@ -2,8 +2,10 @@
 // FForLoopNode: the "for" element (id 43) of templates. The loop variable is
 // the name; it runs over the range (x first, y last) in steps of step, the
 // views of each pass moved by the accumulated offset. The compiled record
-// holds name and data, then range, offset, step, condition and style, so a
-// compiled skin runs its loops as the XML does.
+// holds name and data only; the compiled tail (lists of the current
+// version) carries range, offset, step, condition and style, so a compiled
+// skin runs its loops as the XML does. A record of the tail-less lists
+// (version 4106) leaves them at their defaults.
 
 #include "gui/geometry/upoint.h"
 #include "gui/skin/tree/ftagnode.h"
@@ -25,10 +27,10 @@ public:
     // number), "condition", "style". The style is never written.
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(FSkinAttributeList& attributes) const override;
-    // After name and data: range x, y, offset x, y, step (int32 each), the
-    // condition (string), the style (int32). False at the first failed read.
-    bool readBinary(FStream& stream) override;
-    bool writeBinary(FStream& stream) const override;
+    // The tail: range x, y, offset x, y, step (int32 each), the condition
+    // (string), the style (int32). False at the first failed read.
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FForLoopNode; }
     int32_t getElementId() const override { return SkinElement::kFor; }
 

@@ -19,12 +19,16 @@ class FixtureFonts
 {
 public:
     // With activate false the bundle has no fonts folder, so no font exists.
-    explicit FixtureFonts(bool activate = true)
+    explicit FixtureFonts(bool activate = true) : FixtureFonts(activate ? "/gui/tests/data" : "/none") {}
+    // The "fonts" folder of contents (below the source folder) as the
+    // bundle's, e.g. "/gui/tests/data/fontfamilies" (DejaVu Sans Mono Bold
+    // alone: a family that no face has as its full name).
+    explicit FixtureFonts(const char* contents)
     {
         reset();
         PlatformFonts::setSystemFontsIncluded(false);
-        const std::string contents = std::string(ORV_SOURCE_DIR) + (activate ? "/gui/tests/data" : "/none");
-        PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, contents.c_str());
+        const std::string folder = std::string(ORV_SOURCE_DIR) + contents;
+        PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, folder.c_str());
     }
     ~FixtureFonts()
     {

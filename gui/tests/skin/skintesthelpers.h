@@ -9,6 +9,7 @@
 
 #include "gui/drawing/ucolor.h"
 #include "gui/skin/attributes/fskinattributelist.h"
+#include "gui/skin/structure/fforloopnode.h"
 #include "gui/skin/tree/skinhooks.h"
 #include "gui/skin/tree/skinoptions.h"
 #include "io/xml/fxmlattribute.h"
@@ -19,6 +20,17 @@ inline std::string edges(const FTypes::Rect& rect)
     return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
            std::to_string(rect.bottom);
 }
+
+// A loop's fields as one text, for readable failures.
+inline std::string loopFields(const FForLoopNode& loop)
+{
+    return "range " + std::to_string(loop.getRange().x) + "," + std::to_string(loop.getRange().y) + " offset " +
+           std::to_string(loop.getOffset().x) + "," + std::to_string(loop.getOffset().y) + " step " +
+           std::to_string(loop.getStep()) + " condition '" + loop.getCondition() + "' style " +
+           std::to_string(loop.getStyle());
+}
+// What a loop read from a record of name and data alone holds.
+inline const char* const kDefaultLoopFields = "range 0,0 offset 0,0 step 1 condition '' style 0";
 
 inline FSkinAttributeList* makeAttributes(std::initializer_list<std::pair<const char*, const char*>> pairs)
 {

@@ -84,8 +84,9 @@ TEST_F(SkinPresetTest, TakenOverSkinAddsItsPresetsAndReadsItsSchemeCursors)
         const char* name;
         bool modifiable;
     };
-    // The resources list is kept in name order.
-    const Expected expected[] = {{"Scratch", true}, {"Soft", false}};
+    // The resources list is kept in name order. A skin's preset is marked
+    // permanent unless it is "temporary".
+    const Expected expected[] = {{"Scratch", false}, {"Soft", true}};
     for (int32_t i = 0; i < 2; ++i)
     {
         EXPECT_STREQ(list->getName(i), expected[i].name);

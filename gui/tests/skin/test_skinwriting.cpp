@@ -15,6 +15,7 @@
 #include "gui/skin/structure/fscriptnode.h"
 #include "gui/skin/views/fviewnode.h"
 #include "gui/tests/skin/skinloadhelpers.h"
+#include "gui/tests/skin/skintesthelpers.h"
 
 using namespace skinload;
 
@@ -248,11 +249,13 @@ namespace
 {
 
 // A node record as lists of version 4106 hold it: the class's own fields,
-// no tail.
+// no tail. A loop's own fields there are its name and data alone.
 bool writeTaillessRecord(FStream& stream, const FTagNode& node)
 {
+    const bool nameAndData = node.getElementId() == SkinElement::kFor;
     if (!stream.writeInt32(USkinNodeLists::tag("NODE")) || !stream.writeInt32(node.getElementId()) ||
-        !node.writeBinary(stream) || !stream.writeInt32(node.getChildCount()))
+        !(nameAndData ? node.FTagNode::writeBinary(stream) : node.writeBinary(stream)) ||
+        !stream.writeInt32(node.getChildCount()))
         return false;
     for (int32_t i = 0; i < node.getChildCount(); i++)
         if (!writeTaillessRecord(stream, *node.getChild(i)))
@@ -263,12 +266,16 @@ bool writeTaillessRecord(FStream& stream, const FTagNode& node)
 }  // namespace
 
 // Lists of version 4106, whose records have no tails, read as well: the
-// header and the templates with the fields their records hold.
+// header and the templates with the fields their records hold. A loop's
+// record there is its name and data: the loop reads with its fields at their
+// defaults and the records after it read as themselves.
 TEST_F(SkinWritingTest, ListsOfVersion4106WithoutRecordTailsRead)
 {
     ParseResult parsed =
         parseSkin("<skin><header><info name=\"Author\" value=\"Tom\"/></header>"
                   "<templates><template name=\"t\" size=\"0,0,50,40\">"
+                  "<for variable=\"$i\" range=\"1,3\" offset=\"0,20\" step=\"2\" condition=\"w\" style=\"failskip\">"
+                  "<view title=\"row\"/></for>"
                   "<view name=\"v\" size=\"5,6,20,10\" title=\"Hello\"/></template></templates></skin>",
                   nullptr);
     ASSERT_TRUE(parsed.description);
@@ -300,6 +307,10 @@ TEST_F(SkinWritingTest, ListsOfVersion4106WithoutRecordTailsRead)
     EXPECT_STREQ(view->getTitle(), "Hello");
     EXPECT_EQ(view->getRect().left, 5);
     EXPECT_EQ(view->getRect().bottom, 16);
+    auto* loop = dynamic_cast<FForLoopNode*>(templ->findChild("$i", SkinElement::kFor, true));
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->getChildCount(), 1);
+    EXPECT_EQ(loopFields(*loop), kDefaultLoopFields);
 
     // What is written stays version 4108 with its tails.
     FMemoryStream written;

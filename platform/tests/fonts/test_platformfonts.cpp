@@ -60,6 +60,33 @@ TEST(PlatformFonts, ActivatedFolderGivesStableIdsAndNames)
     EXPECT_EQ(idNamed(PlatformFonts::listFonts(), "DejaVu Sans"), idNamed(fonts, "DejaVu Sans"));
 }
 
+// A family stands for its regular upright face (DejaVu Sans Mono's Book, not
+// its Bold, whichever folder comes first); names compare ignoring case, and
+// a face's full name is no family.
+TEST(PlatformFonts, AFamilyNamesItsRegularFace)
+{
+    FixtureFontsOnly only;
+    ASSERT_TRUE(
+        PlatformFonts::activateFolder((std::string(ORV_SOURCE_DIR) + "/gui/tests/data/fontfamilies/fonts").c_str()));
+    ASSERT_TRUE(PlatformFonts::activateFolder(kFixtureFonts.c_str()));
+    const std::vector<PlatformFontInfo> fonts = PlatformFonts::listFonts();
+    ASSERT_NE(idNamed(fonts, "DejaVu Sans Mono Bold"), 0u);
+    const struct
+    {
+        const char* name;
+        uint32_t id;
+    } cases[] = {
+        {"DejaVu Sans Mono", idNamed(fonts, "DejaVu Sans Mono")},
+        {"dejavu sans", idNamed(fonts, "DejaVu Sans")},
+        {"DejaVu Sans Mono Bold", 0},
+        {"DejaVu", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlatformFonts::findFamily(c.name), c.id) << c.name;
+    EXPECT_EQ(PlatformFonts::findFamily(nullptr), 0u);
+}
+
 TEST(PlatformFonts, MetricsAreAtSizeOne)
 {
     FixtureFontsOnly only;

@@ -19,6 +19,20 @@
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/skin/tree/skinoptions.h"
 
+namespace
+{
+
+// A title of the skin as shown: translated when the skin's texts are.
+const char* shownSkinTitle(const char* title)
+{
+    if (skinOptions & SkinOption::kTranslate)
+        if (const char* translation = UTranslator::get().lookup(title))
+            return translation;
+    return title;
+}
+
+}  // namespace
+
 UCustomViewSettings* UIDescription::createCustomViewSettings(const char* name) const
 {
     FTagNode* resources = root->findSection(SkinElement::kResources);
@@ -32,16 +46,18 @@ UCustomViewSettings* UIDescription::buildCustomViewSettings(FTagNode* node) cons
     if (!element)
         return nullptr;
     const bool extended = (element->getStyle() & FCustomSettingsNode::kExtended) != 0;
+    // The items' titles were translated as they were read.
+    const char* title = shownSkinTitle(element->getTitle());
     UCustomViewSettings* settings = nullptr;
     UExtCustomViewSettings* extSettings = nullptr;
     if (extended)
     {
-        extSettings = new UExtCustomViewSettings(element->getName(), element->getTitle());
+        extSettings = new UExtCustomViewSettings(element->getName(), title);
         extSettings->setCategory(element->getCategory());
         settings = extSettings;
     }
     else
-        settings = new UCustomViewSettings(element->getName(), element->getTitle());
+        settings = new UCustomViewSettings(element->getName(), title);
     settings->setStyle(uint16_t(element->getStyle() & 0xFFFF));
 
     for (int32_t i = 0; i < element->getChildCount(); ++i)
@@ -95,10 +111,7 @@ UCustomViewLayouts* UIDescription::getCustomViewLayouts(const char* prefix) cons
         if (!element || !element->isKindOf(SkinElement::kCustomSettings) ||
             std::strncmp(element->getName(), wanted, length) != 0)
             continue;
-        const char* title = element->getTitle();
-        if (skinOptions & SkinOption::kTranslate)
-            if (const char* translation = UTranslator::get().lookup(title))
-                title = translation;
+        const char* title = shownSkinTitle(element->getTitle());
         if (!layouts)
             layouts = new UCustomViewLayouts(wanted);
         const bool isDefault = (element->getStyle() & FCustomSettingsNode::kDefault) != 0;

@@ -21,8 +21,15 @@ class UScrollView;
 
 class UPopupSelectorWindow : public UPopupWindow
 {
-    CM_DECLARE_CLASS_COMMON(UPopupSelectorWindow, UPopupWindow)
 public:
+    // Its own class record (cmCast tells it apart), but by name it answers
+    // as the pop-up window it is to the rest of the toolkit, and it clones
+    // as one.
+    static FClassRecord classRecord;
+    const FClassRecord* getClassInfo() const override { return &classRecord; }
+    const char* getClassName() const override { return "UPopupWindow"; }
+    bool isClass(const char* name) const override { return CmObject::isSameName("UPopupWindow", name); }
+
     UPopupSelectorWindow(UPopupSelector* selector, uint32_t style, UView* content, const FTypes::Rect& frame,
                          int32_t* row, int32_t* column, bool* result);
     ~UPopupSelectorWindow() override;

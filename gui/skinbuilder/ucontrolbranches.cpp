@@ -254,8 +254,8 @@ UView* buildListBox(UIWizard& wizard, FListBoxNode* node, UValue* value, IContro
 UView* buildProgressBar(FProgressBarNode* node, UValue* value)
 {
     auto* bar = new UProgressBar(node->getRect(), uint32_t(node->getStyle()));
-    if (value)
-        bar->setValue(value);
+    // Without a bound value the control makes its own (0..100).
+    bar->setValue(value);
     if (*node->getTitle())
         bar->setTitle(node->getTitle());
     return bar;

@@ -156,7 +156,10 @@ int32_t UGuiDescription::open(const char* templateName, FUnknown* controller, in
     auto* base = cmCast<UBaseView>(view.get());
     if (!base)
         return kResultFalse;
-    base->setName(templateName);
+    // The template's name is the window's storage name: windows of one
+    // controller class keep their state apart, and the title stays the
+    // template's title.
+    base->setStorageName(templateName);
     UWindow* window = base->windowize(kind, true, true);
     if (!window)
         return kResultFalse;

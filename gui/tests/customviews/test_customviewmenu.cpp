@@ -21,7 +21,10 @@
 #include "gui/menus/umenu.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
+#include "gui/skin/tree/skinoptions.h"
 #include "gui/tests/customviews/customviewtesthelpers.h"
+#include "gui/tests/language/translatorscope.h"
+#include "gui/tests/skin/skintesthelpers.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/views/uview.h"
 #include "io/settings/presets/fpresetlist.h"
@@ -172,6 +175,32 @@ TEST_F(CustomViewMenuTest, TheElementBuildsItemsVariantsAndGroupsOfItsClass)
 
     EXPECT_FALSE(wizard.getDescription()->createCustomViewSettings("missing"));
     EXPECT_FALSE(wizard.getDescription()->createCustomViewSettings(nullptr));
+}
+
+// With the skin's texts translated (skin option 0x10), the settings' title is
+// shown translated, as its items' titles are; without it both stay as the
+// skin has them.
+TEST_F(CustomViewMenuTest, TheSettingsTitleIsTranslatedAsItsItemsAre)
+{
+    translatortest::TranslatorScope keep;
+    UTranslator::Snapshot texts = UTranslator::get().takeSnapshot();
+    texts.hasDictionary = true;
+    texts.dictionary.push_back({"Panel", "Tafel"});
+    texts.dictionary.push_back({"Alpha", "Erste"});
+    UTranslator::get().restoreSnapshot(texts);
+    for (bool translate : {true, false})
+    {
+        SCOPED_TRACE(translate);
+        ScopedSkinOptions options(translate ? kDefaultSkinOptions | SkinOption::kTranslate
+                                            : kDefaultSkinOptions & ~SkinOption::kTranslate);
+        UIWizard own;
+        own.loadDescriptionText(kSkin);
+        CmRef<UCustomViewSettings> settings =
+            CmRef<UCustomViewSettings>::adopt(own.getDescription()->createCustomViewSettings("panel"));
+        ASSERT_TRUE(settings);
+        EXPECT_STREQ(settings->getTitle(), translate ? "Tafel" : "Panel");
+        EXPECT_STREQ(settings->findItem("a")->getTitle(), translate ? "Erste" : "Alpha");
+    }
 }
 
 TEST_F(CustomViewMenuTest, MenuListsItemsByPositionThenShowAllDefaultAndVariants)

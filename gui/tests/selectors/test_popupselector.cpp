@@ -10,6 +10,7 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/keys/ukeycode.h"
@@ -338,6 +339,14 @@ TEST_F(PopupSelectorTest, TheWindowScrollsTheOneScrollViewInsideElseTheContentIt
         EXPECT_EQ(content->getParent(), window.get());
         EXPECT_FALSE(chosen) << "the chosen flag starts cleared";
         EXPECT_EQ(row, 1) << "the selector's current choice is the starting highlight";
+        // The toolkit sees a plain pop-up window: its class name, and a copy.
+        EXPECT_STREQ(window->getClassName(), "UPopupWindow");
+        EXPECT_TRUE(window->isClass("UPopupWindow"));
+        EXPECT_TRUE(window->isKindOf("UPopupWindow"));
+        CmRef<CmObject> copy = CmRef<CmObject>::adopt(window->clone());
+        ASSERT_TRUE(copy);
+        EXPECT_NE(cmCast<UPopupWindow>(copy.get()), nullptr);
+        EXPECT_EQ(cmCast<UPopupSelectorWindow>(copy.get()), nullptr);
         window->close();
     }
 }

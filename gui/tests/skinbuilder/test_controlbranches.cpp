@@ -329,10 +329,12 @@ TEST_F(ControlBranchTest, DisplayElementsShowTheirValueBitmapOrTheControllersVie
                                "<bitmapdisplay name=\"frame\" bitmap=\"strip\" size=\"0,0,10,12\"/>"
                                "<listbox name=\"custom\" size=\"0,0,50,50\"/>"
                                "<listbox name=\"rows\" title=\"Rows\" style=\"vscroll|select\" size=\"0,0,50,50\"/>"
-                               "<progressbar name=\"done\" title=\"Loading\" style=\"border\" size=\"0,0,100,12\"/>"),
+                               "<progressbar name=\"done\" title=\"Loading\" style=\"border\" size=\"0,0,100,12\"/>"
+                               "<progressbar title=\"Unbound\" size=\"0,0,100,12\"/>"),
               nullptr);
     std::vector<UView*> built = children();
-    const char* classes[] = {"ULabel", "ULabel", "UImage", "UBitmapDisplay", "UView", "UListBox", "UProgressBar"};
+    const char* classes[] = {"ULabel", "ULabel",   "UImage",       "UBitmapDisplay",
+                             "UView",  "UListBox", "UProgressBar", "UProgressBar"};
     ASSERT_EQ(built.size(), std::size(classes)) << "a missing bitmap builds no custom image or bitmap display";
     for (size_t index = 0; index < built.size(); ++index)
         EXPECT_STREQ(built[index]->getClassName(), classes[index]) << index;
@@ -348,6 +350,11 @@ TEST_F(ControlBranchTest, DisplayElementsShowTheirValueBitmapOrTheControllersVie
     EXPECT_EQ(bar->getOptions(), 0x1u);
     EXPECT_STREQ(bar->getTitle(), "Loading");
     EXPECT_EQ(bar->getValue(), controller.values["done"].get());
+    // Without a value the bar binds one of its own, 0..100.
+    UValue* own = cmCast<UProgressBar>(built[7])->getValue();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->getMin(), 0);
+    EXPECT_EQ(own->getMax(), 100);
 }
 
 TEST_F(ControlBranchTest, ContainersGetTheirStyleSpacingAndValue)

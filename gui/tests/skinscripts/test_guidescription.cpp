@@ -13,6 +13,7 @@
 #include "base/object/cmref.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/controls/ucrossbox.h"
+#include "gui/dialogs/ubaseview.h"
 #include "gui/geometry/upoint.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/plugviews/uhostplugview.h"
@@ -32,7 +33,7 @@ using plugintest::FakeComponent;
 using plugintest::FakeParameter;
 
 constexpr const char* kSkin = "<skin><templates>"
-                              "<template name=\"strip\" size=\"0,0,160,60\">"
+                              "<template name=\"strip\" title=\"Channel Strip\" size=\"0,0,160,60\">"
                               "<checkbox name=\"mute\" style=\"cross\" size=\"10,10,13,13\"/>"
                               "<checkbox name=\"solo\" style=\"cross\" size=\"40,10,13,13\"/>"
                               "</template></templates></skin>";
@@ -140,7 +141,12 @@ TEST_F(GuiDescriptionTest, FollowsItsWindowsAndClosesOnlyThoseStillOpen)
         ASSERT_EQ(service->openPanel("strip", controllerObject(), &second), kResultOk);
         EXPECT_EQ(service->openWindow("missing", controllerObject(), nullptr), kResultFalse);
         EXPECT_EQ(service->getOpenWindowCount(), 2);
-        EXPECT_STREQ(first->getTitle(), "strip");
+        // The title is the template's; the template's name keeps the
+        // window's state apart from other windows of the controller's class.
+        EXPECT_STREQ(first->getTitle(), "Channel Strip");
+        auto* content = cmCast<UBaseView>(static_cast<UWindow*>(first)->getFirstChild());
+        ASSERT_NE(content, nullptr);
+        EXPECT_STREQ(content->getStorageName(), "strip");
 
         EXPECT_TRUE(first->closeWindow()) << "the user closes it";
         EXPECT_EQ(service->getOpenWindowCount(), 1);

@@ -87,7 +87,8 @@ void UPathListController::onValueChanged(UValue* value)
 void UPathListController::addPath()
 {
     FFileSystem* files = FFileSystem::instance;
-    FPath* chosen = files != nullptr ? files->chooseFolder("", nullptr) : nullptr;
+    // The folder selector of an existing folder: nothing is created here.
+    FPath* chosen = files != nullptr ? files->chooseExistingFolder("", nullptr) : nullptr;
     if (chosen == nullptr)
         return;
     const std::string text = pathtext::textOf(*chosen);

@@ -1,7 +1,8 @@
 #pragma once
 // UPathListController: keeps a list of folder paths and offers it to a skin
 // as the string list "pathList" (tag 2) with the buttons "addPath" (tag 0:
-// asks for a folder and appends it unless the list has it already) and
+// asks for an existing folder and appends it unless the list has it
+// already) and
 // "removePath" (tag 1: removes the selected entry).
 //
 // The list is an outside object list (IList) whose elements are path

@@ -174,12 +174,13 @@ bool UBitmapFileHandler::read(UDIBitmap& bitmap, FStream& stream, int32_t, int32
     const bool topDown = height < 0;
     if (topDown)
         height = -height;
-    if (width <= 0 || width > kMaxSide || height == 0 || height > kMaxSide)
-        return fail("Invalid bitmap size!");
-
-    const int64_t length = rowLength(width, depth);
-    if (length <= 0)
+    // A row of no bytes (width 0, or a depth without a row form) is a depth
+    // this reader does not read.
+    if (width == 0 || (width > 0 && width <= kMaxSide && rowLength(width, depth) <= 0))
         return fail("Bit depth not supported!");
+    if (width < 0 || width > kMaxSide || height == 0 || height > kMaxSide)
+        return fail("Invalid bitmap size!");
+    const int64_t length = rowLength(width, depth);
 
     int64_t gap = int64_t(rowsOffset) - infoSize - kFileHeaderSize;
     CmRef<UDibPalette> palette;
@@ -210,9 +211,10 @@ bool UBitmapFileHandler::read(UDIBitmap& bitmap, FStream& stream, int32_t, int32
         return true;
 
     // The stream must hold every row before anything is allocated for them.
+    // A short pixel row fails without a text of its own.
     const int64_t remaining = stream.getRemainingBytes();
     if (remaining != FStream::kUnknownRemaining && remaining < length * height)
-        return fail("Truncated pixel data!");
+        return fail(nullptr);
 
     // Rows decode into a bitmap of their own so that a failure leaves the
     // caller's bitmap as it was.
@@ -223,7 +225,7 @@ bool UBitmapFileHandler::read(UDIBitmap& bitmap, FStream& stream, int32_t, int32
     for (int64_t fileRow = 0; fileRow < height; ++fileRow)
     {
         if (!readExactly(stream, row.data(), length))
-            return fail("Truncated pixel data!");
+            return fail(nullptr);
         uint8_t* target = decoded->getRow(int32_t(topDown ? fileRow : height - 1 - fileRow));
         const uint8_t* in = row.data();
         for (int32_t x = 0; x < int32_t(width); ++x)

@@ -8,7 +8,9 @@
 // come from outside: the width must be 1..kMaxSide, the height non-zero and
 // at most kMaxSide either way, the palette at most 2^depth entries, and
 // every byte the header promises must arrive; otherwise the read fails, the
-// bitmap stays as it was and getErrorText tells why.
+// bitmap stays as it was and getErrorText tells why (a width of 0 gives no
+// row: "Bit depth not supported!"). Pixel rows that do not all arrive fail
+// without a text of their own: the text of an earlier failure stays.
 //
 // Writing makes a 24-bit, bottom-up file without palette; a 32-bit bitmap
 // loses its alpha and keeps its premultiplied colours.

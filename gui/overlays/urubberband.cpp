@@ -158,10 +158,10 @@ void URubberBand::track(const FTypes::Point& point)
     {
         const int32_t width = rect.right - rect.left;
         const int32_t height = rect.bottom - rect.top;
-        // The upper bound first, so that a band wider than the limits keeps
-        // to their leading edge.
-        const int32_t left = std::max(std::min(point.x - grabOffset.x, limits.right - width), limits.left);
-        const int32_t top = std::max(std::min(point.y - grabOffset.y, limits.bottom - height), limits.top);
+        // The lower limit first, then the upper one: a band wider (or
+        // taller) than the limits ends at their far edge.
+        const int32_t left = std::min(std::max(point.x - grabOffset.x, limits.left), limits.right - width);
+        const int32_t top = std::min(std::max(point.y - grabOffset.y, limits.top), limits.bottom - height);
         rect = URect(left, top, left + width, top + height);
     }
     else

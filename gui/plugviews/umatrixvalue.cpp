@@ -29,7 +29,9 @@ UMatrixValue::UMatrixValue(const UMatrixValue& other) : UValue(other), IMatrix()
 
 UMatrixValue::~UMatrixValue()
 {
-    if (definition)
+    // A copy shares the definition without owning it: only the owner's end
+    // leaves the definition without a value.
+    if (definition && definition->getValue() == this)
         definition->setValue(nullptr);
     definition = nullptr;
 }

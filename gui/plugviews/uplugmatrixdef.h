@@ -54,6 +54,8 @@ public:
     // The view's count, or the stored one without a view.
     int32_t getRowCount() const;
     void setValue(UMatrixValue* owner) { value = owner; }
+    // The owning value (null when it is gone).
+    UMatrixValue* getValue() const { return value; }
 
     // ----- UMatrixDef ---------------------------------------------------------------------
     // Text, row number, cross box, check mark or bitmap, from the source.

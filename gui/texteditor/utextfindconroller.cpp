@@ -3,6 +3,7 @@
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
 #include "base/text/cmstring.h"
@@ -213,12 +214,17 @@ UView* UTextFindConroller::showFindDialog(UTextFindConroller* controller, UWindo
         if (!description || !description->findTemplate(kTemplateName))
             wizard->loadDescriptionText(kTemplateText);
     }
-    UView* view = wizard->createViewByName(templateName, controller, nullptr);
-    UBaseView* base = cmCast<UBaseView>(view);
+    // The window takes its own reference of the view: the builder's goes
+    // with this call.
+    CmRef<UView> view = CmRef<UView>::adopt(wizard->createViewByName(templateName, controller, nullptr));
+    UBaseView* base = cmCast<UBaseView>(view.get());
     if (!base)
-        return view;
+        return nullptr;
     base->setStorageName(controller->getName().text());
     UWindow* window = cmCast<UWindow>(base->windowize(2, 1, 1));
+    // Without a parent window the dialog belongs to the desktop.
+    if (!parent)
+        parent = UDesktop::get();
     if (window && parent)
         parent->addChildWindow(window);
     return window;

@@ -1,5 +1,9 @@
 #include "gui/themes/ucolorthememanager.h"
 
+#include <cstdint>
+#include <deque>
+#include <utility>
+
 #include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
@@ -27,6 +31,77 @@ UTranslatableText kEditTheme = {"Edit Theme..."};
 void saveCurrentThemeHook()
 {
     UColorThemeManager::instance().saveCurrentTheme();
+}
+
+// The theme's preset lists are numbered as every preset-list tree is (the
+// preset menus of gui/presets, which sit above this folder): breadth first,
+// a list's own presets before those of its sub-lists. Calls visit (list,
+// number of its first preset) for each list until it answers false.
+template<typename Visit>
+void visitThemePresetLists(FPresetList* root, Visit visit)
+{
+    std::deque<FPresetList*> pending{root};
+    int32_t first = 0;
+    while (!pending.empty())
+    {
+        FPresetList* list = pending.front();
+        pending.pop_front();
+        if (!list)
+            continue;
+        if (!visit(list, first))
+            return;
+        first += list->getCount();
+        for (int32_t i = 0; i < list->getSubListCount(); ++i)
+            pending.push_back(list->getSubList(i));
+    }
+}
+
+// Each list's presets as command items tagged with their numbers, each
+// sub-list a sub-menu of its list's menu.
+void appendThemePresets(FPresetList* root, UMenu* top, CmObject* target)
+{
+    std::deque<std::pair<FPresetList*, UMenu*>> menus{{root, top}};
+    visitThemePresetLists(root,
+                          [&](FPresetList* list, int32_t first)
+                          {
+                              UMenu* menu = menus.front().second;
+                              menus.pop_front();
+                              for (int32_t i = 0; i < list->getSubListCount(); ++i)
+                              {
+                                  FPresetList* sub = list->getSubList(i);
+                                  UMenu* subMenu = menu && sub ? new UMenu(sub->getListName().text()) : nullptr;
+                                  if (subMenu && !menu->appendItem(subMenu))
+                                  {
+                                      subMenu->release();
+                                      subMenu = nullptr;
+                                  }
+                                  if (sub)
+                                      menus.emplace_back(sub, subMenu);
+                              }
+                              for (int32_t i = 0; menu && i < list->getCount(); ++i)
+                              {
+                                  const char* name = list->getName(i);
+                                  menu->addCommandItem(name ? name : "", first + i, target);
+                              }
+                              return true;
+                          });
+}
+
+// The list and the index in it of the preset numbered number; false when
+// there is none.
+bool findThemePreset(FPresetList* root, int64_t number, FPresetList*& found, int32_t& index)
+{
+    found = nullptr;
+    visitThemePresetLists(root,
+                          [&](FPresetList* list, int32_t first)
+                          {
+                              if (number < first || number >= int64_t(first) + list->getCount())
+                                  return true;
+                              found = list;
+                              index = int32_t(number - first);
+                              return false;
+                          });
+    return found != nullptr;
 }
 
 }  // namespace
@@ -183,9 +258,7 @@ UMenu* UColorThemeManager::buildThemeMenu()
 {
     auto* menu = new UMenu(getTranslatedText(kMenuTitle));
     menu->addCommandItem(getTranslatedText(kEditTheme), kEditCommand, this);
-    FPresetList* presets = getCurrentTheme()->getPresetList();
-    for (int32_t i = 0; presets && i < presets->getCount(); ++i)
-        menu->addCommandItem(presets->getName(i), i + 1, this);
+    appendThemePresets(getCurrentTheme()->getPresetList(), menu, this);
     return menu;
 }
 
@@ -199,10 +272,11 @@ int32_t UColorThemeManager::handleMessage(FMessage* message)
         openEditor();
         return 1;
     }
-    FPresetList* presets = getCurrentTheme()->getPresetList();
-    if (!presets || tag < 1 || tag > presets->getCount())
+    FPresetList* list = nullptr;
+    int32_t index = -1;
+    if (!findThemePreset(getCurrentTheme()->getPresetList(), tag, list, index))
         return 1;
-    if (CmObject* tree = presets->getObject(int32_t(tag - 1)))
+    if (CmObject* tree = list->getObject(index))
         restorePreset(getCurrentTheme(), tree);
     return 1;
 }

@@ -72,7 +72,10 @@ public:
     FAttributes* createPresetData(CmObject* subject) override;
     bool applyPresetData(CmObject* owner, CmObject* attributes) override;
 
-    // A new menu (the caller's reference): "Edit Theme..." then the presets.
+    // A new menu (the caller's reference): "Edit Theme..." then the current
+    // theme's presets, each sub-list as a sub-menu; a preset's item is
+    // tagged with its number in the list's tree (breadth first, as every
+    // preset menu numbers them), which "MenuSelect" takes back.
     UMenu* buildThemeMenu();
     // "MenuSelect" with the attribute "Tag": 10000 opens the editor, 1..n
     // restores the preset n - 1 of the current theme's list. Answers 1 for

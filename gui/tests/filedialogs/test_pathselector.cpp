@@ -335,6 +335,13 @@ TEST_F(PathSelectorTest, PathListAddsOnceRemovesAndShowsNonPathsEmpty)
     // A cancelled dialog adds nothing.
     press(controller->getValue("addPath"));
     EXPECT_EQ(list->getCount(), 2);
+    // The selector is the one of an existing folder: a folder that does not
+    // exist is neither made nor added.
+    dialogs.steps.push_back(ScriptedDialogs::choose({inFolder("fresh")}));
+    press(controller->getValue("addPath"));
+    EXPECT_EQ(list->getCount(), 2);
+    EXPECT_EQ(shown->getCount(), 2);
+    EXPECT_FALSE(std::filesystem::exists(inFolder("fresh")));
 
     shown->setValue(0);
     press(controller->getValue("removePath"));

@@ -75,6 +75,9 @@ TEST(RubberBandTracking, EdgesLinesAndLimits)
          0x8028,
          {100, 100, 120, 130}},
         {"line", 0x1, {10, 20, 10, 20}, open, {{50, 70}, {5, 6}}, 0x1, {10, 20, 5, 6}},
+        // The lower limit applies first, then the upper: a band wider than
+        // its limits ends at their right edge.
+        {"move wider than the limits", 0x2, {10, 10, 160, 60}, {0, 0, 100, 200}, {{50, 30}}, 0x2, {-50, 30, 100, 80}},
     };
     for (const Case& c : cases)
     {

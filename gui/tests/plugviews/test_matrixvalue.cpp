@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/hostclasses/fhostclasses.h"
 #include "base/object/cmcast.h"
@@ -122,6 +123,29 @@ TEST_F(MatrixValueTest, WithoutAViewKeepsTheRowCountOnly)
     EXPECT_EQ(view->everyRow, 1);
     matrix->deselectRow(-1);
     EXPECT_EQ(matrix->getSelectedRow(), -1);
+}
+
+// A copy shares the definition with a reference of its own; when the copy
+// goes, the original still owns the definition and a selected row still
+// reaches the original's controller.
+TEST_F(MatrixValueTest, ACopyGoingLeavesTheOriginalBoundToItsController)
+{
+    struct Controller : CmObject
+    {
+        void update(CmObject* subject, int32_t) override { told.push_back(subject); }
+        std::vector<CmObject*> told;
+    } controller;
+    value->setController(&controller, 3, false);
+    UPlugMatrixDef* definition = value->getDefinition();
+    {
+        CmRef<UMatrixValue> copy = CmRef<UMatrixValue>::adopt(cmCast<UMatrixValue>(value->clone()));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->getDefinition(), definition);
+    }
+    EXPECT_EQ(definition->getValue(), value);
+    definition->onRowSelected(0);
+    EXPECT_EQ(controller.told, (std::vector<CmObject*>{value}));
+    value->setController(nullptr, 0, false);
 }
 
 TEST_F(MatrixValueTest, DrawsEachCellKindFromTheSource)

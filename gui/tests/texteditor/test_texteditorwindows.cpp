@@ -14,6 +14,8 @@
 #include "base/object/cmref.h"
 #include "base/text/cmstring.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/combobox/ucombobox.h"
+#include "gui/controls/ucontrol.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/text/textsnapshothelpers.h"
 #include "gui/tests/text/texttesthelpers.h"
@@ -25,6 +27,7 @@
 #include "gui/texteditor/utextfindconroller.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/texts/ustringvalue.h"
+#include "gui/windows/udesktop.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
 #include "platform/textedit/platformmultitextedit.h"
@@ -217,6 +220,31 @@ TEST_F(FindControllerTest, AnswersModelCompareAndNeedsAViewToSearch)
     EXPECT_EQ(cmCast<UStringListValue>(find->getValue("history"))->getCount(), 0);
     find->close();  // no window: nothing stored
     EXPECT_TRUE(stored().empty());
+}
+
+// The find dialog opens in a window of its own, a child window of the given
+// parent or else of the desktop, with the find text's field as the window's
+// key view, which takes the focus as the window is activated.
+TEST_F(FindControllerTest, TheFindDialogOpensAsAChildWindowWithTheFindFieldAsKeyView)
+{
+    // The find text's field is a combo box, whose skin class start-up
+    // registers.
+    UComboBox::registerControlClass();
+    CmRef<UTextEditorBuffer> buffer = bufferOf("text");
+    CmRef<UTextFindConroller> find = CmRef<UTextFindConroller>::adopt(new UTextFindConroller(buffer.get(), kGroup));
+    for (UWindow* parent : {static_cast<UWindow*>(nullptr), static_cast<UWindow*>(window)})
+    {
+        SCOPED_TRACE(parent ? "with a parent" : "without a parent");
+        auto* dialog = cmCast<UWindow>(UTextFindConroller::showFindDialog(find.get(), parent, nullptr));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getParentWindow(), parent ? parent : UDesktop::get());
+        auto* field = cmCast<UControl>(dialog->getKeyView());
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->getValue(), find->getValue("findText"));
+        EXPECT_EQ(controller->getFocusView(), field) << "the window was activated on its key view";
+        dialog->close();
+        controller->processEvents();
+    }
 }
 
 class TextEditorDialogTest : public dialogtest::DialogFixture

@@ -10,6 +10,7 @@
 #include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
@@ -19,6 +20,7 @@
 #include "gui/themes/ucolorthemebitmap.h"
 #include "gui/themes/ucolorthememanager.h"
 #include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/presets/fpresetlist.h"
 #include "platform/graphics/platformpixels.h"
 
 namespace
@@ -226,6 +228,49 @@ TEST_F(ColorThemeTest, ThemeMenuEditCommandReachesTheEditorHook)
     EXPECT_EQ(manager.handleMessage(&other), 0);
     EXPECT_EQ(opened, 2);
     UColorThemeManager::setEditorOpener(previous);
+}
+
+// The menu offers the presets of the theme's list and of its sub-lists (as
+// sub-menus); an item's tag is the preset's flat index, and choosing it
+// restores that preset.
+TEST_F(ColorThemeTest, ThemeMenuOffersThePresetsOfSubListsToo)
+{
+    UColorThemeManager& manager = UColorThemeManager::instance();
+    created.push_back(UColorTheme::kDefaultName);
+    UColorTheme* current = manager.getCurrentTheme();
+    FPresetList* presets = current->getPresetList();
+    ASSERT_NE(presets, nullptr);
+    // The list is the process's: emptied again whatever happens.
+    struct Emptied
+    {
+        FPresetList* list;
+        ~Emptied() { list->clear(); }
+    } emptied{presets};
+    current->findItem("accent", true)->setRGB(1.0f, 1.0f, 0.0f);
+    presets->add(manager.storePreset(current), "Plain", true, -1);
+    current->findItem("accent", true)->setRGB(1.0f, 0.0f, 0.0f);
+    presets->addSubList("Warm")->add(manager.storePreset(current), "Red", true, -1);
+    current->findItem("accent", true)->setRGB(0.0f, 0.0f, 1.0f);
+
+    CmRef<UMenu> menu = CmRef<UMenu>::adopt(manager.buildThemeMenu());
+    ASSERT_EQ(menu->countItems(), 3);
+    UMenu* warm = menu->getItem(1)->getSubMenu();
+    ASSERT_NE(warm, nullptr);
+    EXPECT_STREQ(warm->getTitle(), "Warm");
+    ASSERT_EQ(warm->countItems(), 1);
+    auto* red = cmCast<UCommandMenuItem>(warm->getItem(0));
+    ASSERT_NE(red, nullptr);
+    EXPECT_STREQ(red->getTitle(), "Red");
+    auto* plain = cmCast<UCommandMenuItem>(menu->getItem(2));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_STREQ(plain->getTitle(), "Plain");
+
+    red->select();
+    EXPECT_TRUE(current->getItemColorValue("accent").equals(UColor::UColorRGB16(0xFF00, 0, 0)));
+    FMessage select("MenuSelect");
+    select.setInt("Tag", plain->getTag());
+    EXPECT_EQ(manager.handleMessage(&select), 1);
+    EXPECT_TRUE(current->getItemColorValue("accent").equals(UColor::UColorRGB16(0xFF00, 0xFF00, 0)));
 }
 
 TEST_F(ColorThemeTest, ThemeBitmapTintsByLuminanceAndShowsEachRetint)

@@ -13,9 +13,8 @@ WaveMultiMPEEditor::WaveMultiMPEEditor(const CRect& rect, CControlListener* list
 
 WaveMultiMPEEditor::~WaveMultiMPEEditor() = default;
 
-void WaveMultiMPEEditor::paintBackground(CDrawContext* context)
+void WaveMultiMPEEditor::drawBehind(CDrawContext* context)
 {
-    MultiMPEEditor::paintBackground(context);
     if (!envelope || !waveCache || !waveCache->isValid() || !context->getDevice())
         return;
     const double pixelsPerUnit = getPixelsPerUnit();

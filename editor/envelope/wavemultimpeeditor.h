@@ -1,8 +1,10 @@
 #pragma once
 // WaveMultiMPEEditor: the sound page's envelope editor, a MultiMPEEditor
 // that draws the selected zone's waveform in dark grey behind the envelope
-// lines. The waveform comes from a WavePeakCache that the page owns, fills
-// and hands over (null: no waveform); the editor only reads it.
+// lines: over the loop region's band (so the band does not hide it) and
+// under the grid, the lines and the markers; nothing while the envelope has
+// no points. The waveform comes from a WavePeakCache that the page owns,
+// fills and hands over (null: no waveform); the editor only reads it.
 //
 // The waveform lies on the envelope's time axis: the time area's left edge
 // shows the editor's offset, and a pixel spans 10 s x the file's rate /
@@ -28,7 +30,7 @@ public:
     const WavePeakCache* getWaveCache() const { return waveCache; }
 
 protected:
-    void paintBackground(CDrawContext* context) override;
+    void drawBehind(CDrawContext* context) override;
 
 private:
     const WavePeakCache* waveCache = nullptr;  // the page's

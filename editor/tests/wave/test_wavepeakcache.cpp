@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "editor/envelope/wavemultimpeeditor.h"
 #include "editor/wave/wavepeakcache.h"
 #include "engine/modulation/multipointenvelope.h"
 #include "engine/tests/samples/samplefilebytes.h"
+#include "gui/bitmaps/udibitmap.h"
+#include "platform/graphics/platformpixels.h"
+#include "plugin/adapters/coffscreencontext.h"
 #include "plugin/streams/vstpath.h"
 #include "plugin/tests/adapters/recordingdrawcontext.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
@@ -61,11 +66,11 @@ protected:
     WavePeakCache cache;
 };
 
-// The envelope editor with its background drawing open to the test.
+// The envelope editor with its drawing behind the lines open to the test.
 class WaveBehindEnvelopeEditor : public WaveMultiMPEEditor
 {
 public:
-    using WaveMultiMPEEditor::paintBackground;
+    using WaveMultiMPEEditor::drawBehind;
     using WaveMultiMPEEditor::WaveMultiMPEEditor;
 };
 
@@ -218,7 +223,7 @@ TEST_F(WavePeakCacheTest, TheEnvelopeEditorDrawsTheWaveOnItsLinearTimeAxis)
         editor->setOffset(c.offset);
         RecordingDrawDevice recorder;
         RecordingDrawContext context(&recorder);
-        editor->paintBackground(&context);
+        editor->drawBehind(&context);
         std::vector<int32_t> columns;
         for (const auto& call : recorder.callsNamed("drawLineSegments"))
             for (size_t i = 0; i + 3 < call.arguments.size(); i += 4)
@@ -227,5 +232,48 @@ TEST_F(WavePeakCacheTest, TheEnvelopeEditorDrawsTheWaveOnItsLinearTimeAxis)
         EXPECT_NEAR(editor->getPixelsPerUnit(), 1000.0, 1e-6);
         EXPECT_EQ(columns.front(), c.firstX);
         EXPECT_EQ(columns.back(), c.lastX);
+    }
+}
+
+// The waveform lies above the loop region's band: an opaque band must not
+// hide the wave between the loop markers. Painted off screen with the loop
+// off and on, a pixel on the wave's middle line inside the band shows the
+// wave's grey, and one above the wave shows the band (or the background).
+TEST_F(WavePeakCacheTest, TheWaveIsDrawnOverTheLoopBand)
+{
+    ASSERT_TRUE(load(makeWave("half.wav", 88200, "sine 441 vol 0.5")));
+    MultiPointEnvelope amp;
+    amp.setDefault();  // loop 1..2: the first 2.5 s
+    auto editor = CmRef<WaveBehindEnvelopeEditor>::adopt(
+        new WaveBehindEnvelopeEditor(CRect(0, 0, 380, 280), nullptr, 0, 2, nullptr, 0));
+    editor->assignEnvelope(1, &amp, "amp");
+    editor->selectEnvelope(1);
+    editor->setWaveCache(&cache);
+    editor->setPixelsPerUnit(1000);
+    const MPEColourSet& colours = editor->getColourSet();
+    for (bool looping : {false, true})
+    {
+        SCOPED_TRACE(looping ? "loop on" : "loop off");
+        amp.mode = looping ? (amp.mode | MultiPointEnvelope::kLoop) : (amp.mode & ~MultiPointEnvelope::kLoop);
+        const CRect area = editor->getTimeArea();
+        COffscreenContext offscreen(nullptr, 380, 280, colorBlack);
+        editor->paint(&offscreen, UPoint(0, 0));
+        offscreen.copyFrom(nullptr, CRect(0, 0, 1, 1), UPoint(0, 0));  // hands the pixels to the bitmap
+        UDIBitmap* pixels = cmCast<UDIBitmap>(offscreen.getBitmap());
+        ASSERT_TRUE(pixels && pixels->hasPixels());
+        const int32_t x = area.left + 100;  // 1 s in: inside the wave and the band
+        const uint32_t onWave = PlatformPixels::read(pixels->getRow((area.top + area.bottom) / 2), x);
+        const uint32_t aboveWave = PlatformPixels::read(pixels->getRow(area.top + 24), x);
+        const CRgbaColor ground = looping ? colours.loopRegionColour : colorBlack;
+        EXPECT_TRUE(PlatformPixels::hasRGB(aboveWave, ground.red, ground.green, ground.blue)) << std::hex << aboveWave;
+        // Antialiased columns blend into what lies below; the wave's grey
+        // still dominates.
+        const auto distance = [&](const CRgbaColor& colour)
+        {
+            return std::abs(PlatformPixels::redOf(onWave) - colour.red) +
+                   std::abs(PlatformPixels::greenOf(onWave) - colour.green) +
+                   std::abs(PlatformPixels::blueOf(onWave) - colour.blue);
+        };
+        EXPECT_LT(distance(WaveMultiMPEEditor::kWaveColour), distance(ground)) << std::hex << onWave;
     }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
 #include "browser/window/browsernodeinfocontroller.h"

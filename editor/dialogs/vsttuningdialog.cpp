@@ -79,8 +79,14 @@ UView* VstTuningDialog::createView(FViewNode* node, UIDescription* /*description
     if (!node || !CmObject::isSameName(kScrollViewName, node->getName()))
         return nullptr;
     UView* view = UIWizard::getInstance()->createViewByName(kScrollTemplate, this, nullptr);
-    if (view)
-        view->sizeToFit(0, 0);
+    if (!view)
+        return nullptr;
+    view->sizeToFit(0, 0);
+    // In the place of the skin's view, at its own fitted size.
+    FTypes::Rect frame = view->getRect();
+    const URect place = node->getRect();
+    frame.offset(place.left - frame.left, place.top - frame.top);
+    view->setRect(frame, false);
     return view;
 }
 

@@ -47,7 +47,7 @@ public:
     UValue* getValue(const char* name) override { return values.getValue(name); }
     UValue* findValue(const char* name, int32_t) override { return values.getValue(name); }
     // "scrollTuneView": the template "tuningScaleView" sized to its
-    // contents; null for every other name.
+    // contents, in the skin view's place; null for every other name.
     UView* createView(FViewNode* node, UIDescription* description) override;
 
     // out[i]: the cents shown for key i; -1 where the value is missing or no

@@ -52,9 +52,6 @@ constexpr CRgbaColor kGridBandColours[4] = {
 constexpr CRgbaColor kScaleText{212, 233, 236, 255};
 constexpr CRgbaColor kScaleTickEighth{255, 0, 0, 255};
 constexpr CRgbaColor kScaleTick{0, 0, 0, 255};
-// The plate under a scale label, and half its height.
-constexpr CRgbaColor kScalePlate{16, 28, 44, 255};
-constexpr int32_t kScalePlateHalf = 6;
 constexpr CRgbaColor kMacroBackground{0, 0, 0, 255};
 
 constexpr int32_t kNameFont = 11;
@@ -437,9 +434,7 @@ void KeyZonesView::drawNameColumn(CDrawContext* context, const char* name, const
         length = height / kNameCellHeight;
     const int32_t centreX = (text.left + text.right) / 2;
     const int32_t columnHeight = kNameCellHeight * length + 1;
-    // Centred in the part below the frame's top line (the frame runs one
-    // pixel inside the zone's top edge and is drawn after the name).
-    const int32_t top = (text.top + 2 + text.bottom - columnHeight) / 2;
+    const int32_t top = (text.top + text.bottom - columnHeight) / 2;
     const CRect column(centreX - kNameCellWidth / 2, top, centreX + kNameCellWidth / 2, top + columnHeight);
     if (patternFill)
         context->fillRect(toParent(column));
@@ -469,17 +464,10 @@ void KeyZonesView::drawSampleFrame(const VstSample* zone, CDrawContext* context,
     getSampleRect(box, zone);
     if (box.right < 0 || box.left > viewWidth() || box.bottom < 0 || box.top > viewHeight())
         return;
+    // The name is placed in the zone's whole rectangle: a zone running past
+    // an edge of the view shows the part of its name that lies inside.
     if (box.width() > 15 && box.height() > 10)
-    {
-        // The name goes in the part of the zone that shows: inside the view
-        // and left of the velocity scale's strip, so it is never cut or
-        // covered when the zone runs past an edge.
-        const int32_t right = isMacro() ? viewWidth() : viewWidth() - kVelocityScaleWidth - 1;
-        const CRect shown(std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, right),
-                          std::min(box.bottom, viewHeight()));
-        if (shown.width() > 15 && shown.height() > 10)
-            drawZoneName(context, zone, shown);
-    }
+        drawZoneName(context, zone, box);
 
     const bool inFolder = nestingDepth > 0;
     const CRect frame(box.left + 1, box.top + 1, box.right, box.bottom);
@@ -553,18 +541,10 @@ void KeyZonesView::drawVelocityScale(CDrawContext* context)
             return;
         char text[16];
         std::snprintf(text, sizeof(text), "%3d", int(velocity));
-        // The label's box, 13 pixels above the tick to 7 below, moved inside
-        // the view at its top and bottom edges so that no label is cut.
-        int32_t top = y - 13;
-        top = std::clamp(top, 0, std::max(0, height - 20));
-        // The pale label may lie on a zone: a dark plate just under its text
-        // keeps it readable over any fill.
-        const int32_t middle = top + 10;
-        context->setFillColor(kScalePlate);
-        context->fillRect(toParent(
-            CRect(width - kVelocityScaleWidth, middle - kScalePlateHalf, width - 1, middle + kScalePlateHalf)));
+        // Centred in the box from 13 pixels above the tick to 7 below, drawn
+        // straight over the zones and the grid.
         context->setFontColor(kScaleText);
-        context->drawString(text, toParent(CRect(width - kVelocityScaleWidth, top, width - 1, top + 20)), 0, 0);
+        context->drawString(text, toParent(CRect(width - kVelocityScaleWidth, y - 13, width - 1, y + 7)), 0, 0);
     };
     if (pixelsPerVelocity >= 6.0)
     {

@@ -144,13 +144,12 @@ public:
     // Empties the window and builds the page's template into it.
     void buildRootView();
     virtual void clearViewReferences();
-    // The skin conditions of the plug-in and the product's skin in the
-    // bundle (getSkinFile, once per process).
+    // The skin conditions of the plug-in and the skin pack of the bundle
+    // (getSkinFile, once per process).
     bool loadSkin();
-    // The product's skin inside a bundle's Contents folder (contents ends in
-    // '/'): the skin folder the bundle ships, kSkinFile below it; empty
-    // without a folder.
-    static constexpr const char* kSkinFile = "Resources/skin/skin.xml";
+    // The skin pack inside a bundle's Contents folder (contents ends in
+    // '/'): kSkinFile below it; empty without a folder.
+    static constexpr const char* kSkinFile = "Resources/skin.kbw";
     static std::string getSkinFile(const char* contents);
 
     // ----- IVsEditor --------------------------------------------------------------------

@@ -9,7 +9,6 @@
 #include "base/hooks/fstartup.h"
 #include "base/hooks/fterminator.h"
 #include "base/object/cmref.h"
-#include "editor/main/vexoraeditor.h"
 #include "editor/schemes/vexorascheme.h"
 #include "engine/categories/vspatchcategorycache.h"
 #include "engine/categories/vspatchcategoryindex.h"
@@ -228,10 +227,11 @@ std::string getPluginBundleFolder()
 
 FNPath* getSkinPath()
 {
-    if (services.bundleFolder.empty())
-        return new FNPath(FPath::kFolder);
-    // The skin ships as its folder (skin.xml with its pictures), the one the
-    // editors load.
-    const std::string file = VexoraEditor::getSkinFile((services.bundleFolder + "/Contents/").c_str());
-    return new FNPath(FNPath::FNPathFromNative(file.c_str(), FPath::kFile));
+    auto* path = new FNPath(FPath::kFolder);
+    if (services.bundleFolder.empty() || !path->fromNative(services.bundleFolder.c_str()))
+        return path;
+    path->descend("Contents", FPath::kFolder);
+    path->descend("Resources", FPath::kFolder);
+    path->descend("skin.kbw", FPath::kFile);
+    return path;
 }

@@ -41,7 +41,7 @@ std::string getPluginBundleFolder();
 // fewer than four components.
 std::string bundleFolderOfImage(const std::string& imagePath);
 
-// A new native path (the caller releases it) to the skin that ships in the
-// bundle, <bundle>/Contents/Resources/skin/skin.xml; an empty path when no
+// A new native path (the caller releases it) to the skin pack that ships in
+// the bundle, <bundle>/Contents/Resources/skin.kbw; an empty path when no
 // bundle was found.
 FNPath* getSkinPath();

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "base/attributes/fattributes.h"
@@ -17,7 +16,6 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "gui/animation/ufilmstripanimation.h"
-#include "gui/application/uapplication.h"
 #include "gui/bitmaps/ufilmstrip.h"
 #include "gui/commands/gcommand.h"
 #include "gui/controllers/uvaluecontainer.h"
@@ -35,12 +33,10 @@
 #include "gui/values/proxies/uvalueproxy.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
-#include "io/paths/fnpath.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "plugin/adapters/cbitmap.h"
 #include "plugin/archives/archiveinfocache.h"
 #include "plugin/panels/vstpanelcontroller.h"
-#include "plugin/shell/upluginapplication.h"
 #include "product/piano/vellor.h"
 #include "product/piano/vlambienceeditor.h"
 #include "product/piano/vlkeyboardview.h"
@@ -179,15 +175,7 @@ bool VellorEditor::setUpEditor()
     if (setUp)
         return true;
     setUp = true;
-    // The piano's skin is loaded once per process, before the sampler
-    // editor would look for its own.
-    const std::string skin = getSkinFile(getSampler() ? getSampler()->getDirectory() : nullptr);
-    std::error_code noSkin;
-    if (!skin.empty() && std::filesystem::is_regular_file(skin, noSkin) && UApplication::get())
-    {
-        FNPath path = FNPath::FNPathFromNative(skin.c_str(), FPath::kFile);
-        loadSkinOnce(&path);
-    }
+    // The base loads the bundle's skin pack, the piano's skin, first.
     VexoraEditor::setUpEditor();
     setUpPiano();
     takeKeptState();

@@ -247,8 +247,10 @@ TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGoDownAColumnWhenLo
             column += call.text;
     EXPECT_EQ(column, "P 2  A 2") << "no root key name across";
 
-    // A zone running past the right edge names itself in the part that
-    // shows, left of the velocity scale's strip.
+    // A zone running past the right edge centres its name in its whole
+    // rectangle moved one pixel right (the recording device centres a text
+    // of w pixels at left + (width - w) / 2, its baseline at top + 10 +
+    // (height - 13) / 2), not in the part that shows.
     program->removeSample(program->getSample(0), true);
     int32_t edgeKey = -1;
     for (int32_t key = map->getLowestKey(); key < 120 && edgeKey < 0; ++key)
@@ -259,22 +261,30 @@ TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGoDownAColumnWhenLo
             edgeKey = key;
     }
     ASSERT_GE(edgeKey, 0);
-    addZone(edgeKey, edgeKey + 8, 0, 127, "edge");
-    const int32_t strip = map->getCRect().left + kDrawMapWidth - 21;
-    bool edgeNamed = false;
+    VstSample* edge = addZone(edgeKey, std::min(127, edgeKey + 24), 0, 100, "edge");
+    CRect edgeBox;
+    map->getSampleRect(edgeBox, edge);
+    ASSERT_GT(edgeBox.right, kDrawMapWidth);
+    const CRect mapRect = map->getCRect();
+    size_t edgeNames = 0;
     for (const auto& call : draw().callsNamed("drawText"))
         if (call.text == "edge")
         {
-            edgeNamed = true;
-            EXPECT_LT(call.arguments[0] + 4 * 7, strip);
+            ++edgeNames;
+            EXPECT_EQ(call.arguments[0], mapRect.left + edgeBox.left + 1 + (edgeBox.width() - 4 * 7) / 2);
+            EXPECT_EQ(call.arguments[1], mapRect.top + edgeBox.top + 10 + (edgeBox.height() - 13) / 2);
         }
-    EXPECT_TRUE(edgeNamed);
+    EXPECT_EQ(edgeNames, 1u);
 
     // Cut at the zone's height (velocities 0..9: 29 pixels, 3 cells), cells 9
     // pixels apart, 10 under a Japanese system, where a Shift-JIS lead byte
     // keeps the byte after it in its cell.
+    // The column, 9 x 3 + 1 pixels tall, is centred in the zone's height; a
+    // 9-pixel cell puts its baseline 8 pixels below its top.
     program->removeSample(program->getSample(0), true);
-    addZone(wide.lowKey, wide.highKey, 0, 9, "a(b)cdefgh");
+    VstSample* low = addZone(wide.lowKey, wide.highKey, 0, 9, "a(b)cdefgh");
+    CRect lowBox;
+    map->getSampleRect(lowBox, low);
     for (const int32_t language : {ULanguageInfo::kEnglish, ULanguageInfo::kJapanese})
     {
         FixedLanguage fixed(language);
@@ -284,6 +294,7 @@ TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGoDownAColumnWhenLo
                 cells.push_back(call);
         ASSERT_EQ(cells.size(), 3u) << language;
         EXPECT_EQ(cells[0].text + cells[1].text + cells[2].text, "a b") << language;
+        EXPECT_EQ(cells[0].arguments[1], map->getCRect().top + (lowBox.top + lowBox.bottom - 28) / 2 + 8);
         EXPECT_EQ(cells[1].arguments[1] - cells[0].arguments[1], language == ULanguageInfo::kJapanese ? 10 : 9);
     }
     // The cells are counted in bytes (three here): a pair takes two.
@@ -355,39 +366,58 @@ TEST_F(KeyZonesDrawingTest, AnEmptyProgramDrawsBackgroundGridAndScaleOnly)
     ColourRecordingDevice& drawn = draw();
     EXPECT_GT(drawn.countMovesAt(0), 0u);
     EXPECT_GT(drawn.countMovesAt(kDrawMapWidth - 21), 0u);
-    // No zone fills: only the dark plates under the scale's labels.
-    EXPECT_FALSE(drawn.fills.empty());
-    EXPECT_EQ(drawn.countFills(16 << 16 | 28 << 8 | 44), drawn.fills.size());
-    EXPECT_EQ(drawn.fills.size(), drawn.callsNamed("drawText").size()) << "one plate per label";
+    EXPECT_FALSE(drawn.callsNamed("drawText").empty());
+    // No fill at all: the scale's labels have no ground of their own.
+    EXPECT_TRUE(drawn.fills.empty());
     EXPECT_TRUE(drawn.frames.empty());
     EXPECT_FALSE(map->isDirty());
 }
 
 // The scale's ticks and labels are drawn over the zones along the right
-// edge, after them: no strip covers the zones there.
+// edge, after them, with nothing of their own under them: a zone there shows
+// only its band fills under the labels. Each label is centred from 13
+// pixels above its tick to 7 below, at the view's edges too.
 TEST_F(KeyZonesDrawingTest, TheVelocityScaleLiesOverTheZones)
 {
-    addZone(48, 127, 0, 127, "all");
+    map->setPatternFill(true);
+    addZone(48, 127, 0, 127, "every");
     ColourRecordingDevice& drawn = draw();
-    const int32_t scaleLeft = map->getCRect().left + kDrawMapWidth - 21;
-    size_t lastZoneFill = 0, firstTick = SIZE_MAX;
+    const CRect mapRect = map->getCRect();
+    const int32_t scaleLeft = mapRect.left + kDrawMapWidth - 21;
+    size_t lastFill = 0, firstTick = SIZE_MAX;
+    std::vector<int32_t> ticks, labels;
     const auto& calls = drawn.getCalls();
     for (size_t i = 0; i < calls.size(); ++i)
     {
         const auto& call = calls[i];
-        if (call.name == "fillRect" && call.arguments.size() >= 4 && call.arguments[2] - call.arguments[0] > 21)
-            lastZoneFill = i;
+        if (call.name == "fillRect")
+            lastFill = i;
         if (call.name == "moveTo" && !call.arguments.empty() && call.arguments[0] == scaleLeft)
+        {
             firstTick = std::min(firstTick, i);
+            ticks.push_back(call.arguments[1]);
+        }
+        if (call.name == "drawText" && call.text.size() == 3)
+            labels.push_back(call.arguments[1]);
     }
     ASSERT_NE(firstTick, SIZE_MAX);
-    EXPECT_LT(lastZoneFill, firstTick);
-    // No fill as tall as the view along the scale: only the labels' plates.
-    for (const auto& call : drawn.callsNamed("fillRect"))
-        if (call.arguments.size() >= 4 && call.arguments[0] == scaleLeft)
-        {
-            EXPECT_LE(call.arguments[3] - call.arguments[1], 12);
-        }
+    EXPECT_LT(lastFill, firstTick);
+    // The zone's four bands, one fill each, all across the scale's strip.
+    const uint32_t bands[] = {0x2971D1, 0x1C539C, 0x0E294D, 0x071323};
+    ASSERT_EQ(drawn.fills.size(), 4u);
+    for (size_t i = 0; i < drawn.fills.size(); ++i)
+    {
+        EXPECT_EQ(drawn.fills[i], bands[i]) << i;
+        EXPECT_GE(drawn.callsNamed("fillRect")[i].arguments[2], mapRect.left + kDrawMapWidth) << i;
+    }
+    // The labelled ticks (all but one past 127 at 2.95 pixels per velocity):
+    // the recording device puts a label's baseline at its box's top + 13,
+    // the tick's own row, from the bottom tick at the view's last row up.
+    ASSERT_FALSE(labels.empty());
+    ASSERT_GE(ticks.size(), labels.size());
+    EXPECT_EQ(ticks.front(), mapRect.top + kDrawMapHeight - 1);
+    for (size_t i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(labels[i], ticks[i]) << i;
 }
 
 TEST_F(KeyZonesDrawingTest, TheMacroViewFitsAllVelocitiesAndRedrawsOnEditorCodes)

@@ -23,6 +23,7 @@
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/programfileprobes.h"
 #include "gui/application/uapplication.h"
+#include "gui/bitmaps/ubitmap.h"
 #include "gui/bitmaps/uiconbitmap.h"
 #include "gui/controls/uimage.h"
 #include "gui/fonts/ufont.h"
@@ -33,6 +34,9 @@
 #include "gui/progress/ualertdialog.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
+#include "gui/skin/tree/fskinnode.h"
+#include "gui/skin/tree/ftagnode.h"
+#include "gui/skin/tree/skinelementtable.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/archiveformatdesc.h"
@@ -318,7 +322,7 @@ TEST_F(LibraryStartUpTest, TheSkinLiesInTheResourcesOfTheBundleHoldingTheLibrary
     ASSERT_NE(skin, nullptr);
     char native[FNPath::kNativeSize];
     skin->toNative(native);
-    EXPECT_EQ(std::string(native), bundle + "/Contents/Resources/skin/skin.xml");
+    EXPECT_EQ(std::string(native), bundle + "/Contents/Resources/skin.kbw");
     EXPECT_EQ(CloseComponent(unit), noErr);
 }
 
@@ -331,45 +335,64 @@ public:
     const std::string contents = std::string(ORV_PLUGIN_BUNDLE) + "/Contents/";
 };
 
-TEST_F(LibraryStartUpTest, EveryNameOfTheSkinNamesTheSkinTheBuiltBundleShipsAndItLoads)
+// The names of the templates of the loaded skin, in their order.
+std::vector<std::string> loadedTemplateNames()
+{
+    std::vector<std::string> names;
+    UIDescription* loaded = UIWizard::getInstance()->peekDescription();
+    FTagNode* templates = loaded ? loaded->getRoot()->findSection(SkinElement::kTemplates) : nullptr;
+    for (int32_t i = 0; templates && i < templates->getChildCount(); ++i)
+        if (templates->getChild(i)->getElementId() == SkinElement::kTemplate)
+            names.emplace_back(templates->getChild(i)->getName());
+    return names;
+}
+
+TEST_F(LibraryStartUpTest, TheBuiltBundleShipsTheSkinPackThatTheSkinPathNamesAndTheEditorLoads)
 {
     ComponentInstance unit = open();
     ASSERT_NE(unit, nullptr);
     const std::string built = ORV_PLUGIN_BUNDLE;
     const std::string contents = built + "/Contents/";
+    const std::string pack = contents + "Resources/skin.kbw";
+    // A resource file, as the build packed it.
+    EXPECT_TRUE(testsupport::readFileBytes(pack).rfind(FResourceArchive::kHeaderLine, 0) == 0) << pack;
     // The library's skin path, moved from the bundle it found to the built
-    // one.
+    // one, and the editors' name of the skin both name it.
     CmRef<FNPath> library = CmRef<FNPath>::adopt(getSkinPath());
     char native[FNPath::kNativeSize];
     library->toNative(native);
     const std::string bundle = getPluginBundleFolder();
     ASSERT_EQ(std::string(native).rfind(bundle + "/", 0), 0u) << native;
-    const struct
-    {
-        const char* what;
-        std::string file;
-    } names[] = {
-        {"the library's skin path", built + (native + bundle.size())},
-        {"the main and piano editors' skin", VexoraEditor::getSkinFile(contents.c_str())},
-        {"the full editor's skin", VexoraFullEditor::getSkinFile(contents.c_str())},
-    };
-    for (const auto& name : names)
-    {
-        EXPECT_TRUE(fs::is_regular_file(name.file)) << name.what << ": " << name.file;
-        FNPath path = FNPath::FNPathFromNative(name.file.c_str(), FPath::kFile);
-        EXPECT_TRUE(UIWizard::getInstance()->loadFromPath(&path))
-            << name.what << ": " << UIWizard::getInstance()->getErrorText();
-    }
+    EXPECT_EQ(built + (native + bundle.size()), pack);
+    EXPECT_EQ(VexoraEditor::getSkinFile(contents.c_str()), pack);
+
+    // The folder the pack was made of, as the bundle ships it too.
+    FNPath folder = FNPath::FNPathFromNative((contents + "Resources/skin/skin.xml").c_str(), FPath::kFile);
+    ASSERT_TRUE(UIWizard::getInstance()->loadFromPath(&folder)) << UIWizard::getInstance()->getErrorText();
+    const std::vector<std::string> folderTemplates = loadedTemplateNames();
+    EXPECT_GT(folderTemplates.size(), 5u);
+    UIWizard::releaseInstance();
+    // The full editor's own skin stays a file of the folder.
+    const std::string fullSkin = VexoraFullEditor::getSkinFile(contents.c_str());
+    EXPECT_TRUE(fs::is_regular_file(fullSkin)) << fullSkin;
+    FNPath full = FNPath::FNPathFromNative(fullSkin.c_str(), FPath::kFile);
+    EXPECT_TRUE(UIWizard::getInstance()->loadFromPath(&full)) << UIWizard::getInstance()->getErrorText();
     UIWizard::releaseInstance();
 
-    // The main editor loads it through the program's once-per-start load.
+    // The main editor loads the pack through the program's once-per-start
+    // load: the folder's templates, and its pictures read from the pack.
     BuiltBundleSampler sampler;
     CmRef<VexoraEditor> editor = CmRef<VexoraEditor>::adopt(new VexoraEditor(&sampler));
     EXPECT_TRUE(editor->loadSkin()) << UIWizard::getInstance()->getErrorText();
+    UIDescription* loaded = UIWizard::getInstance()->peekDescription();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loadedTemplateNames(), folderTemplates);
     FString skinName;
-    if (UIDescription* loaded = UIWizard::getInstance()->peekDescription())
-        loaded->getInfo("Skin-Name", &skinName);
+    loaded->getInfo("Skin-Name", &skinName);
     EXPECT_STREQ(skinName.text(), "Orvelune");
+    UBitmap* background = loaded->getBitmap("bmBackground");
+    ASSERT_NE(background, nullptr);
+    EXPECT_GT(background->getWidth(), 0);
     editor = CmRef<VexoraEditor>();
     UIWizard::releaseInstance();
     EXPECT_EQ(CloseComponent(unit), noErr);

@@ -135,8 +135,8 @@ protected:
         PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
         controller = new UController;
         UMeasuringDevice::startUp();
-        // The skin as it ships in the built bundle's resources.
-        FNPath skin = nativeFile(std::string(ORV_PLUGIN_BUNDLE) + "/Contents/Resources/skin/skin.xml");
+        // The skin pack as it ships in the built bundle's resources.
+        FNPath skin = nativeFile(std::string(ORV_PLUGIN_BUNDLE) + "/Contents/Resources/skin.kbw");
         ASSERT_TRUE(UIWizard::getInstance()->loadFromPath(&skin)) << UIWizard::getInstance()->getErrorText();
         UIWizard::getInstance()->notifySkinChanged();
         fileSystem = std::make_unique<FVstFileSystem>();

@@ -31,6 +31,7 @@
 #include "io/settings/defaults/fdefaults.h"
 #include "io/settings/presets/fpreset.h"
 #include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetpool.h"
 #include "base/text/base64.h"
 #include "base/text/cmregularexpression.h"
 #include "base/text/cmstring.h"
@@ -225,6 +226,61 @@ void xmlSeeds()
     }
 }
 
+// The preset pool's files with the pool or a list as a root of the
+// "rootObjects" form.
+std::string presetRootsOf(CmObject* object, const char* rootName)
+{
+    FMemoryStream stream;
+    {
+        FXmlArchive archive(&stream, true);
+        archive.addRoot(rootName, object);
+        archive.writeRoots("Presets");
+    }
+    return contentOf(stream);
+}
+
+// The pool's "RAMPresets.xml" holding the list A, what is given, then the
+// list B.
+std::string ramPresetsAround(const std::string& between)
+{
+    const auto list = [](const char* id, int id2)
+    {
+        return std::string("<item><string name=\"ID\" value=\"") + id +
+               "\"/><list name=\"Presets\" type=\"list\"><item><string name=\"Name\" value=\"p\"/>"
+               "<obj class=\"CmString\" name=\"Object\" ID=\"" +
+               std::to_string(id2) + "\"><string name=\"s\" value=\"x\"/></obj></item></list></item>\r";
+    };
+    return "<Presets>\r<rootObjects>\r<root name=\"Pool\">\r<list name=\"Lists\" type=\"list\">\r" + list("A", 1) +
+           between + list("B", 2) + "</list>\r</root>\r</rootObjects>\r</Presets>\r";
+}
+
+// Choices 6 ("RAMPresets.xml") and 7 (a ".pxml" list file) of the presets
+// target: the files as the pool writes them, the plain form earlier
+// versions wrote, and the damaged shapes that must load what they can: an
+// object, a list or an item of a value where a tree of "Lists" belongs.
+void poolFileSeeds()
+{
+    FPresetPool pool;
+    pool.getList("Pianos", false)->mergeFrom(*samplePresets());
+    CmRef<FPresetList> own = samplePresets();
+    own->addSubList("Soft")->add(new CmString("soft"), "Soft", true, -1);
+    seed("presets", "pool-roots", selector(6) + presetRootsOf(&pool, "Pool"));
+    seed("presets", "list-roots", selector(7) + presetRootsOf(own.get(), "PresetList"));
+    CmRef<FAttributes> plain = CmRef<FAttributes>::adopt(new FAttributes);
+    plain->setObject("Pool", &pool, 0);
+    seed("presets", "pool-plain", selector(6) + xmlOf(plain.get(), "Presets"));
+    seed("presets", "pool-object-for-tree",
+         selector(6) +
+             ramPresetsAround("<obj class=\"FPresetList\" ID=\"7\"><string name=\"ID\" value=\"X\"/></obj>\r"));
+    seed("presets", "pool-list-for-tree",
+         selector(6) + ramPresetsAround(
+                           "<list name=\"X\" type=\"list\"><item><string name=\"ID\" value=\"X\"/></item></list>\r"));
+    seed("presets", "pool-value-for-tree", selector(6) + ramPresetsAround("<item value=\"5\"/>\r"));
+    seed("presets", "pool-values-for-presets",
+         selector(6) + ramPresetsAround("<item><string name=\"ID\" value=\"C\"/><list name=\"Presets\" "
+                                        "type=\"int\"><item value=\"1\"/></list></item>\r"));
+}
+
 void settingsSeeds()
 {
     FDefaultPool pool;
@@ -249,6 +305,7 @@ void settingsSeeds()
     CmRef<FAttributes> presetTree = CmRef<FAttributes>::adopt(new FAttributes);
     preset->writeToAttributes(*presetTree);
     seed("presets", "preset-xml", selector(5) + xmlOf(presetTree.get(), "Preset"));
+    poolFileSeeds();
 
     const std::string plist = orv::PlistValue::xmlForStringDictionary(
         {{"Content Folder", "/media/piano"}, {"Installed", "1"}, {"Text", "a & b <c>"}});

@@ -228,9 +228,11 @@ bool FMessage::readFromArchive(FArchive& archive)
         const int32_t status = archive.getStatus();
         if (status != FArchive::kReadFailed && status != FArchive::kObjectReadFailed)
             return false;
-        // Skipping bounds a forged count only while records consume bytes;
-        // a stream that stopped moving or ran out is truncated.
-        if (stream->tell() == before || stream->getRemainingBytes() == 0)
+        // Skipping bounds a forged count only while records consume bytes:
+        // with records still to come, a stream that stopped moving or ran
+        // out is truncated. The last record is skipped like any other.
+        const bool last = i == count - 1;
+        if (!last && (stream->tell() == before || stream->getRemainingBytes() == 0))
             return false;
         archive.setStatus(0);
     }

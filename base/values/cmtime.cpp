@@ -158,13 +158,16 @@ int64_t localSeconds(const CmTime& time)
 }
 
 // The date and clock time of the instant in the system zone, as CmTimeLocal.
-int64_t secondsOfInstant(CFAbsoluteTime instant)
+// For a parsed text, 1 January 1970 means the text held only a time: that
+// gives the time of day alone (timeOnlyOnEpochDay); an instant from a date
+// record keeps its date.
+int64_t secondsOfInstant(CFAbsoluteTime instant, bool timeOnlyOnEpochDay)
 {
     CFTimeZoneRef zone = CFTimeZoneCopySystem();
     const CFGregorianDate date = CFAbsoluteTimeGetGregorianDate(instant, zone);
     CFRelease(zone);
     const int32_t second = int32_t(std::floor(date.second));
-    if (date.year == 1970 && date.month == 1 && date.day == 1)
+    if (timeOnlyOnEpochDay && date.year == 1970 && date.month == 1 && date.day == 1)
         return date.hour * kSecondsPerHour + date.minute * kSecondsPerMinute + second;
     return CmTime::CmTimeLocal(CmDate(date.day, date.month, date.year), date.hour, date.minute, second).getSeconds();
 }
@@ -407,7 +410,7 @@ bool CmTime::parse(const FString& text)
     CFRelease(string);
     if (!read)
         return false;
-    seconds = secondsOfInstant(instant);
+    seconds = secondsOfInstant(instant, true);
     return true;
 }
 
@@ -416,7 +419,7 @@ bool CmTime::setFromUTCDateTime(const UTCDateTime* dateTime)
     CFAbsoluteTime instant = 0;
     if (UCConvertUTCDateTimeToCFAbsoluteTime(dateTime, &instant) != noErr)
         return false;
-    seconds = secondsOfInstant(instant);
+    seconds = secondsOfInstant(instant, false);
     return true;
 }
 

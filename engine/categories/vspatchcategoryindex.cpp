@@ -15,6 +15,8 @@
 #include "plugin/streams/vstmemorystream.h"
 #include "plugin/streams/vstpath.h"
 
+CM_DEFINE_CLASS(VsPatchCategoryIndex, CmObject)
+
 namespace
 {
 

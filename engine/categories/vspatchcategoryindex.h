@@ -30,6 +30,8 @@ struct CategoryEntry
 
 class VsPatchCategoryIndex : public CmObject
 {
+    // Its own class name and type tests; a clone holds a copy of the entries.
+    CM_DECLARE_CLASS(VsPatchCategoryIndex, CmObject)
 public:
     static constexpr int32_t kMagic = 0x74614350;
     static constexpr int32_t kVersion = 1;

@@ -559,7 +559,9 @@ bool FXmlArchive::readAttributes(const char* rootName, FAttributes* tree)
     if (!stream)
         return false;
     FXmlArchiveParser parser(stream, this, nullptr, nullptr, tree, rootName);
-    return parser.read();
+    const bool read = parser.read();
+    readWhole = read && parser.getUnplacedCount() == 0;
+    return read;
 }
 
 bool FXmlArchive::readRoots(const char* rootName)
@@ -567,7 +569,9 @@ bool FXmlArchive::readRoots(const char* rootName)
     if (!stream)
         return false;
     FXmlArchiveParser parser(stream, this, &rootObjectList, &rootList, nullptr, rootName);
-    return parser.read();
+    const bool read = parser.read();
+    readWhole = read && parser.getUnplacedCount() == 0;
+    return read;
 }
 
 // ----- XML attribute files -------------------------------------------------------

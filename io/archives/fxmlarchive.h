@@ -55,6 +55,11 @@ public:
     bool writeRoots(const char* rootName);
     // Reads such a document into the two root lists.
     bool readRoots(const char* rootName);
+    // After readAttributes or readRoots: false when the document did not
+    // parse to its end, or held elements the reader stored nowhere, so that
+    // what was read holds less than the document (see FXmlArchiveParser).
+    // What was read before a failure stays either way.
+    bool wasReadWhole() const { return readWhole; }
 
     // ----- XML attribute files ---------------------------------------------------
     // A name stands for "<name>.xml" in the program's preferences folder; a
@@ -110,4 +115,6 @@ public:
 
 private:
     class Writer;
+
+    bool readWhole = false;
 };

@@ -76,9 +76,11 @@ FXmlArchiveParser::~FXmlArchiveParser()
 
 bool FXmlArchiveParser::read()
 {
-    if (!parse(&documentContext))
-        return false;
-    return resolveReferences();
+    const bool parsed = parse(&documentContext);
+    // What was read before a failure stays usable: its references are
+    // resolved against the instances read so far.
+    resolveReferences();
+    return parsed;
 }
 
 bool FXmlArchiveParser::resolveReferences()
@@ -128,6 +130,10 @@ bool FXmlArchiveParser::storeOrAppend(Context& context, const char* name, CmObje
         if (static_cast<FObjectList*>(context.object)->add(object))
             return true;
     }
+    // Objects written after the root's values have no name and are only
+    // found by their ID; anything else that lands here had no place.
+    if (context.kind != kDocument || name)
+        ++unplaced;
     object->decrementRefCount();
     return true;
 }
@@ -144,6 +150,8 @@ bool FXmlArchiveParser::startElement(const char* name, const CmArray& attributes
             return false;
         if (attributeName)
             tree->setInt64(attributeName, numberOf(getXmlAttributeValue(attributes, "value")));
+        else
+            ++unplaced;
         return true;
     }
     if (std::strcmp(name, "float") == 0)
@@ -152,6 +160,8 @@ bool FXmlArchiveParser::startElement(const char* name, const CmArray& attributes
             return false;
         if (attributeName)
             tree->setDouble(attributeName, doubleOf(getXmlAttributeValue(attributes, "value")));
+        else
+            ++unplaced;
         return true;
     }
     if (std::strcmp(name, "string") == 0)
@@ -161,6 +171,8 @@ bool FXmlArchiveParser::startElement(const char* name, const CmArray& attributes
         const char* value = getXmlAttributeValue(attributes, "value");
         if (attributeName && value)
             tree->setCString(attributeName, value, true);
+        else
+            ++unplaced;
         return true;
     }
     if (std::strcmp(name, "bin") == 0)
@@ -171,11 +183,10 @@ bool FXmlArchiveParser::startElement(const char* name, const CmArray& attributes
         // The name lives in the tag's attribute, which the nested parse may
         // reuse: keep a copy.
         FTypes::String key(attributeName);
-        if (!readContent(kBinary, block.get(), isEmpty))
-            return false;
+        const bool read = readContent(kBinary, block.get(), isEmpty);
         block->compact();
         block->rewind();
-        return tree->setObject(key.text() ? key.text() : "", block.detach(), 1);
+        return tree->setObject(key.text() ? key.text() : "", block.detach(), 1) && read;
     }
     if (std::strcmp(name, "member") == 0)
     {
@@ -183,9 +194,8 @@ bool FXmlArchiveParser::startElement(const char* name, const CmArray& attributes
             return false;
         CmRef<FAttributes> member = CmRef<FAttributes>::adopt(new FAttributes);
         FTypes::String key(attributeName);
-        if (!readContent(kMemberTree, member.get(), isEmpty))
-            return false;
-        return tree->setObject(key.text() ? key.text() : "", member.detach(), 1);
+        const bool read = readContent(kMemberTree, member.get(), isEmpty);
+        return tree->setObject(key.text() ? key.text() : "", member.detach(), 1) && read;
     }
     if (std::strcmp(name, "list") == 0)
         return startList(context, attributes, isEmpty);
@@ -246,13 +256,13 @@ bool FXmlArchiveParser::startList(Context& context, const CmArray& attributes, b
     {
         // An unknown list type: its content is read in the outer context,
         // where its items are ignored.
+        ++unplaced;
         return true;
     }
 
     FTypes::String key(attributeName);
-    if (!readContent(kind, list.get(), isEmpty))
-        return false;
-    return tree->setObject(key.text() ? key.text() : "", list.detach(), 1);
+    const bool read = readContent(kind, list.get(), isEmpty);
+    return tree->setObject(key.text() ? key.text() : "", list.detach(), 1) && read;
 }
 
 bool FXmlArchiveParser::startObject(Context& context, const CmArray& attributes, bool isEmpty)
@@ -274,10 +284,8 @@ bool FXmlArchiveParser::startObject(Context& context, const CmArray& attributes,
         enclosingInstance = instance->getReadOrder();
         const bool read = readContent(kObjectTree, values, isEmpty);
         enclosingInstance = outer;
-        if (!read)
-            return false;
         idTable.add(instance.get());
-        return storeOrAppend(context, storedName, instance.detach());
+        return storeOrAppend(context, storedName, instance.detach()) && read;
     }
 
     const bool inObjectList = context.object && context.object->isKindOf("FObjectList");
@@ -323,12 +331,12 @@ bool FXmlArchiveParser::startItem(Context& context, const CmArray& attributes, b
             if (isEmpty)
                 return false;
             CmRef<FAttributes> tree = CmRef<FAttributes>::adopt(new FAttributes);
-            if (!readContent(kSubListItem, tree.get(), isEmpty))
-                return false;
-            return static_cast<FSubList*>(context.object)->add(tree.detach());
+            const bool read = readContent(kSubListItem, tree.get(), isEmpty);
+            return static_cast<FSubList*>(context.object)->add(tree.detach()) && read;
         }
         default:
             // Items outside a list are accepted and ignored.
+            ++unplaced;
             return true;
     }
 }
@@ -351,16 +359,17 @@ bool FXmlArchiveParser::startRoot(const CmArray& attributes, bool isEmpty)
         references.add(reference.get());
         if (rootObjectsTarget)
             return rootObjectsTarget->setObject(storedName, reference.detach(), 1);
+        ++unplaced;
         return true;
     }
 
     CmRef<FAttributes> tree = CmRef<FAttributes>::adopt(new FAttributes);
-    if (!readContent(kObjectTree, tree.get(), isEmpty))
-        return false;
+    const bool read = readContent(kObjectTree, tree.get(), isEmpty);
     if (rootsTarget)
-        return rootsTarget->setObject(storedName, tree.detach(), 1);
+        return rootsTarget->setObject(storedName, tree.detach(), 1) && read;
     // A plain document has no root lists: the root is read and dropped.
-    return true;
+    ++unplaced;
+    return read;
 }
 
 bool FXmlArchiveParser::endElement(const char*, void*)

@@ -12,6 +12,13 @@
 // kMaxNesting: a deeper document fails with error 2 instead of exhausting the
 // stack. Element names are case-sensitive; an unknown element fails the read
 // (error 1 at document level, error 2 inside an element).
+//
+// A failed read keeps what it read before the failure: a container whose
+// content failed is still stored with what it holds, and the references read
+// are resolved against the instances read so far. Elements that the reader
+// accepts but stores nowhere (a value without name, an item outside a list,
+// a list of an unknown type, an object outside any tree or object list) are
+// counted, so a caller can tell a document that did not read whole.
 
 #include <cstdint>
 
@@ -66,8 +73,11 @@ public:
                       FTreeAttributeList* rootsTarget, FAttributes* documentTree, const char* rootName);
     ~FXmlArchiveParser() override;
 
-    // Parses the document and, when that succeeds, resolves the references.
+    // Parses the document, then resolves the references read; the result
+    // is the parse's.
     bool read();
+    // Elements the read accepted but stored nowhere.
+    int32_t getUnplacedCount() const { return unplaced; }
     // Gives every reference read the instance read with its ID; references
     // to IDs not in the document stay without target. True.
     bool resolveReferences();
@@ -102,4 +112,5 @@ private:
     int64_t enclosingInstance = 0;  // the innermost one being read; 0 for none
     Context documentContext;
     int32_t nesting = 0;
+    int32_t unplaced = 0;
 };

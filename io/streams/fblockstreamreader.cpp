@@ -10,10 +10,11 @@ CM_DEFINE_CLASS(FBlockStreamReader, FStream)
 FBlockStreamReader::FBlockStreamReader(FStream* source, int32_t blockSize)
     : source(source), block(blockSize > 0 ? new CmBuffer(static_cast<uint32_t>(blockSize)) : nullptr)
 {
+    // The reader keeps its own byte order (0 when made): unlike the buffered
+    // stream it does not take its source's.
     if (source)
     {
         source->addRef();
-        setSwapFlag(source->getSwapFlag());
         position = source->tell();
     }
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/attributes/fattributes.h"
 #include "base/attributes/fattrlist.h"
+#include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
 #include "base/streams/cmbuffer.h"
 #include "base/streams/fmemorystream.h"
@@ -267,6 +270,101 @@ TEST(Attributes, SubTreesAndObjects)
     EXPECT_NE(tree.findAttribute("text"), nullptr);
     EXPECT_TRUE(tree.setObject("text", nullptr, 1));
     EXPECT_EQ(tree.findAttribute("text"), nullptr);
+}
+
+// Counts the trees it is asked to read itself from.
+class TreeReadCounter : public CmObject
+{
+public:
+    bool readFromAttributes(FAttributes&) override
+    {
+        ++reads;
+        return true;
+    }
+    int32_t reads = 0;
+};
+
+// Each name holds one kind; every getter for another kind answers null,
+// false or 0 and leaves the tree as it was, so a damaged stored tree is never
+// walked as the wrong kind of object.
+TEST(Attributes, GettersAnswerNothingForAValueOfAnotherKind)
+{
+    FAttributes tree;
+    tree.setInt64("int", 1);
+    tree.setCString("text", "a", true);
+    tree.setObject("tree", new FAttributes, 1);
+    tree.setObject("object", new AttrTreePoint(1, 2), 1);
+    tree.appendIntListValue("ints", 1);
+    tree.appendFloatListValue("floats", 1.0);
+    tree.appendStringListValue("strings", "a", true);
+    tree.appendSubAttributes("trees", new FAttributes);
+    tree.appendListObject("objects", new AttrTreePoint, true);
+    tree.setBinaryData("bytes", const_cast<char*>("ab"), 2, true);
+    const char* const names[] = {"int",    "text",    "tree",  "object",  "ints",
+                                 "floats", "strings", "trees", "objects", "bytes"};
+
+    // The one name each getter reads; every other one is of the wrong kind.
+    using Probe = bool (*)(FAttributes&, const char*);
+    const std::pair<const char*, Probe> getters[] = {
+        {"tree", [](FAttributes& t, const char* n) { return t.getSubAttributes(n) != nullptr; }},
+        {"tree",
+         [](FAttributes& t, const char* n)
+         {
+             TreeReadCounter reader;
+             return t.restoreObject(n, &reader) && reader.reads == 1;
+         }},
+        {"trees",
+         [](FAttributes& t, const char* n)
+         {
+             CmRef<FAttributes> next = CmRef<FAttributes>::adopt(t.getNextSubAttributes(n));
+             return static_cast<bool>(next);
+         }},
+        {"trees",
+         [](FAttributes& t, const char* n)
+         {
+             TreeReadCounter reader;
+             return t.restoreNextSubObject(n, &reader) && reader.reads == 1;
+         }},
+        {"ints",
+         [](FAttributes& t, const char* n)
+         {
+             int64_t value = 0;
+             return t.getNextIntListValue(n, &value);
+         }},
+        {"floats",
+         [](FAttributes& t, const char* n)
+         {
+             double value = 0;
+             return t.getNextFloatListValue(n, &value);
+         }},
+        {"strings",
+         [](FAttributes& t, const char* n)
+         {
+             FTypes::String value;
+             return t.getNextStringListValue(n, value);
+         }},
+        {"objects",
+         [](FAttributes& t, const char* n)
+         {
+             CmRef<CmObject> next = CmRef<CmObject>::adopt(t.getNextListObject(n));
+             return static_cast<bool>(next);
+         }},
+        {"bytes", [](FAttributes& t, const char* n) { return t.getBinarySize(n) != 0 && t.getBinaryDataPointer(n); }},
+        {"object",
+         [](FAttributes& t, const char* n)
+         {
+             CmRef<CmObject> object = CmRef<CmObject>::adopt(t.getObject(n, "AttrTreePoint"));
+             return static_cast<bool>(object);
+         }},
+    };
+    for (const auto& [reads, getter] : getters)
+        for (const char* name : names)
+        {
+            SCOPED_TRACE(std::string(reads) + " read as " + name);
+            tree.resetAllCursors();
+            EXPECT_EQ(getter(tree, name), std::strcmp(name, reads) == 0);
+        }
+    EXPECT_EQ(namesOf(tree), std::vector<std::string>(std::begin(names), std::end(names)));
 }
 
 TEST(Attributes, BinaryBlocks)

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "base/messaging/fmessage.h"
+#include "base/object/cmref.h"
 #include "base/streams/fmemorystream.h"
 #include "base/text/cmstring.h"
 #include "base/text/fstring.h"
 #include "io/archives/fnewarchive.h"
+#include "io/tests/archives/test_newarchive_classes.h"
 #include "testsupport/commalocale.h"
 
 namespace
@@ -321,6 +323,42 @@ TEST(FMessage, ArchiveReadKeepsAttributesForACountOfZeroAndRefusesTruncation)
         EXPECT_FALSE(read.readFromArchive(archive));
         EXPECT_STREQ(read.getName(), "two");
         EXPECT_EQ(read.getInt("a"), 1);
+    }
+}
+
+TEST(FMessage, ArchiveReadSkipsAnUnreadableLastRecord)
+{
+    // "z" holds an object whose own read fails; it is the last record, alone
+    // in the archive or followed by another object.
+    FMessage m("m");
+    m.setInt("a", 1);
+    m.setObject("z", new TArcFlaky(13), 1);
+    for (const bool followed : {false, true})
+    {
+        SCOPED_TRACE(followed ? "followed by another object" : "alone");
+        FMemoryStream stream;
+        {
+            FNewArchive out(&stream, true);
+            ASSERT_TRUE(out.writeObject(&m, true));
+            TArcPoint point(3, 4);
+            if (followed)
+            {
+                ASSERT_TRUE(out.writeObject(&point));
+            }
+        }
+        stream.rewind();
+        FNewArchive in(&stream, false);
+        CmRef<CmObject> back = CmRef<CmObject>::adopt(in.readObject("FMessage", true));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(in.getStatus(), 0);
+        EXPECT_EQ(namesOf(*static_cast<FMessage*>(back.get())), std::vector<std::string>{"a"});
+        EXPECT_EQ(static_cast<FMessage*>(back.get())->getInt("a"), 1);
+        if (followed)
+        {
+            CmRef<CmObject> next = CmRef<CmObject>::adopt(in.readObject("TArcPoint"));
+            ASSERT_TRUE(next);
+            EXPECT_EQ(static_cast<TArcPoint*>(next.get())->y, 4);
+        }
     }
 }
 

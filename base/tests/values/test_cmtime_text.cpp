@@ -159,6 +159,8 @@ TEST(CmTimeText, UTCDateTimesBecomeLocalClockTimes)
         {"winter", recordOf(summer - 180 * 86400), standard(16, 1, 2013, 10, 41, 17)},
         {"after 2037", recordOf(later), standard(1, 7, 2045, 13)},
         {"1904", recordOf(0), standard(1, 1, 1904, 1)},
+        // The epoch day keeps its date: only a parsed text means a time alone.
+        {"1 January 1970", recordOf(k1904To1970 + 12 * 3600 + 34 * 60 + 56), standard(1, 1, 1970, 13, 34, 56)},
     };
     for (const Case& c : cases)
     {

@@ -121,6 +121,27 @@ TEST(PatchCategoryIndex, WritesHostOrderAndRefusesForeignOrShortFiles)
     EXPECT_EQ(pair.category, 5);
 }
 
+TEST(PatchCategoryIndex, HasItsOwnClassAndClonesItsEntries)
+{
+    VsPatchCategoryIndex index;
+    index.addEntry("Programs/Grand.fxp", {13, 2});
+    EXPECT_STREQ(index.getClassName(), "VsPatchCategoryIndex");
+    EXPECT_TRUE(index.isClass("VsPatchCategoryIndex"));
+    EXPECT_FALSE(index.isClass("CmObject"));
+    EXPECT_TRUE(index.isKindOf("VsPatchCategoryIndex"));
+    EXPECT_TRUE(index.isKindOf("CmObject"));
+
+    CmRef<CmObject> clone = CmRef<CmObject>::adopt(index.clone());
+    ASSERT_TRUE(clone);
+    ASSERT_TRUE(clone->isClass("VsPatchCategoryIndex"));
+    auto* copy = static_cast<VsPatchCategoryIndex*>(clone.get());
+    index.addEntry("Programs/Pad.fxp", {18, 4});
+    CategoryPair pair;
+    ASSERT_TRUE(copy->lookup("Programs/Grand.fxp", pair));
+    EXPECT_EQ(pair.subCategory, 2);
+    EXPECT_EQ(copy->getCount(), 1) << "the clone holds its own entries";
+}
+
 // Content archives mounted in a plug-in file system with the cache as a
 // listener; settings in a temporary folder.
 class PatchCategoryCacheTest : public ::testing::Test

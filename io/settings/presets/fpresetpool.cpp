@@ -1,8 +1,10 @@
 #include "io/settings/presets/fpresetpool.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/attributes/fattributes.h"
+#include "base/object/cmref.h"
 #include "base/streams/fstream.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
@@ -25,6 +27,12 @@ constexpr const char* kPresetFolderName = "Presets";
 constexpr const char* kRamPresetsName = "RAMPresets";
 constexpr const char* kRootElement = "Presets";
 constexpr const char* kLegacyStoreName = "Presets2.bin";
+// The names under which the files hold the pool and an own-file list.
+constexpr const char* kPoolRoot = "Pool";
+constexpr const char* kListRoot = "PresetList";
+// Appended to the name of a file that did not read whole: the copy kept
+// beside it, so that a later save cannot take away what it still held.
+constexpr const char* kDamagedCopySuffix = ".bak";
 
 // The program-wide pool while it exists; null before and after.
 FPresetPool* programWide = nullptr;
@@ -78,6 +86,87 @@ bool presetFolder(int32_t folderKind, FNPath& out, bool create)
     out = FNPath(FPath::kFolder);
     out.setName(kPresetFolderName);
     return out.setFolderLocation(folderKind, nullptr, create);
+}
+
+// Keeps the file name of folder as "<name>.bak" beside it (a previous copy
+// replaced). A copy that cannot be made is no error: the file stays as it is
+// until the next save.
+void keepDamagedCopy(const FNPath& folder, const char* name)
+{
+    FFileSystem* fileSystem = FFileSystem::instance;
+    if (!fileSystem || !name)
+        return;
+    CmRef<FNPath> file = CmRef<FNPath>::adopt(new FNPath(name, folder, FPath::kFile));
+    const std::string copyName = std::string(name) + kDamagedCopySuffix;
+    CmRef<FNPath> copy = CmRef<FNPath>::adopt(new FNPath(copyName.c_str(), folder, FPath::kFile));
+    if (fileSystem->fileExists(*copy))
+        fileSystem->removeFile(*copy);
+    FPath* copied = fileSystem->copyFile(*file, *copy, nullptr, nullptr);
+    if (copied && copied != copy.get())
+        copied->release();
+}
+
+// True when name holds a list of trees.
+bool holdsTreeList(FAttributes& tree, const char* name)
+{
+    return static_cast<bool>(CmRef<CmObject>::adopt(tree.getObject(name, "FSubList")));
+}
+
+// A preset's tree holds what its list stores of it: a name and an object
+// that can be made again.
+bool presetTreeReadsWhole(FAttributes& tree)
+{
+    if (!tree.getCString("Name"))
+        return false;
+    return static_cast<bool>(CmRef<CmObject>::adopt(tree.getObject("Object", "CmObject")));
+}
+
+// A list's tree as FPresetList writes it: its "ID", and under "Presets" and
+// "SubLists" lists of trees (absent when empty), each element whole. What
+// the list's reading would pass over (a value where a list of trees
+// belongs, a preset without object, a sub-list without ID) makes it not
+// whole.
+bool listTreeReadsWhole(FAttributes& tree)
+{
+    if (!tree.getCString("ID"))
+        return false;
+    for (const char* name : {"Presets", "SubLists"})
+    {
+        if (!tree.findAttribute(name))
+            continue;
+        if (!holdsTreeList(tree, name))
+            return false;
+        const bool presets = std::strcmp(name, "Presets") == 0;
+        tree.resetListCursor(name);
+        bool whole = true;
+        while (FAttributes* element = tree.getNextSubAttributes(name))
+        {
+            CmRef<FAttributes> held = CmRef<FAttributes>::adopt(element);
+            if (whole)
+                whole = presets ? presetTreeReadsWhole(*element) : listTreeReadsWhole(*element);
+        }
+        if (!whole)
+            return false;
+    }
+    return true;
+}
+
+// The pool's tree: "Lists" absent, or a list of whole list trees.
+bool poolTreeReadsWhole(FAttributes& tree)
+{
+    if (!tree.findAttribute("Lists"))
+        return true;
+    if (!holdsTreeList(tree, "Lists"))
+        return false;
+    tree.resetListCursor("Lists");
+    bool whole = true;
+    while (FAttributes* element = tree.getNextSubAttributes("Lists"))
+    {
+        CmRef<FAttributes> held = CmRef<FAttributes>::adopt(element);
+        if (whole)
+            whole = listTreeReadsWhole(*element);
+    }
+    return whole;
 }
 
 // The byte order of a legacy store, from its first six bytes: the int16
@@ -232,57 +321,75 @@ bool FPresetPool::saveFile(FNPath& path, const char* objectName, CmObject* objec
     return FSafeSave::saveSafely(path,
                                  [&](FStream& stream)
                                  {
-                                     FAttributes* tree = new FAttributes;
-                                     tree->setObject(objectName, object, 0);
-                                     bool written = false;
-                                     {
-                                         FXmlArchive archive(&stream, true);
-                                         written = archive.writeAttributes(kRootElement, tree);
-                                     }
-                                     tree->decrementRefCount();
-                                     return written;
+                                     FXmlArchive archive(&stream, true);
+                                     archive.addRoot(objectName, object);
+                                     return archive.writeRoots(kRootElement);
                                  });
 }
 
-bool FPresetPool::loadFile(FNPath& path, const char* objectName, CmObject& object)
+FPresetPool::FileRead FPresetPool::loadFile(FNPath& path, const char* objectName, CmObject& object,
+                                            TreeCheck readsWhole, bool& restored)
 {
+    restored = false;
     FFileSystem* fileSystem = FFileSystem::instance;
     FStream* stream = fileSystem ? fileSystem->openFile(path, FFileSystem::kOpenForReading, nullptr) : nullptr;
     if (!stream)
-        return false;
-    FAttributes* tree = new FAttributes;
-    bool read = false;
+        return FileRead::kNotOpened;
+    bool found = false;
+    bool whole = false;
     {
         FXmlArchive archive(stream, false);
-        read = archive.readAttributes(kRootElement, tree);
+        archive.readRoots(kRootElement);
+        // What a damaged document held before the damage is restored too.
+        if (CmObject* root = archive.getRootList().getObject(objectName, "FAttributes"))
+        {
+            found = true;
+            restored = archive.restoreRoot(objectName, &object);
+            whole = archive.wasReadWhole() && readsWhole(*static_cast<FAttributes*>(root));
+        }
+    }
+    // The form written before: a plain document holding the object under
+    // objectName.
+    if (!found && stream->seek(0, 0) == 0)
+    {
+        CmRef<FAttributes> document = CmRef<FAttributes>::adopt(new FAttributes);
+        FXmlArchive archive(stream, false);
+        archive.readAttributes(kRootElement, document.get());
+        if (FAttributes* stored = document->getPlaceholderAttributes(objectName))
+        {
+            restored = object.readFromAttributes(*stored);
+            whole = archive.wasReadWhole() && readsWhole(*stored);
+        }
     }
     fileSystem->closeStream(stream);
-    FAttributes* stored = read ? tree->getPlaceholderAttributes(objectName) : nullptr;
-    const bool restored = stored && object.readFromAttributes(*stored);
-    tree->decrementRefCount();
-    return restored;
+    return whole ? FileRead::kWhole : FileRead::kDamaged;
 }
 
 bool FPresetPool::loadFromFolder(FNPath& folder)
 {
-    FFileSystem* fileSystem = FFileSystem::instance;
-    if (!fileSystem)
+    return readFolder(folder, true);
+}
+
+bool FPresetPool::readFolder(FNPath& folder, bool keepDamagedCopies)
+{
+    CmRef<FNPath> ramPresets =
+        CmRef<FNPath>::adopt(fileInFolder(folder, kRamPresetsName, FPresetList::getPresetFileType()));
+    bool restored = false;
+    const FileRead read = loadFile(*ramPresets, kPoolRoot, *this, &poolTreeReadsWhole, restored);
+    if (read == FileRead::kNotOpened)
         return false;
-    FNPath* ramPresets = fileInFolder(folder, kRamPresetsName, FPresetList::getPresetFileType());
-    FStream* probe = fileSystem->openFile(*ramPresets, FFileSystem::kOpenForReading, nullptr);
-    if (!probe)
-    {
-        ramPresets->decrementRefCount();
-        return false;
-    }
-    fileSystem->closeStream(probe);
-    loadFile(*ramPresets, "Pool", *this);
-    ramPresets->decrementRefCount();
-    loadOwnFileLists(folder);
+    if (read == FileRead::kDamaged && keepDamagedCopies)
+        keepDamagedCopy(folder, ramPresets->getName());
+    readOwnFileLists(folder, keepDamagedCopies);
     return true;
 }
 
 void FPresetPool::loadOwnFileLists(FNPath& folder)
+{
+    readOwnFileLists(folder, true);
+}
+
+void FPresetPool::readOwnFileLists(FNPath& folder, bool keepDamagedCopies)
 {
     FFileSystem* fileSystem = FFileSystem::instance;
     FFileIterator* iterator = fileSystem ? fileSystem->newIterator(folder, 0) : nullptr;
@@ -293,15 +400,17 @@ void FPresetPool::loadOwnFileLists(FNPath& folder)
     {
         if (!entry->isKindOf("FNPath") || !entry->isFile() || !hasExtension(entry->getName(), extension))
             continue;
-        FNPath* path = new FNPath(static_cast<const FNPath&>(*entry));
-        FPresetListOwnFile* list = new FPresetListOwnFile;
-        if (loadFile(*path, "PresetList", *list))
+        CmRef<FNPath> path = CmRef<FNPath>::adopt(new FNPath(static_cast<const FNPath&>(*entry)));
+        CmRef<FPresetListOwnFile> list = CmRef<FPresetListOwnFile>::adopt(new FPresetListOwnFile);
+        bool restored = false;
+        const FileRead read = loadFile(*path, kListRoot, *list, &listTreeReadsWhole, restored);
+        if (restored)
         {
             const char* name = list->getListName().text();
             getList(name ? name : "", true)->mergeFrom(*list);
         }
-        list->decrementRefCount();
-        path->decrementRefCount();
+        if (read == FileRead::kDamaged && keepDamagedCopies)
+            keepDamagedCopy(folder, entry->getName());
     }
     iterator->decrementRefCount();
 }
@@ -311,7 +420,7 @@ bool FPresetPool::saveToFolder(FNPath& folder)
     if (lists.isEmpty())
         return true;
     FNPath* ramPresets = fileInFolder(folder, kRamPresetsName, FPresetList::getPresetFileType());
-    bool saved = saveFile(*ramPresets, "Pool", this);
+    bool saved = saveFile(*ramPresets, kPoolRoot, this);
     ramPresets->decrementRefCount();
 
     FFileSystem* fileSystem = FFileSystem::instance;
@@ -332,7 +441,7 @@ bool FPresetPool::saveToFolder(FNPath& folder)
         const bool hasContent = list->writeToAttributes(*probe);
         probe->decrementRefCount();
         if (hasContent)
-            saved = saveFile(*path, "PresetList", list) && saved;
+            saved = saveFile(*path, kListRoot, list) && saved;
         else if (fileSystem && fileSystem->fileExists(*path))
             saved = fileSystem->removeFile(*path) && saved;
         path->decrementRefCount();
@@ -355,17 +464,19 @@ bool FPresetPool::load()
         native->folderExists(bundle) && fileSystem->createFolder(user))
         native->copyFolder(&bundle, &user, -1);
 
+    // Damaged files of the user's folder are kept as copies before a save
+    // can replace them; the bundle's are never written.
     if (userKnown)
-        loaded = loadFromFolder(user);
+        loaded = readFolder(user, true);
     if (!loaded)
     {
-        loaded = bundleKnown && loadFromFolder(bundle);
+        loaded = bundleKnown && readFolder(bundle, false);
         if (!loaded)
             loaded = migrateLegacyStore();
         // The user's own-file lists come in too, so that the next save
         // writes them back instead of the supplied lists alone.
         if (userKnown)
-            loadOwnFileLists(user);
+            readOwnFileLists(user, true);
     }
     runLoadedHooks();
     return loaded;

@@ -3,11 +3,14 @@
 // by name and kind, loads them when the defaults store has loaded and saves
 // them when the defaults store saves, all in the folder "Presets" of the
 // application's settings folder:
-//   "RAMPresets.xml"  the in-memory lists (kind 0), root element "Presets",
-//                     the pool as the object "Pool";
-//   "<name>.pxml"     one per own-file list (kind 1), root element "Presets",
-//                     the list as the object "PresetList";
+//   "RAMPresets.xml"  the in-memory lists (kind 0): an XML attribute archive
+//                     with the root element "Presets" whose "rootObjects"
+//                     hold the pool's tree as the root "Pool";
+//   "<name>.pxml"     one per own-file list (kind 1), the same form with the
+//                     list's tree as the root "PresetList";
 //   "<name>/"         one folder per folder-backed list (kind 2).
+// Files of the plain form that earlier versions wrote (the object "Pool" or
+// "PresetList" directly under "Presets") are still read.
 // On the first start the presets supplied in the bundle's "Presets" folder
 // are copied there; the older single-file store "Presets2.bin" in the
 // bundle's "Contents" folder is migrated once.
@@ -18,6 +21,13 @@
 // false and leaves the previous file as it was. Lists whose names
 // FPresetList::isStorableName refuses are not written as files.
 //
+// A damaged file gives what it holds before the damage. A file of the
+// user's folder that did not read whole (a document that did not parse to
+// its end, elements the reader could place nowhere, list or preset trees the
+// lists cannot take, a preset whose object cannot be made) is kept beside
+// itself as "<file>.bak" when it is loaded, so the next save, which writes
+// only what was read, takes nothing away for good.
+//
 // The pool takes no lock: it is used from the main thread only.
 
 #include <cstdint>
@@ -27,6 +37,7 @@
 #include "base/object/cmobject.h"
 
 class FArchive;
+class FAttributes;
 class FNPath;
 class FPresetList;
 class FStream;
@@ -62,10 +73,12 @@ public:
     static void addLoadedHook(LoadedHook hook);
 
     // Reads "RAMPresets.xml" and the own-file lists of folder, merging lists
-    // by name; false when "RAMPresets.xml" cannot be opened.
+    // by name; false when "RAMPresets.xml" cannot be opened. Files that did
+    // not read whole are kept as "<file>.bak".
     bool loadFromFolder(FNPath& folder);
     // Merges the own-file lists of folder (the ".pxml" files) into the pool;
-    // a file that does not parse or restore is skipped.
+    // a file whose list cannot be restored is skipped. Files that did not
+    // read whole are kept as "<file>.bak".
     void loadOwnFileLists(FNPath& folder);
     // Writes "RAMPresets.xml" and one ".pxml" per own-file list. Nothing when
     // the pool holds no list. False when any file could not be written or a
@@ -112,11 +125,29 @@ public:
     static bool getBundleFolder(FNPath& out);
 
 private:
-    // Writes a tree holding object under objectName as an XML attribute
-    // archive with the root element "Presets", safely.
+    enum class FileRead
+    {
+        kNotOpened,
+        kWhole,
+        kDamaged,
+    };
+    // Whether a tree holds nothing that the object restored from it leaves out.
+    using TreeCheck = bool (*)(FAttributes& tree);
+
+    // Writes object as the root objectName of an XML attribute archive with
+    // the root element "Presets" (addRoot, writeRoots), safely.
     static bool saveFile(FNPath& path, const char* objectName, CmObject* object);
-    // Reads such a file; object restores itself from objectName.
-    static bool loadFile(FNPath& path, const char* objectName, CmObject& object);
+    // Object restores itself from the root objectName of such a file
+    // (readRoots, restoreRoot), or, in the plain form written before, from
+    // the object of that name; restored is the object's answer. kDamaged
+    // when the document did not read whole, holds no such tree, or
+    // readsWhole finds more in the tree than the object takes.
+    static FileRead loadFile(FNPath& path, const char* objectName, CmObject& object, TreeCheck readsWhole,
+                             bool& restored);
+    // loadFromFolder and loadOwnFileLists, keeping copies of damaged files
+    // only when asked (the bundle's folder is never written).
+    bool readFolder(FNPath& folder, bool keepDamagedCopies);
+    void readOwnFileLists(FNPath& folder, bool keepDamagedCopies);
     static void runLoadedHooks();
     // Reads "Presets2.bin" of the bundle's "Contents" folder and removes it
     // when it was read without error; false when it is absent or unreadable.

@@ -7,6 +7,7 @@
 
 #include "base/attributes/fattributes.h"
 #include "base/containers/arrays/cmarray.h"
+#include "base/object/cmref.h"
 #include "base/streams/fmemorystream.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/archives/fxmlarchiveparser.h"
@@ -210,6 +211,80 @@ TEST(XmlArchiveReader, PlaceholdersForUnknownClassesAndMissingIDs)
                     .ok);
     EXPECT_EQ(plain.getInt64("y"), 2);
     EXPECT_EQ(plain.getList().getCount(), 1);
+}
+
+TEST(XmlArchiveReader, AFailedReadKeepsWhatItReadAndTellsWhetherItReadWhole)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        bool ok;
+        bool whole;
+        void (*check)(FAttributes& tree);
+    } cases[] = {
+        {"whole", "<Doc><member name=\"m\"><int name=\"a\" value=\"1\"/></member></Doc>", true, true,
+         [](FAttributes& tree) { EXPECT_EQ(tree.getSubAttributes("m")->getInt64("a"), 1); }},
+        {"a failure inside a member",
+         "<Doc><member name=\"m\"><int name=\"a\" value=\"1\"/><bad/><int name=\"b\" value=\"2\"/></member>"
+         "<int name=\"c\" value=\"3\"/></Doc>",
+         false, false,
+         [](FAttributes& tree)
+         {
+             FAttributes* member = tree.getSubAttributes("m");
+             ASSERT_NE(member, nullptr);
+             EXPECT_EQ(member->getInt64("a"), 1);
+             EXPECT_EQ(member->findAttribute("b"), nullptr);
+             EXPECT_EQ(tree.findAttribute("c"), nullptr);
+         }},
+        {"a failure inside the second item of a sub list",
+         "<Doc><list name=\"l\" type=\"list\"><item><int name=\"a\" value=\"1\"/></item>"
+         "<item><int name=\"b\" value=\"2\"/><list name=\"x\"/></item><item/></list></Doc>",
+         false, false,
+         [](FAttributes& tree)
+         {
+             ASSERT_EQ(tree.getListCount("l"), 2);
+             CmRef<FAttributes> first = CmRef<FAttributes>::adopt(tree.getNextSubAttributes("l"));
+             CmRef<FAttributes> second = CmRef<FAttributes>::adopt(tree.getNextSubAttributes("l"));
+             EXPECT_EQ(first->getInt64("a"), 1);
+             EXPECT_EQ(second->getInt64("b"), 2);
+         }},
+        {"a failure inside an object, referred to before it",
+         "<Doc><obj name=\"before\" ID=\"1\"/><obj class=\"C\" name=\"o\" ID=\"1\"><int name=\"n\" value=\"5\"/>"
+         "<item value=\"1\"><x/></item></obj></Doc>",
+         false, false,
+         [](FAttributes& tree)
+         {
+             CmRef<CmObject> object = CmRef<CmObject>::adopt(tree.getObject("o", "C"));
+             ASSERT_TRUE(object);
+             EXPECT_EQ(static_cast<C*>(object.get())->n, 5);
+             CmRef<CmObject> before = CmRef<CmObject>::adopt(tree.getObject("before", "C"));
+             EXPECT_EQ(before.get(), object.get());
+         }},
+        // Accepted but stored nowhere: the read succeeds, not whole.
+        {"an int without name", "<Doc><int value=\"1\"/></Doc>", true, false, nullptr},
+        {"a string without value", "<Doc><string name=\"s\"/></Doc>", true, false, nullptr},
+        {"an item outside a list", "<Doc><item value=\"1\"/></Doc>", true, false, nullptr},
+        {"a list of an unknown type", "<Doc><list name=\"u\" type=\"other\"/></Doc>", true, false, nullptr},
+        {"an object where a tree belongs",
+         "<Doc><list name=\"l\" type=\"list\"><obj class=\"C\" ID=\"2\"/><item><int name=\"a\" value=\"1\"/></item>"
+         "</list></Doc>",
+         true, false, [](FAttributes& tree) { EXPECT_EQ(tree.getListCount("l"), 1); }},
+        {"a root in a plain document", "<Doc><root name=\"r\" ID=\"4\"/></Doc>", true, false, nullptr},
+        {"objects after the root's values", "<Doc><obj name=\"o\" ID=\"3\"/></Doc><obj class=\"C\" ID=\"3\"/>", true,
+         true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CmRef<FMemoryStream> stream = CmRef<FMemoryStream>::adopt(streamOf(c.text));
+        FXmlArchive archive(stream.get(), false);
+        FAttributes tree;
+        EXPECT_EQ(archive.readAttributes("Doc", &tree), c.ok);
+        EXPECT_EQ(archive.wasReadWhole(), c.whole);
+        if (c.check)
+            c.check(tree);
+    }
 }
 
 TEST(XmlArchiveReader, AttributeLookupByName)

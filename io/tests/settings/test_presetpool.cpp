@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
+#include "base/object/cmref.h"
 #include "base/streams/fmemorystream.h"
 #include "base/text/cmstring.h"
 #include "io/archives/fnewarchive.h"
+#include "io/archives/fxmlarchive.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 #include "io/settings/defaults/fdefaultpool.h"
@@ -402,6 +405,273 @@ TEST_F(PresetPoolTest, AUserFolderWithoutRamPresetsLoadsTheBundleAndKeepsTheUser
     EXPECT_TRUE(pool.save());
     EXPECT_EQ(file("Settings/Presets/Mine.pxml"), users) << "written back unchanged";
     EXPECT_TRUE(exists("Settings/Presets/RAMPresets.xml"));
+}
+
+// ----- the files' stored form -------------------------------------------------------------
+
+// The plain document that earlier versions wrote: the object under
+// objectName directly below the root element "Presets".
+std::string plainForm(const char* objectName, CmObject* object)
+{
+    CmRef<FAttributes> tree = CmRef<FAttributes>::adopt(new FAttributes);
+    tree->setObject(objectName, object, 0);
+    FMemoryStream stream;
+    {
+        FXmlArchive archive(&stream, true);
+        archive.writeAttributes("Presets", tree.get());
+    }
+    return std::string(reinterpret_cast<const char*>(stream.getData()), size_t(stream.getSize()));
+}
+
+// The in-memory list "Ram" (r1 "one", r2 "two", and the sub-list "Soft" with
+// s1 "two") and the own-file list "Themes" (dark "black").
+const char* const kPoolDocument = R"(<Presets>
+   <rootObjects>
+      <root name="Pool">
+         <list name="Lists" type="list">
+            <item>
+               <string name="ID" value="Ram"/>
+               <list name="Presets" type="list">
+                  <item>
+                     <string name="Name" value="r1"/>
+                     <obj class="CmString" name="Object" ID="3">
+                        <string name="s" value="one"/>
+                     </obj>
+                     <int name="Unrenamed" value="1"/>
+                  </item>
+                  <item>
+                     <string name="Name" value="r2"/>
+                     <obj name="Object" ID="9"/>
+                  </item>
+               </list>
+               <list name="SubLists" type="list">
+                  <item>
+                     <string name="ID" value="Soft"/>
+                     <list name="Presets" type="list">
+                        <item>
+                           <string name="Name" value="s1"/>
+                           <obj name="Object" ID="9"/>
+                        </item>
+                     </list>
+                  </item>
+               </list>
+            </item>
+         </list>
+      </root>
+   </rootObjects>
+   <obj class="CmString" ID="9">
+      <string name="s" value="two"/>
+   </obj>
+</Presets>
+)";
+
+const char* const kListDocument = R"(<Presets>
+   <rootObjects>
+      <root name="PresetList">
+         <string name="ID" value="Themes"/>
+         <list name="Presets" type="list">
+            <item>
+               <string name="Name" value="dark"/>
+               <obj class="CmString" name="Object" ID="1">
+                  <string name="s" value="black"/>
+               </obj>
+            </item>
+         </list>
+      </root>
+   </rootObjects>
+</Presets>
+)";
+
+// The text of a preset's object; "" when it holds none.
+std::string textOf(FPresetList& list, int32_t index)
+{
+    CmObject* object = list.getObject(index);
+    const CmString* text = object ? CmString::asString(*object) : nullptr;
+    return text && text->text() ? text->text() : "";
+}
+
+// "list: preset=text ..." for every list of the pool, sub-lists after their
+// list as "list/sub".
+std::string contentOf(FPresetList& list, const std::string& prefix)
+{
+    std::string out = prefix + (list.getListName().text() ? list.getListName().text() : "") + ":";
+    for (int32_t i = 0; i < list.getCount(); ++i)
+        out += " " + std::string(list.getName(i)) + "=" + textOf(list, i);
+    for (int32_t i = 0; i < list.getSubListCount(); ++i)
+        out += " | " + contentOf(*list.getSubList(i),
+                                 prefix + (list.getListName().text() ? list.getListName().text() : "") + "/");
+    return out;
+}
+
+std::vector<std::string> contentOf(const FPresetPool& pool)
+{
+    std::vector<std::string> lists;
+    for (const CmLinkedList::Node* node = pool.getLists().getHead(); node; node = node->next)
+        lists.push_back(contentOf(*static_cast<FPresetList*>(node->element), ""));
+    return lists;
+}
+
+TEST_F(PresetPoolTest, FilesHoldTheirTreesAsRootsAndTheEarlierPlainFormStillLoads)
+{
+    // The pool and the list the two documents hold, for the plain form.
+    FPresetPool ramPool;
+    FPresetList* ram = ramPool.getList("Ram", false);
+    addText(*ram, "r1", "one");
+    addText(*ram, "r2", "two");
+    addText(*ram->addSubList("Soft"), "s1", "two");
+    FPresetListOwnFile themes("Themes");
+    addText(themes, "dark", "black");
+
+    struct Case
+    {
+        const char* file;
+        const char* root;
+        const char* document;
+        CmObject* object;
+        std::vector<std::string> content;
+    } cases[] = {
+        {"RAMPresets.xml", "Pool", kPoolDocument, &ramPool, {"Ram: r1=one r2=two | Ram/Soft: s1=two"}},
+        {"Themes.pxml", "PresetList", kListDocument, &themes, {"Themes: dark=black"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string stored = std::string("Settings/Presets/") + c.file;
+        fs::create_directories(scratch.at("Settings/Presets"));
+        const std::string plain = plainForm(c.root, c.object);
+        ASSERT_EQ(plain.rfind(std::string("<Presets>\r   <obj class=\""), 0), 0u);
+        for (const std::string& document : {std::string(c.document), plain})
+        {
+            writeFile(scratch.at(stored), document);
+            FPresetPool pool;
+            pool.load();
+            EXPECT_EQ(contentOf(pool), c.content);
+
+            // Saved back, the file holds the tree as a root; it was read
+            // whole, so no copy is kept.
+            ASSERT_TRUE(pool.save());
+            const std::string saved = file(stored);
+            const std::string head = std::string("<Presets>\r   <rootObjects>\r      <root name=\"") + c.root + "\">\r";
+            EXPECT_EQ(saved.rfind(head, 0), 0u) << saved;
+            EXPECT_NE(saved.find("\r      </root>\r   </rootObjects>\r"), std::string::npos) << saved;
+            EXPECT_FALSE(exists(stored + ".bak"));
+            FPresetPool again;
+            again.load();
+            EXPECT_EQ(contentOf(again), c.content);
+            fs::remove_all(scratch.at("Settings/Presets"));
+            fs::create_directories(scratch.at("Settings/Presets"));
+        }
+    }
+}
+
+// ----- damaged files -----------------------------------------------------------------------
+
+// "RAMPresets.xml" holding the lists A (a1 "x"), then what is given, then B
+// (b1 "y"); in the plain form when asked.
+std::string ramPresetsWith(const std::string& between, bool plain = false)
+{
+    const auto list = [](const char* id, const char* preset, const char* text, int id2)
+    {
+        return std::string("<item><string name=\"ID\" value=\"") + id +
+               "\"/><list name=\"Presets\" type=\"list\"><item><string name=\"Name\" value=\"" + preset +
+               "\"/><obj class=\"CmString\" name=\"Object\" ID=\"" + std::to_string(id2) +
+               "\"><string name=\"s\" value=\"" + text + "\"/></obj></item></list></item>\n";
+    };
+    const std::string lists = "<list name=\"Lists\" type=\"list\">\n" + list("A", "a1", "x", 1) + between +
+                              list("B", "b1", "y", 2) + "</list>\n";
+    if (plain)
+        return "<Presets>\n<obj class=\"FPresetPool\" name=\"Pool\" ID=\"10\">\n" + lists + "</obj>\n</Presets>\n";
+    return "<Presets>\n<rootObjects>\n<root name=\"Pool\">\n" + lists + "</root>\n</rootObjects>\n</Presets>\n";
+}
+
+TEST_F(PresetPoolTest, ADamagedFileLoadsWhatItCanAndIsKeptBeforeASave)
+{
+    const std::string themesList =
+        "<string name=\"ID\" value=\"Themes\"/>"
+        "<list name=\"Presets\" type=\"list\"><item><string name=\"Name\" value=\"dark\"/>"
+        "<obj class=\"CmString\" name=\"Object\" ID=\"1\"><string name=\"s\" value=\"black\"/>"
+        "</obj></item></list>";
+    const std::string anotherList = "<item><string name=\"ID\" value=\"C\"/>";
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        std::string text;
+        std::vector<std::string> content;  // what loads
+        bool damaged;
+    } cases[] = {
+        {"whole", "RAMPresets.xml", ramPresetsWith(""), {"A: a1=x", "B: b1=y"}, false},
+        {"an object where a tree belongs",
+         "RAMPresets.xml",
+         ramPresetsWith("<obj class=\"FPresetList\" ID=\"7\"><string name=\"ID\" value=\"X\"/></obj>\n"),
+         {"A: a1=x", "B: b1=y"},
+         true},
+        {"a list where a tree belongs",
+         "RAMPresets.xml",
+         ramPresetsWith("<list name=\"X\" type=\"list\"><item><string name=\"ID\" value=\"X\"/></item></list>\n"),
+         {"A: a1=x"},
+         true},
+        {"an item of a value where a tree belongs",
+         "RAMPresets.xml",
+         ramPresetsWith("<item value=\"5\"/>\n"),
+         {"A: a1=x"},
+         true},
+        {"values where a list of presets belongs",
+         "RAMPresets.xml",
+         ramPresetsWith(anotherList + "<list name=\"Presets\" type=\"int\"><item value=\"1\"/></list></item>\n"),
+         {"A: a1=x", "C:", "B: b1=y"},
+         true},
+        {"a preset whose object cannot be made",
+         "RAMPresets.xml",
+         ramPresetsWith(anotherList + "<list name=\"Presets\" type=\"list\"><item><string name=\"Name\" value=\"c1\"/>"
+                                      "<obj class=\"NoSuchClass\" name=\"Object\" ID=\"8\"/></item></list></item>\n"),
+         {"A: a1=x", "C: c1=", "B: b1=y"},
+         true},
+        {"a list without ID",
+         "RAMPresets.xml",
+         ramPresetsWith("<item><int name=\"n\" value=\"1\"/></item>\n"),
+         {"A: a1=x"},
+         true},
+        {"the plain form with an object where a tree belongs",
+         "RAMPresets.xml",
+         ramPresetsWith("<obj class=\"FPresetList\" ID=\"7\"><string name=\"ID\" value=\"X\"/></obj>\n", true),
+         {"A: a1=x", "B: b1=y"},
+         true},
+        {"a list file with an object where a tree belongs",
+         "Themes.pxml",
+         "<Presets><rootObjects><root name=\"PresetList\">" + themesList +
+             "<list name=\"SubLists\" type=\"list\"><obj class=\"FPresetList\" ID=\"5\"/></list>"
+             "</root></rootObjects></Presets>",
+         {"Themes: dark=black"},
+         true},
+        {"a list file cut short",
+         "Themes.pxml",
+         "<Presets><rootObjects><root name=\"PresetList\">" + themesList +
+             "<list name=\"SubLists\" type=\"list\"><item>",
+         {"Themes: dark=black | Themes/:"},
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(scratch.at("Settings/Presets"));
+        fs::create_directories(scratch.at("Settings/Presets"));
+        const std::string stored = std::string("Settings/Presets/") + c.file;
+        writeFile(scratch.at(stored), c.text);
+
+        FPresetPool pool;
+        pool.load();
+        EXPECT_EQ(contentOf(pool), c.content);
+        EXPECT_EQ(exists(stored + ".bak"), c.damaged);
+
+        // The save writes what was read; the damaged file's copy stays.
+        ASSERT_TRUE(pool.save());
+        EXPECT_NE(file(stored), c.text);
+        if (c.damaged)
+        {
+            EXPECT_EQ(file(stored + ".bak"), c.text);
+        }
+    }
 }
 
 std::string hookOrder;

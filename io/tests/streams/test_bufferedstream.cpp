@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "base/containers/cmbufferpool.h"
@@ -12,6 +13,7 @@
 #include "io/streams/fblockstreamreader.h"
 #include "io/streams/fbufferedstream.h"
 #include "io/streams/fbufferstream.h"
+#include "io/resources/fstreamproxy.h"
 #include "io/streams/fstreamcounter.h"
 
 namespace
@@ -192,6 +194,35 @@ TEST(BufferedStream, EmptyInstanceByClassNameTransfersNothing)
         uint8_t byte = 0;
         EXPECT_EQ(stream->read(&byte, 1), 0);
         object->release();
+    }
+}
+
+// The buffered stream and the stream window take their source's byte order;
+// the block reader keeps its own.
+TEST(BufferedStream, OnlyTheBufferedStreamAndTheWindowTakeTheSourcesByteOrder)
+{
+    for (const int16_t flag : {int16_t(0), int16_t(1)})
+    {
+        FMemoryStream source;
+        source.setSwapFlag(flag);
+        FBufferedStream buffered(&source, 16, false);
+        FStreamProxy window(&source, 0, 0);
+        FBlockStreamReader reader(&source, 8);
+        struct Case
+        {
+            const char* kind;
+            int16_t flag;
+            bool takesTheSources;
+        } cases[] = {
+            {"buffered stream", buffered.getSwapFlag(), true},
+            {"stream window", window.getSwapFlag(), true},
+            {"block reader", reader.getSwapFlag(), false},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.kind) + ", source flag " + std::to_string(flag));
+            EXPECT_EQ(c.flag, c.takesTheSources ? flag : 0);
+        }
     }
 }
 

@@ -158,7 +158,8 @@ TEST(RegionDocuments, EveryMistakeIsSaidAndAnErrorWritesNothing)
              "<loop mode=\"continuous\" type=\"sustain\"><start>0</start><end>999</end></loop></region>",
          0,
          {"warning: $doc: region \"r\": loop attribute \"mode\" is read only as the second attribute, after "
-          "\"type\": ignored"}},
+          "\"type\": ignored",
+          "warning: $doc: region \"r\": loop attribute \"type\" is read only as the first attribute: ignored"}},
         // A region document begins with its XML declaration, after a UTF-8
         // byte-order mark as some editors save it.
         {"byte-order mark before the declaration",

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <locale.h>
 #include <string>
 #include <vector>
@@ -471,49 +472,53 @@ void VstSamplerXMLParser::startFolder(const char* const* names, const char* cons
     }
 }
 
-void VstSamplerXMLParser::readCondition(int32_t count, const char* const* names, const char* const* values)
+void VstSamplerXMLParser::readIndexed(const char* element, int32_t count, const char* const* names,
+                                      const char* const* values, int32_t limit,
+                                      const std::function<void(int32_t, const char*, const char*)>& take)
 {
-    // In the attributes' order: "index" chooses the condition the values
-    // after it go to (0 before it); one outside 0..2 ends the element.
+    // In the attributes' order: "index" chooses where the values after it
+    // go (0 before it); one outside 0..limit - 1 ends the element.
     int32_t index = 0;
     for (int32_t k = 0; k < count; ++k)
     {
-        Condition& condition = conditions[index];
-        if (same(names[k], "index"))
+        if (!same(names[k], "index"))
         {
-            noteIndexAfterValues("condition", k, names);
-            scanInteger(values[k], index);
-            if (index < 0 || index >= kConditionCount)
-                return;
+            take(index, names[k], values[k]);
+            continue;
         }
-        else if (same(names[k], "value"))
-            scanInteger(values[k], condition.value);
-        else if (same(names[k], "min"))
-            scanInteger(values[k], condition.min);
-        else if (same(names[k], "max"))
-            scanInteger(values[k], condition.max);
+        noteIndexAfterValues(element, k, names);
+        scanInteger(values[k], index);
+        if (index < 0 || index >= limit)
+            return;
     }
+}
+
+void VstSamplerXMLParser::readCondition(int32_t count, const char* const* names, const char* const* values)
+{
+    readIndexed("condition", count, names, values, kConditionCount,
+                [this](int32_t index, const char* name, const char* value)
+                {
+                    Condition& condition = conditions[index];
+                    if (same(name, "value"))
+                        scanInteger(value, condition.value);
+                    else if (same(name, "min"))
+                        scanInteger(value, condition.min);
+                    else if (same(name, "max"))
+                        scanInteger(value, condition.max);
+                });
 }
 
 void VstSamplerXMLParser::readRule(int32_t count, const char* const* names, const char* const* values)
 {
-    // As a condition, with indexes 0..3.
-    int32_t index = 0;
-    for (int32_t k = 0; k < count; ++k)
-    {
-        Rule& rule = rules[index];
-        if (same(names[k], "index"))
-        {
-            noteIndexAfterValues("playif", k, names);
-            scanInteger(values[k], index);
-            if (index < 0 || index >= kRuleCount)
-                return;
-        }
-        else if (same(names[k], "value"))
-            scanInteger(values[k], rule.value);
-        else if (same(names[k], "boolean"))
-            rule.boolean = same(values[k], "AND") ? 0 : same(values[k], "OR") ? 1 : 2;
-    }
+    readIndexed("playif", count, names, values, kRuleCount,
+                [this](int32_t index, const char* name, const char* value)
+                {
+                    Rule& rule = rules[index];
+                    if (same(name, "value"))
+                        scanInteger(value, rule.value);
+                    else if (same(name, "boolean"))
+                        rule.boolean = same(value, "AND") ? 0 : same(value, "OR") ? 1 : 2;
+                });
 }
 
 void VstSamplerXMLParser::noteIndexAfterValues(const char* element, int32_t at, const char* const* names)

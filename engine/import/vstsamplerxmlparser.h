@@ -51,6 +51,7 @@
 // hasCreatedZone. One reader serves one parse.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,11 @@ public:
 private:
     void startFolder(const char* const* names, const char* const* values, int32_t count);
     void startLoop(int32_t count, const char* const* names, const char* const* values);
+    // A condition's or rule's attributes in their order: an "index" (one
+    // outside 0..limit - 1 ends the element) chooses the entry that take
+    // gets the other attributes for.
+    void readIndexed(const char* element, int32_t count, const char* const* names, const char* const* values,
+                     int32_t limit, const std::function<void(int32_t, const char*, const char*)>& take);
     void readCondition(int32_t count, const char* const* names, const char* const* values);
     void readRule(int32_t count, const char* const* names, const char* const* values);
     // Notes the region's known attributes that stand where they are not

@@ -140,7 +140,7 @@ def main():
             looped = z.get(SAMPLE_MODES, 0) & 1 and start <= loop_start < loop_end <= end
             volume = 0.5 * 10.0 ** (-signed(z.get(ATTENUATION, 0)) / 200.0)
             label = escape(name.split(b"\0")[0].decode("latin-1"), {'"': "&quot;"})
-            region = [f'  <region name="{label}">',
+            region = [f'  <region id="{len(regions) + 1}" name="{label}">',
                       f"    <filename>{written[key]}</filename>",
                       f"    <startKey>{low_key}</startKey><endKey>{high_key}</endKey><rootKey>{root}</rootKey>",
                       f"    <startVelocity>{max(low_velocity, 1)}</startVelocity>"

@@ -1,8 +1,8 @@
 // fuzz-links: orv_engine
 // The zone chunk ('VxSm') and the patch chunk ('VxPa') as programs, banks
 // and the host's state carry them, read into a program tree of a sampler
-// without an engine; what was read is written back and the zones are
-// opened (no file), as a program load does.
+// without an engine; what was read is written as region text and back as
+// chunks, and the zones are opened (no file), as a program load does.
 
 #include <cstdint>
 
@@ -25,9 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         VstSample* zone = sampler.pool->createSample(nullptr);
         zone->readChunk(&stream, false);
-        zone->writeChunk(&out);
+        // The region text first: writing the chunk gives a path without
+        // text an empty one, and a copy sees the zone as it was read.
         char region[4 * VstSample::kRegionLineSize] = {};
         zone->writeRegionXml(region, sizeof region, 1);
+        zone->writeChunk(&out);
         char info[VstSample::kInfoTextSize] = {};
         zone->getSampleInfoText(info, true, true);
         zone->release();

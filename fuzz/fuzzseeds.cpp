@@ -501,6 +501,10 @@ void zoneSeeds()
     zoneChunk.setSwapBytes(1);
     first->writeChunk(&zoneChunk);
     seed("zonechunk", "zone", selector(0) + memoryContent(zoneChunk));
+    // A zone chunk cut short after its version, as damaged program data
+    // holds it: the zone is left a path without text.
+    const char cutShort[] = {'V', 'x', 'S', 'm', 0, 0, 0, 5, 0, 0, 0x10, 0x18, 0};
+    seed("zonechunk", "zone-cut-short", selector(0) + std::string(cutShort, sizeof cutShort));
     VstMemoryStream patchChunk;
     patchChunk.setSwapBytes(1);
     program->writeChunk(&patchChunk);

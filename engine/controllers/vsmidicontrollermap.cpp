@@ -132,10 +132,10 @@ bool VsMidiControllerMap::load(const VstPath& path, IMidiControllerReceiver* rec
         const int32_t target = receiver->findTarget(name);
         if (target != -1 && controller >= 0 && controller < kControllerCount)
         {
-            // Loading restores the saved state: the modified flag stays.
-            const bool wasModified = isModified();
-            assignController(target, controller);
-            setModified(wasModified);
+            // Loading restores the saved state: the line's controller gets
+            // its target, other controllers of the same target keep it (the
+            // file may name a target twice) and the modified flag stays.
+            targets[controller].store(target, std::memory_order_relaxed);
             applied = true;
         }
     }

@@ -47,10 +47,11 @@ public:
     // is 0..127; each change sets the modified flag.
     void assignController(int32_t target, int32_t controller);
 
-    // Reads controllers.ini: names that receiver knows and controllers
-    // 0..127 are assigned (the modified flag stays); other lines are
-    // skipped and assignments the file does not name stay. True when a line
-    // was applied.
+    // Reads controllers.ini: each line whose name receiver knows gives its
+    // controller (0..127) that target, without taking the target off other
+    // controllers (the modified flag stays); other lines are skipped and
+    // assignments the file does not name stay. True when a line was
+    // applied.
     bool load(const VstPath& path, IMidiControllerReceiver* receiver);
     // Writes controllers.ini safely (the old file stays whole when writing
     // fails); a target the receiver has no name for is written "???".

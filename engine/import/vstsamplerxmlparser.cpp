@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <locale.h>
 #include <string>
 #include <vector>
@@ -185,21 +186,12 @@ void scanInteger(const char* text, int32_t& value)
     value = int32_t(read < INT32_MIN ? INT32_MIN : read > INT32_MAX ? INT32_MAX : read);
 }
 
-// A gain factor: the whole text (blanks around it aside) one finite number
-// of 0 or more, read in the "C" locale. False, value unchanged, otherwise.
-bool scanGain(const char* text, float& value)
+// The number a text begins with, as strtof reads it in the "C" locale; 0
+// when it begins with none.
+float scanFloat(const char* text)
 {
-    char* after = nullptr;
     const locale_t c = consolelocale::cLocale();
-    const float read = c ? strtof_l(text, &after, c) : std::strtof(text, &after);
-    if (after == text || !std::isfinite(read) || read < 0.0f || std::signbit(read))
-        return false;
-    while (*after == ' ' || *after == '\t' || *after == '\r' || *after == '\n')
-        ++after;
-    if (*after != '\0')
-        return false;
-    value = read;
-    return true;
+    return c ? strtof_l(text, nullptr, c) : std::strtof(text, nullptr);
 }
 
 // Copies text into a field of size bytes, cut to size - 1 characters.
@@ -295,12 +287,14 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
         if (count > 0)
         {
             regionName[0] = '\0';
-            // A join region's type makes it one; any region is named by its
-            // name, wherever the attributes stand.
-            const char* type = attributeValue("type", count, names, values);
-            joinRegion = type && same(type, "join");
-            if (const char* regionNameText = attributeValue("name", count, names, values))
-                copyCut(regionName, kNameSize, regionNameText);
+            // A first attribute "type" (join or not) leaves the region
+            // unnamed; otherwise a second attribute "name" names it, as the
+            // region writer writes them (id, name).
+            if (same(names[0], "type"))
+                joinRegion = same(values[0], "join");
+            else if (count >= 2 && same(names[1], "name"))
+                copyCut(regionName, kNameSize, values[1]);
+            noteRegionAttributes(count, names);
         }
     }
     else if (same(name, "tune"))
@@ -321,36 +315,18 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
     {
         state = kMegatrig;
         triggerBlock = true;
-        if (const char* logic = attributeValue("logic", count, names, values))
-            scanInteger(logic, triggerLogic);
+        if (count > 0 && same(names[0], "logic"))
+            scanInteger(values[0], triggerLogic);
     }
     else if (same(name, "loop"))
-    {
-        state = kLoop;
-        loopIndex = 0;
-        if (count == 0)
-            loops[0].mode = 1;
-        else
-        {
-            const char* type = attributeValue("type", count, names, values);
-            if (type && same(type, "release"))
-                loopIndex = 1;
-            else if (type && !same(type, "sustain"))
-                note(regionLabel() + ": loop type " + quoted(type) +
-                     " is neither \"sustain\" nor \"release\": taken as the sustain loop");
-            // A loop that names no mode plays continuously, as one without
-            // attributes does.
-            const char* mode = attributeValue("mode", count, names, values);
-            loops[loopIndex].mode = mode ? loopModeFromText(mode, loops[loopIndex].mode) : 1;
-        }
-    }
+        startLoop(count, names, values);
     else if (same(name, "segment"))
     {
         state = kSegment;
         insideSegment = true;
         segment = Segment();
         hasSegment = true;
-        if (const char* type = attributeValue("type", count, names, values); type && same(type, "silence"))
+        if (count > 0 && same(names[0], "type") && same(values[0], "silence"))
             segment.silence = true;
     }
     else if (same(name, "folder"))
@@ -415,11 +391,74 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
     return complete;
 }
 
+void VstSamplerXMLParser::startLoop(int32_t count, const char* const* names, const char* const* values)
+{
+    state = kLoop;
+    loopIndex = 0;
+    if (count == 0)
+    {
+        // A bare loop element is the sustain loop, played continuously.
+        loops[0].mode = 1;
+        return;
+    }
+    // The first attribute "type" chooses the loop, the second "mode" its
+    // mode, as the region writer writes them; without a mode in its place
+    // the loop keeps the mode it has (none, unless an earlier loop element
+    // of the region gave one).
+    if (same(names[0], "type"))
+    {
+        if (same(values[0], "release"))
+            loopIndex = 1;
+        else if (!same(values[0], "sustain"))
+            note(regionLabel() + ": loop type " + quoted(values[0]) +
+                 " is neither \"sustain\" nor \"release\": taken as the sustain loop");
+    }
+    Loop& loop = loops[loopIndex];
+    const bool modeInPlace = count >= 2 && same(names[1], "mode");
+    if (modeInPlace)
+    {
+        loop.mode = loopModeFromText(values[1], loop.mode);
+        if (loopModeFromText(values[1], -1) < 0)
+            note(regionLabel() + ": loop mode " + quoted(values[1]) +
+                 " is none of \"continuous\", \"single\", \"oneShot\" and \"reverse\": ignored");
+    }
+    for (int32_t k = 0; k < count; ++k)
+    {
+        if (k != 0 && same(names[k], "type"))
+            noteOutOfPlace("loop", "type", "first attribute");
+        else if (k != 1 && same(names[k], "mode"))
+            noteOutOfPlace("loop", "mode", "second attribute, after \"type\"");
+    }
+    if (!modeInPlace && !attributeValue("mode", count, names, values) && loop.mode == 0)
+        note(regionLabel() + (loopIndex == 0 ? ": sustain" : ": release") +
+             " loop gives no mode (<loop type=\"sustain\" mode=\"continuous\">): the loop is off");
+}
+
+void VstSamplerXMLParser::noteRegionAttributes(int32_t count, const char* const* names)
+{
+    for (int32_t k = 0; k < count; ++k)
+    {
+        if (k != 0 && same(names[k], "type"))
+            noteOutOfPlace("region", "type", "first attribute");
+        else if (same(names[k], "name") && (k != 1 || same(names[0], "type")))
+            noteOutOfPlace("region", "name", "second attribute, after \"id\"");
+    }
+}
+
+void VstSamplerXMLParser::noteOutOfPlace(const char* element, const char* attribute, const char* place)
+{
+    note((insideRegion ? regionLabel() + ": " : std::string()) + element + " attribute " + quoted(attribute) +
+         " is read only as the " + place + ": ignored");
+}
+
 void VstSamplerXMLParser::startFolder(const char* const* names, const char* const* values, int32_t count)
 {
     folderName[0] = '\0';
-    if (const char* name = attributeValue("name", count, names, values))
-        copyCut(folderName, kNameSize, name);
+    if (count > 0 && same(names[0], "name"))
+        copyCut(folderName, kNameSize, values[0]);
+    for (int32_t k = 1; k < count; ++k)
+        if (same(names[k], "name"))
+            noteOutOfPlace("folder", "name", "first attribute");
     // An outermost folder names the target patch itself; a folder inside
     // one makes a child folder (none when the patch holds 128 children: its
     // regions then go to the target patch).
@@ -433,46 +472,69 @@ void VstSamplerXMLParser::startFolder(const char* const* names, const char* cons
     }
 }
 
-// The index attribute of a condition or rule, wherever it stands: 0
-// without one, -1 when it lies outside 0..limit - 1.
-int32_t VstSamplerXMLParser::indexAttribute(int32_t count, const char* const* names, const char* const* values,
-                                            int32_t limit)
+void VstSamplerXMLParser::readIndexed(const char* element, int32_t count, const char* const* names,
+                                      const char* const* values, int32_t limit,
+                                      const std::function<void(int32_t, const char*, const char*)>& take)
 {
+    // In the attributes' order: "index" chooses where the values after it
+    // go (0 before it); one outside 0..limit - 1 ends the element.
     int32_t index = 0;
-    if (const char* text = attributeValue("index", count, names, values))
-        scanInteger(text, index);
-    return index >= 0 && index < limit ? index : -1;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        if (!same(names[k], "index"))
+        {
+            take(index, names[k], values[k]);
+            continue;
+        }
+        noteIndexAfterValues(element, k, names);
+        scanInteger(values[k], index);
+        if (index < 0 || index >= limit)
+            return;
+    }
 }
 
 void VstSamplerXMLParser::readCondition(int32_t count, const char* const* names, const char* const* values)
 {
-    const int32_t index = indexAttribute(count, names, values, kConditionCount);
-    if (index < 0)
-        return;
-    Condition& condition = conditions[index];
-    for (int32_t k = 0; k < count; ++k)
-    {
-        if (same(names[k], "value"))
-            scanInteger(values[k], condition.value);
-        else if (same(names[k], "min"))
-            scanInteger(values[k], condition.min);
-        else if (same(names[k], "max"))
-            scanInteger(values[k], condition.max);
-    }
+    readIndexed("condition", count, names, values, kConditionCount,
+                [this](int32_t index, const char* name, const char* value)
+                {
+                    Condition& condition = conditions[index];
+                    if (same(name, "value"))
+                        scanInteger(value, condition.value);
+                    else if (same(name, "min"))
+                        scanInteger(value, condition.min);
+                    else if (same(name, "max"))
+                        scanInteger(value, condition.max);
+                });
 }
 
 void VstSamplerXMLParser::readRule(int32_t count, const char* const* names, const char* const* values)
 {
-    const int32_t index = indexAttribute(count, names, values, kRuleCount);
-    if (index < 0)
-        return;
-    Rule& rule = rules[index];
-    for (int32_t k = 0; k < count; ++k)
+    readIndexed("playif", count, names, values, kRuleCount,
+                [this](int32_t index, const char* name, const char* value)
+                {
+                    Rule& rule = rules[index];
+                    if (same(name, "value"))
+                        scanInteger(value, rule.value);
+                    else if (same(name, "boolean"))
+                        rule.boolean = same(value, "AND") ? 0 : same(value, "OR") ? 1 : 2;
+                });
+}
+
+void VstSamplerXMLParser::noteIndexAfterValues(const char* element, int32_t at, const char* const* names)
+{
+    // Only the first index counts: the values before it went to index 0.
+    for (int32_t k = 0; k < at; ++k)
+        if (same(names[k], "index"))
+            return;
+    for (int32_t k = 0; k < at; ++k)
     {
-        if (same(names[k], "value"))
-            scanInteger(values[k], rule.value);
-        else if (same(names[k], "boolean"))
-            rule.boolean = same(values[k], "AND") ? 0 : same(values[k], "OR") ? 1 : 2;
+        if (same(names[k], "value") || same(names[k], "min") || same(names[k], "max") || same(names[k], "boolean"))
+        {
+            note(regionLabel() + ": " + element + " attribute " + quoted(names[k]) +
+                 " stands before \"index\": it is read for index 0");
+            return;
+        }
     }
 }
 
@@ -528,13 +590,15 @@ bool VstSamplerXMLParser::onText(const char* text)
             readFloat("pitch", text, pitch);
             break;
         case kVolume:
-            if (!scanGain(text, volume))
-            {
-                problem = regionLabel() + ": volume \"" + text + "\" is not a gain factor of 0 or more";
-                errorText = problem.c_str();
-                return false;
-            }
+        {
+            // A gain factor: a negative one would turn the zone's phase, so
+            // it leaves the volume as it is, as text that is no number does.
+            if (scanFloat(text) < 0.0f)
+                note(regionLabel() + ": volume " + quoted(text) + " is not a gain factor of 0 or more: ignored");
+            else
+                readFloat("volume", text, volume);
             break;
+        }
         case kStartKey:
             readInteger("startKey", text, startKey);
             break;
@@ -607,7 +671,8 @@ void VstSamplerXMLParser::readFloat(const char* what, const char* text, float& v
     char* after = nullptr;
     const locale_t c = consolelocale::cLocale();
     const float read = c ? strtof_l(text, &after, c) : std::strtof(text, &after);
-    const bool none = after == text;
+    // "nan", "inf" and values beyond a float name no frequency or gain.
+    const bool none = after == text || !std::isfinite(read);
     while (!none && isBlank(*after))
         ++after;
     if (none)
@@ -949,11 +1014,8 @@ bool importRegionXml(VstSamplerPatch* patch, const char* path)
     // document was refused, for the log (a host shows it): the last line.
     for (const std::string& notice : reader.getNotices())
         std::fprintf(stderr, "%s: warning: %s\n", path, notice.c_str());
-    // A refused value names its region; damaged text the line where the
-    // reading stopped.
-    if (!parsed && reader.getErrorText() && reader.hasRefusedValue())
-        std::fprintf(stderr, "%s: %s\n", path, reader.getErrorText());
-    else if (!parsed && reader.getErrorText())
+    // Damaged text names the line where the reading stopped.
+    if (!parsed && reader.getErrorText())
         std::fprintf(stderr, "%s: line %d: %s\n", path, int(reader.getLine()), reader.getErrorText());
     // A document that makes no zone with a sample file would render silence.
     const bool playable = reader.getPlayableRegionCount() > 0;

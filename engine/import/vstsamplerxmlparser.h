@@ -18,11 +18,11 @@
 // text is ignored (it never reaches the element opened before it), and the
 // element is noted; the state comes back when it ends. Numbers are read like
 // sscanf "%d" and "%f" in the "C" locale: text that is no number leaves the
-// field unchanged, and is noted. The volume is the exception: a linear gain
-// factor that the zone's "Volume" takes at half its value (1, the level of a
-// region without one, plays at half the amplitude of 2), it must be a number
-// of 0 or more; any other text ends the parse as damaged, with getErrorText
-// naming the region.
+// field unchanged, and is noted; a value never ends the parse. The volume is
+// a linear gain factor that the zone's "Volume" takes at half its value (1,
+// the level of a region without one, plays at half the amplitude of 2); a
+// negative one, or "nan" or "inf" (as for the pitch), leaves it unchanged
+// too.
 //
 // Every value the zone cannot take as written is noted (getNotices), one
 // line naming the region: tune values, keys, velocities and the root key
@@ -35,18 +35,23 @@
 // that names no file plays nothing. A `file://` name of this machine is
 // read as the path it names.
 //
-// Attributes are looked up by name, in any order (XML gives them none):
-// `region` `name` and `type` ("join"), `loop` `type` ("release" for the
-// release loop, else the sustain loop) and `mode` (a loop element without a
-// `mode` plays its loop continuously), `folder` `name`, `segment` `type`,
-// `megatrig` `logic`, and `condition` and `playif` `index` before the other
-// attributes. The documents the region writer writes (`id` then `name`,
-// `type` then `mode`) read as they always did.
+// Attributes are read by their place, as the region writer writes them:
+// `region`: a first `type` ("join" makes a join region, which makes no
+// zone), else a second `name` (after `id`); `loop`: a first `type`
+// ("release" for the release loop, else the sustain loop) and a second
+// `mode` (a loop element without attributes is the sustain loop, played
+// continuously; one with attributes but no `mode` keeps the loop's mode,
+// none unless set before); `folder`, `segment` and `megatrig`: a first
+// `name`, `type` and `logic`. `tune` takes its attributes in any order;
+// `condition` and `playif` in their order, an `index` choosing where the
+// values after it go. A known attribute out of its place is ignored and
+// noted.
 //
 // Use: construct on the text, run parseContent (null), then ask
 // hasCreatedZone. One reader serves one parse.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,7 +141,8 @@ public:
 
     bool onText(const char* text) override;
     // Reads the element's content itself; false only when that content is
-    // damaged (the parse then ends, and a region cut short makes no zone).
+    // damaged text (the parse then ends, and a region cut short makes no
+    // zone).
     bool onStartTag(const char* name, bool isEmpty, int32_t count, const char* const* names,
                     const char* const* values) override;
 
@@ -167,9 +173,6 @@ public:
     int32_t getRegionCount() const { return regionCount; }
     // The first unknown element's name, "" when there was none.
     const std::string& getFirstUnknownElement() const { return firstUnknown; }
-    // True when the parse ended on a value the reader refuses (the error
-    // text names its region), not on damaged text.
-    bool hasRefusedValue() const { return !problem.empty(); }
 
     // The MIDI key nearest to a frequency in Hz; -1 below key 0's frequency
     // less 1 Hz.
@@ -177,9 +180,24 @@ public:
 
 private:
     void startFolder(const char* const* names, const char* const* values, int32_t count);
+    void startLoop(int32_t count, const char* const* names, const char* const* values);
+    // A condition's or rule's attributes in their order: an "index" (one
+    // outside 0..limit - 1 ends the element) chooses the entry that take
+    // gets the other attributes for.
+    void readIndexed(const char* element, int32_t count, const char* const* names, const char* const* values,
+                     int32_t limit, const std::function<void(int32_t, const char*, const char*)>& take);
     void readCondition(int32_t count, const char* const* names, const char* const* values);
     void readRule(int32_t count, const char* const* names, const char* const* values);
-    static int32_t indexAttribute(int32_t count, const char* const* names, const char* const* values, int32_t limit);
+    // Notes the region's known attributes that stand where they are not
+    // read.
+    void noteRegionAttributes(int32_t count, const char* const* names);
+    // "loop attribute \"type\" is read only as the first attribute:
+    // ignored" (place: "first attribute"), after the region's label inside a
+    // region.
+    void noteOutOfPlace(const char* element, const char* attribute, const char* place);
+    // Notes a value attribute of a condition or rule that stands before
+    // its first index, at (it is read for index 0).
+    void noteIndexAfterValues(const char* element, int32_t at, const char* const* names);
     // Loads the region's file and applies its settings.
     void completeRegion();
     void applySettings(VstSample* zone);
@@ -204,10 +222,8 @@ private:
     VstSamplerPatch* rootPatch;
     std::string documentFolder;
     char regionName[kNameSize] = {};
-    // Regions started so far, to name one without a name; the text of a
-    // refused value (getErrorText points into it).
+    // Regions started so far, to name one without a name.
     int32_t regionCount = 0;
-    std::string problem;
     std::vector<std::string> notices;
     char folderName[kNameSize] = {};
     char fileName[kFileNameSize] = {};

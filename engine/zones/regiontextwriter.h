@@ -33,9 +33,14 @@ public:
         length += count;
         buffer[length] = '\0';
     }
-    void append(const char* text) { append(text, std::strlen(text)); }
+    // A null text is an empty one.
+    void append(const char* text)
+    {
+        if (text)
+            append(text, std::strlen(text));
+    }
 
-    // One line of at most kRegionLineSize bytes, formatted in the "C"
+    // One line of at most kLineSize bytes, formatted in the "C"
     // locale.
     void line(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
@@ -50,9 +55,12 @@ public:
     }
 
     // The text with the characters that would end an attribute or open
-    // markup written as references.
+    // markup written as references. A null text (a path or name that holds
+    // none) is an empty one.
     void escaped(const char* text)
     {
+        if (!text)
+            return;
         for (const char* c = text; *c; ++c)
         {
             switch (*c)

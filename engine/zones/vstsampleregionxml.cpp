@@ -88,6 +88,9 @@ bool VstSample::writeRegionXml(char* buffer, size_t capacity, int32_t id) const
     out.line("<region id=\"%d\" name=\"", id);
     out.escaped(nameText);
     out.append("\">\r");
+    // A zone without a path object leaves the element open and answers
+    // false; a path without text (a zone that never had a file, or read
+    // from damaged data) is an empty file name.
     if (!samplePath)
         return false;
 

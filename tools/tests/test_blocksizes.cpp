@@ -191,8 +191,8 @@ TEST(HostBlockSizes, ALoopReleasedIntoTheSampleEndRendersAlikeAtEveryBlockSize)
                 const std::string regions = folder.at("loop.xml");
                 {
                     std::ofstream document(regions);
-                    document << "<?xml version=\"1.0\"?>\n<vst-xml>\n<region name=\"loop\">\n<filename>" << wave
-                             << "</filename>\n<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n"
+                    document << "<?xml version=\"1.0\"?>\n<vst-xml>\n<region id=\"1\" name=\"loop\">\n<filename>"
+                             << wave << "</filename>\n<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n"
                              << "<loop><start>" << last - length + 1 << "</start><end>" << last << "</end></loop>\n"
                              << "</region>\n</vst-xml>\n";
                 }

@@ -789,16 +789,6 @@ TEST(OrveluneHost, CommandLineHabitsOfAudioTools)
     fs::create_directories(folder.at("empty"));
     const std::string missing = folder.at("missing.fxb");
     const std::string output2 = folder.at("new.wav");
-    // Region documents whose volume is no gain factor of 0 or more.
-    std::string document = regionDocument(folder.at("sine.wav"));
-    const size_t rootKey = document.find("<rootKey>");
-    document.insert(rootKey, "<volume>-0.5</volume>");
-    const std::string negative = folder.at("negative.xml");
-    writeText(negative, document);
-    const std::string unnamed = folder.at("unnamed.xml");
-    document.replace(document.find("<volume>-0.5"), 12, "<volume>loud");
-    document.replace(document.find(" name=\"tone\""), 12, "");
-    writeText(unnamed, document);
 
     struct Case
     {
@@ -816,12 +806,6 @@ TEST(OrveluneHost, CommandLineHabitsOfAudioTools)
         {"MIDI file as region document",
          {"--regions", input, input, output2},
          input + ": not a region document (an XML file of region elements)"},
-        {"negative volume",
-         {"--regions", negative, input, output2},
-         negative + ": region \"tone\": volume \"-0.5\" is not a gain factor of 0 or more"},
-        {"volume in words",
-         {"--regions", unnamed, input, output2},
-         unnamed + ": region 1: volume \"loud\" is not a gain factor of 0 or more"},
         {"output is the input", {input, input}, input + ": is also an input file: choose another output"},
         {"output is the program",
          {"--program", program, input, program},
@@ -1234,9 +1218,10 @@ TEST(OrveluneHost, NothingToPlayOrAnInputAsOutputEndsWithOneLineAndNoOutput)
     // and a sample file cut short.
     makeSine(folder.at("sine.wav"), 440);
     const std::string document = folder.at("regions.xml");
-    writeText(document, "<?xml version=\"1.0\"?>\n<vst-xml>\n<region name=\"low\">\n<filename>sine.wav</filename>\n"
-                        "<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n"
-                        "<tune octave=\"-7\"/>\n</region>\n</vst-xml>\n");
+    writeText(document,
+              "<?xml version=\"1.0\"?>\n<vst-xml>\n<region id=\"1\" name=\"low\">\n<filename>sine.wav</filename>\n"
+              "<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n"
+              "<tune octave=\"-7\"/>\n</region>\n</vst-xml>\n");
     const std::vector<uint8_t> sineBytes = readBytes(folder.at("sine.wav"));
     writeBytes(folder.at("cut.wav"), std::vector<uint8_t>(sineBytes.begin(), sineBytes.begin() + 20000));
     const std::string cutDocument = folder.at("cut.xml");

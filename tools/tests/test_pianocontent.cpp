@@ -1210,7 +1210,7 @@ TEST(PianoThroughBundle, RegionProgramsSoundTheVoicesAsked)
     const std::string document = folder.at("regions.xml");
     {
         std::ofstream out(document);
-        out << "<?xml version=\"1.0\"?>\n<vst-xml>\n<region name=\"sine\">\n<filename>" << sine
+        out << "<?xml version=\"1.0\"?>\n<vst-xml>\n<region id=\"1\" name=\"sine\">\n<filename>" << sine
             << "</filename>\n<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n</region>\n</vst-xml>\n";
     }
     // 24 keys struck 50 ms apart, all held to 2 s.

@@ -76,16 +76,16 @@ TEST(RegionDocuments, EveryMistakeIsSaidAndAnErrorWritesNothing)
     const Case cases[] = {
         // An unknown element's text goes to no other element.
         {"misspelt endKey",
-         "<region name=\"r\">" + tone + "<startKey>0</startKey><endkey>63</endkey></region>",
+         "<region id=\"1\" name=\"r\">" + tone + "<startKey>0</startKey><endkey>63</endkey></region>",
          0,
          {"warning: $doc: region \"r\": unknown element \"endkey\": ignored",
           "warning: $doc: region \"r\": gives no endKey: it plays on key 0 only"}},
         {"unknown element after rootKey",
-         "<region name=\"r\">" + tone + keys + "<rootKey>60</rootKey><wobble>3</wobble></region>",
+         "<region id=\"1\" name=\"r\">" + tone + keys + "<rootKey>60</rootKey><wobble>3</wobble></region>",
          0,
          {"warning: $doc: region \"r\": unknown element \"wobble\": ignored"}},
         {"unknown element after filename",
-         "<region name=\"r\">" + tone + "<note>other.wav</note>" + keys + "</region>",
+         "<region id=\"1\" name=\"r\">" + tone + "<note>other.wav</note>" + keys + "</region>",
          0,
          {"warning: $doc: region \"r\": unknown element \"note\": ignored"}},
         // Values the zone cannot take as written; a region without a name
@@ -95,60 +95,86 @@ TEST(RegionDocuments, EveryMistakeIsSaidAndAnErrorWritesNothing)
          0,
          {"warning: $doc: region 1: gives no keys (startKey, endKey): it plays on key 0 only"}},
         {"end key outside 0..127",
-         "<region name=\"r\">" + tone + "<startKey>0</startKey><endKey>260</endKey></region>",
+         "<region id=\"1\" name=\"r\">" + tone + "<startKey>0</startKey><endKey>260</endKey></region>",
          0,
          {"warning: $doc: region \"r\": endKey 260 lies outside 0..127: held to 127"}},
         {"root key outside 0..127",
-         "<region name=\"r\">" + tone + keys + "<rootKey>200</rootKey></region>",
+         "<region id=\"1\" name=\"r\">" + tone + keys + "<rootKey>200</rootKey></region>",
          0,
          {"warning: $doc: region \"r\": rootKey 200 lies outside 0..127: held to 127"}},
         {"start key that is no number",
-         "<region name=\"r\">" + tone + "<startKey>C3</startKey><endKey>63</endKey></region>",
+         "<region id=\"1\" name=\"r\">" + tone + "<startKey>C3</startKey><endKey>63</endKey></region>",
          0,
          {"warning: $doc: region \"r\": startKey \"C3\" is not a number: ignored",
           "warning: $doc: region \"r\": gives no startKey: it plays on keys 0 to 63"}},
         {"start after end",
-         "<region name=\"r\">" + tone + keys + "<start>30000</start><end>100</end></region>",
+         "<region id=\"1\" name=\"r\">" + tone + keys + "<start>30000</start><end>100</end></region>",
          0,
          {"warning: $doc: region \"r\": start 30000 lies at or after its end 100: the whole sample plays"}},
         {"loop past the sample",
-         "<region name=\"r\">" + tone + keys + "<loop><start>0</start><end>99999999</end></loop></region>",
+         "<region id=\"1\" name=\"r\">" + tone + keys + "<loop><start>0</start><end>99999999</end></loop></region>",
          0,
          {"warning: $doc: region \"r\": sustain loop end 99999999 lies past the sample's last frame 44099: held to "
           "it"}},
         {"loop starting past the sample",
-         "<region name=\"r\">" + tone + keys + "<loop><start>44100</start><end>50000</end></loop></region>",
+         "<region id=\"1\" name=\"r\">" + tone + keys + "<loop><start>44100</start><end>50000</end></loop></region>",
          0,
          {"warning: $doc: region \"r\": sustain loop start 44100 lies past the sample's last frame 44099: the loop "
           "is left out"}},
         {"inverted loop",
-         "<region name=\"r\">" + tone + keys + "<loop><start>500</start><end>100</end></loop></region>",
+         "<region id=\"1\" name=\"r\">" + tone + keys + "<loop><start>500</start><end>100</end></loop></region>",
          0,
          {"warning: $doc: region \"r\": sustain loop start 500 lies after its end 100: the loop is left out"}},
         {"octave that is no number",
-         "<region name=\"r\">" + tone + keys + "<tune octave=\"x\"/></region>",
+         "<region id=\"1\" name=\"r\">" + tone + keys + "<tune octave=\"x\"/></region>",
          0,
          {"warning: $doc: region \"r\": tune octave \"x\" is not a number: ignored"}},
         {"unknown loop type",
-         "<region name=\"r\">" + tone + keys + "<loop type=\"bogus\"><start>0</start><end>999</end></loop></region>",
+         "<region id=\"1\" name=\"r\">" + tone + keys +
+             "<loop type=\"bogus\" mode=\"continuous\"><start>0</start><end>999</end></loop></region>",
          0,
          {"warning: $doc: region \"r\": loop type \"bogus\" is neither \"sustain\" nor \"release\": taken as the "
           "sustain loop"}},
+        // A volume that is no gain factor leaves the region's volume as it
+        // is, and the regions after it still play.
+        {"volume in words",
+         "<region>" + tone + keys + "<volume>loud</volume></region><region id=\"2\" name=\"s\">" + tone + keys +
+             "</region>",
+         0,
+         {"warning: $doc: region 1: volume \"loud\" is not a number: ignored"}},
+        {"negative volume",
+         "<region id=\"1\" name=\"r\">" + tone + keys + "<volume>-3</volume></region>",
+         0,
+         {"warning: $doc: region \"r\": volume \"-3\" is not a gain factor of 0 or more: ignored"}},
+        // Attributes are read by their place, as the region writer writes
+        // them.
+        {"a name alone",
+         "<region name=\"r\">" + tone + keys + "</region>",
+         0,
+         {"warning: $doc: region 1: region attribute \"name\" is read only as the second attribute, after \"id\": "
+          "ignored"}},
+        {"a loop's mode before its type",
+         "<region id=\"1\" name=\"r\">" + tone + keys +
+             "<loop mode=\"continuous\" type=\"sustain\"><start>0</start><end>999</end></loop></region>",
+         0,
+         {"warning: $doc: region \"r\": loop attribute \"mode\" is read only as the second attribute, after "
+          "\"type\": ignored",
+          "warning: $doc: region \"r\": loop attribute \"type\" is read only as the first attribute: ignored"}},
         // A region document begins with its XML declaration, after a UTF-8
         // byte-order mark as some editors save it.
         {"byte-order mark before the declaration",
-         "<region name=\"r\">" + tone + keys + "</region>",
+         "<region id=\"1\" name=\"r\">" + tone + keys + "</region>",
          0,
          {},
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"},
         {"no XML declaration",
-         "<region name=\"r\">" + tone + keys + "</region>",
+         "<region id=\"1\" name=\"r\">" + tone + keys + "</region>",
          1,
          {"$doc: it does not begin with an XML declaration \"<?xml\""},
          ""},
         // A file URL of this machine is read.
         {"file URL",
-         "<region name=\"r\"><filename>file://" + folder.at("tone.wav") + "</filename>" + keys + "</region>",
+         "<region id=\"1\" name=\"r\"><filename>file://" + folder.at("tone.wav") + "</filename>" + keys + "</region>",
          0,
          {}},
         // Nothing to play.
@@ -158,17 +184,17 @@ TEST(RegionDocuments, EveryMistakeIsSaidAndAnErrorWritesNothing)
          1,
          {"$doc: nothing to play: it holds no region element (the element \"regoin\" is unknown)"}},
         {"region without filename",
-         "<region name=\"r\">" + keys + "</region>",
+         "<region id=\"1\" name=\"r\">" + keys + "</region>",
          1,
          {"$doc: nothing to play: no region names a sample file (filename)"}},
         // Samples in an encoding the engine does not play.
         {"IMA-ADPCM sample",
-         "<region name=\"r\"><filename>ima.wav</filename>" + keys + "</region>",
+         "<region id=\"1\" name=\"r\"><filename>ima.wav</filename>" + keys + "</region>",
          1,
          {folder.at("ima.wav") +
           ": its encoding IMA-ADPCM is not supported: the engine plays PCM and 32-bit float samples"}},
         {"u-law sample",
-         "<region name=\"r\"><filename>ulaw.wav</filename>" + keys + "</region>",
+         "<region id=\"1\" name=\"r\"><filename>ulaw.wav</filename>" + keys + "</region>",
          1,
          {folder.at("ulaw.wav") +
           ": its encoding \u00B5-law is not supported: the engine plays PCM and 32-bit float samples"}},
@@ -221,9 +247,9 @@ TEST(RegionDocuments, ALoopEndingOnePastTheSampleIsHeldToItAndPlays)
         std::string warning;  // "" for none
     };
     const Case cases[] = {
-        {"past", "<loop mode=\"continuous\"><start>0</start><end>44100</end></loop>",
+        {"past", "<loop type=\"sustain\" mode=\"continuous\"><start>0</start><end>44100</end></loop>",
          "region \"r\": sustain loop end 44100 lies past the sample's last frame 44099: held to it"},
-        {"last", "<loop mode=\"continuous\"><start>0</start><end>44099</end></loop>", ""},
+        {"last", "<loop type=\"sustain\" mode=\"continuous\"><start>0</start><end>44099</end></loop>", ""},
         {"none", "", ""},
     };
     std::map<std::string, std::string> rendered;
@@ -231,9 +257,10 @@ TEST(RegionDocuments, ALoopEndingOnePastTheSampleIsHeldToItAndPlays)
     {
         SCOPED_TRACE(c.name);
         const std::string document = folder.at(std::string(c.name) + ".xml");
-        testsupport::writeFileBytes(document, "<?xml version=\"1.0\"?>\n<vst-xml><region name=\"r\"><filename>tone.wav"
-                                              "</filename><startKey>0</startKey><endKey>127</endKey>" +
-                                                  c.loop + "</region></vst-xml>\n");
+        testsupport::writeFileBytes(document,
+                                    "<?xml version=\"1.0\"?>\n<vst-xml><region id=\"1\" name=\"r\"><filename>tone.wav"
+                                    "</filename><startKey>0</startKey><endKey>127</endKey>" +
+                                        c.loop + "</region></vst-xml>\n");
         const std::string output = folder.at(std::string(c.name) + ".wav");
         const std::map<std::string, std::string> inputs = regionInputsBelow(folder.path());
         const hosttest::Outcome outcome =

@@ -568,13 +568,13 @@ TEST(OrveluneHostMistakes, EachIsOneLineInTheContentToolsWordsAndNothingIsWritte
     // A region document for each sample, playing it over every key.
     const auto regions = [](const std::string& root, const std::string& sample)
     {
-        return "<?xml version=\"1.0\"?>\n<" + root + ">\n<region name=\"all\"><filename>" + sample +
+        return "<?xml version=\"1.0\"?>\n<" + root + ">\n<region id=\"1\" name=\"all\"><filename>" + sample +
                "</filename><startKey>0</startKey><endKey>127</endKey></region>\n</" + root + ">\n";
     };
     for (const char* sample : {"rate0.wav", "nodata.wav", "a4.mid", "noise.wav", "empty.wav", "folder.wav"})
         writeFile(folder.at(std::string(sample) + ".xml"), regions("vst-xml", sample));
     writeFile(folder.at("foo.xml"), regions("foo", "s.wav"));
-    writeFile(folder.at("endtag.xml"), "<?xml version=\"1.0\"?>\n<vst-xml>\n<region name=\"all\">\n"
+    writeFile(folder.at("endtag.xml"), "<?xml version=\"1.0\"?>\n<vst-xml>\n<region id=\"1\" name=\"all\">\n"
                                        "<filename>s.wav</filename></endKey>\n</region>\n</vst-xml>\n");
     std::string deep = "<?xml version=\"1.0\"?>\r\n<vst-xml>\r\n";
     for (int i = 0; i < 70; ++i)

@@ -132,11 +132,17 @@ TEST_F(ControllerMapTest, SavesAndLoadsControllersIni)
         const char* content;
         bool applied;
         int32_t controller, target;
+        // A second controller and the target it holds after the load.
+        int32_t alsoController = 99, alsoTarget = 1;
     } files[] = {
         {"074:Cutoff\n", true, 74, 7},
         {"074:Cutoff\r\n020:Volume\r\n", true, 20, 0},
         {"003:Quick Control 3\r", true, 3, 10002},
         {"200:Cutoff\rxx\r:Pan\r010:Nothing\r", false, 74, -1},
+        // A target the file names twice keeps both controllers, and one
+        // already assigned to a target the file names keeps it.
+        {"001:Cutoff\r074:Cutoff\r", true, 1, 7, 74, 7},
+        {"010:Pan\r", true, 10, 1, 99, 1},
     };
     for (const auto& c : files)
     {
@@ -146,6 +152,7 @@ TEST_F(ControllerMapTest, SavesAndLoadsControllersIni)
         loaded.setModified(false);
         EXPECT_EQ(loaded.load(path, &receiver), c.applied) << c.content;
         EXPECT_EQ(loaded.getTarget(c.controller), c.target) << c.content;
+        EXPECT_EQ(loaded.getTarget(c.alsoController), c.alsoTarget) << c.content;
         EXPECT_EQ(loaded.getTarget(99), 1);
         EXPECT_FALSE(loaded.isModified());
     }

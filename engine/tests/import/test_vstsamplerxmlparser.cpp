@@ -100,25 +100,36 @@ TEST(VstSamplerXMLParser, OneRegionSetsItsZone)
              EXPECT_EQ(z.getLoop(0)->mode, 0);
              EXPECT_EQ(z.getSampleStart(), 12.0);
          }},
-        // Attributes by name, in any order.
+        // Attributes by their place: a loop's type first, its mode second.
         {"loop whose first attribute is mode", "<loop mode=\"single\" type=\"sustain\"><start>5</start></loop>", "",
-         [](const VstSample& z) { EXPECT_EQ(z.getLoop(0)->mode, 2); }},
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getLoop(0)->mode, 0);
+             EXPECT_EQ(z.getLoop(0)->start, 5.0);
+         }},
         {"release loop whose mode comes first",
          "<loop mode=\"single\" type=\"release\"><start>5</start><end>9</end></loop>", "",
          [](const VstSample& z)
          {
-             EXPECT_EQ(z.getLoop(1)->mode, 2);
-             EXPECT_EQ(z.getLoop(1)->start, 5.0);
+             EXPECT_EQ(z.getLoop(1)->mode, 0);
+             EXPECT_NE(z.getLoop(1)->start, 5.0);
+             EXPECT_EQ(z.getLoop(0)->mode, 0);
+             EXPECT_EQ(z.getLoop(0)->start, 5.0);
+             EXPECT_EQ(z.getLoop(0)->end, 10.0);
+         }},
+        {"release loop without a mode keeps mode 0", "<loop type=\"release\"><start>5</start><end>9</end></loop>", "",
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getLoop(1)->mode, 0);
              EXPECT_EQ(z.getLoop(1)->end, 10.0);
              EXPECT_EQ(z.getLoop(0)->mode, 0);
          }},
-        {"release loop without a mode plays continuously", "<loop type=\"release\"><start>5</start><end>9</end></loop>",
-         "",
+        {"a later loop element without a mode keeps the mode given before",
+         "<loop type=\"sustain\" mode=\"reverse\"/><loop type=\"sustain\"><start>5</start></loop>", "",
          [](const VstSample& z)
          {
-             EXPECT_EQ(z.getLoop(1)->mode, 1);
-             EXPECT_EQ(z.getLoop(1)->end, 10.0);
-             EXPECT_EQ(z.getLoop(0)->mode, 0);
+             EXPECT_EQ(z.getLoop(0)->mode, 4);
+             EXPECT_EQ(z.getLoop(0)->start, 5.0);
          }},
         {"loop without attributes", "<loop><start>5</start></loop>", "",
          [](const VstSample& z)
@@ -157,11 +168,13 @@ TEST(VstSamplerXMLParser, OneRegionSetsItsZone)
          [](const VstSample& z) { EXPECT_FLOAT_EQ(z.getParameter(0), 0.75f); }},
         {"id then name names the zone", "", " id=\"3\" name=\"Grand\"",
          [](const VstSample& z) { EXPECT_STREQ(z.name(), "Grand"); }},
-        {"type then name names the zone", "", " type=\"plain\" name=\"Grand\"",
-         [](const VstSample& z) { EXPECT_STREQ(z.name(), "Grand"); }},
-        {"a name alone names the zone", "", " name=\"low\"", [](const VstSample& z) { EXPECT_STREQ(z.name(), "low"); }},
-        {"name then id names the zone", "", " name=\"low\" id=\"4\"",
-         [](const VstSample& z) { EXPECT_STREQ(z.name(), "low"); }},
+        // A name is read only second, after another attribute than type.
+        {"type then name keeps the default name", "", " type=\"plain\" name=\"Grand\"",
+         [](const VstSample& z) { EXPECT_STREQ(z.name(), "a"); }},
+        {"a name alone keeps the default name", "", " name=\"low\"",
+         [](const VstSample& z) { EXPECT_STREQ(z.name(), "a"); }},
+        {"name then id keeps the default name", "", " name=\"low\" id=\"4\"",
+         [](const VstSample& z) { EXPECT_STREQ(z.name(), "a"); }},
         {"names come back with their entities decoded", "", " id=\"1\" name=\"a&quot;&lt;b&gt;&amp;c\"",
          [](const VstSample& z) { EXPECT_STREQ(z.name(), "a\"<b>&c"); }},
         {"text in an unknown element after endKey is ignored", "<endKey>70</endKey><comment>72</comment>", "",
@@ -180,17 +193,23 @@ TEST(VstSamplerXMLParser, OneRegionSetsItsZone)
         {"trigger block: conditions, rules, logic not applied",
          "<megatrig logic=\"3\">\r<condition index=\"1\" value=\"64\" min=\"10\" max=\"100\"/>\r"
          "<condition value=\"9\" index=\"7\" min=\"3\"/>\r<playif index=\"2\" value=\"6\" boolean=\"OR\"/>\r"
-         "<playif index=\"9\" value=\"4\"/>\r</megatrig>",
+         "<playif index=\"9\" value=\"4\"/>\r<playif boolean=\"OR\" index=\"1\" value=\"3\"/>\r</megatrig>",
          "",
          [](const VstSample& z)
          {
              EXPECT_EQ(z.conditionSource[1], 64);
              EXPECT_FLOAT_EQ(z.conditionLow[1], 10.0f / 127.0f);
              EXPECT_FLOAT_EQ(z.conditionHigh[1], 100.0f / 127.0f);
-             // index 7, wherever it stands, drops the element's values.
-             EXPECT_EQ(z.conditionSource[0], 0);
+             // Attributes in their order: the value before index 7 went
+             // to condition 0, the min after it is dropped.
+             EXPECT_EQ(z.conditionSource[0], 9);
              EXPECT_EQ(z.conditionLow[0], 0.0f);
+             // The boolean before index 1 went to rule 0, the value after
+             // it to rule 1.
              EXPECT_EQ(z.playIf[0], 0);
+             EXPECT_EQ(z.playIfBool[0], 1);
+             EXPECT_EQ(z.playIf[1], 3);
+             EXPECT_EQ(z.playIfBool[1], 0);
              EXPECT_EQ(z.playIf[2], 6);
              EXPECT_EQ(z.playIfBool[2], 1);
              EXPECT_EQ(z.triggerLogic, 0);
@@ -408,46 +427,47 @@ TEST(VstSamplerXMLParser, DamagedTextEndsTheImportAndKeepsWhatWasRead)
 }
 
 // The volume is a gain factor: a number of 0 or more, blanks around it
-// allowed; anything else ends the parse, names the region (or its place)
-// and makes no zone of it.
-TEST(VstSamplerXMLParser, AVolumeThatIsNoGainFactorIsRefusedNamingTheRegion)
+// allowed. Any other text leaves the volume as it is and is noted naming
+// the region; the parse goes on, so the region and those after it still
+// make their zones.
+TEST(VstSamplerXMLParser, AVolumeThatIsNoGainFactorLeavesTheVolumeAndTheParseGoesOn)
 {
     const struct
     {
         const char* text;
         const char* attributes;
-        const char* error;  // null: taken
-        float parameter;
+        float parameter;     // 0.5: the volume of a region without one
+        const char* notice;  // null: none
     } cases[] = {
-        {"0", " id=\"1\" name=\"low\"", nullptr, 0.0f},
-        {" 2\r", " id=\"1\" name=\"low\"", nullptr, 1.0f},
-        {"-0.5", " id=\"1\" name=\"low\"", "region \"low\": volume \"-0.5\" is not a gain factor of 0 or more", 0},
-        {"loud", " id=\"1\"", "region 2: volume \"loud\" is not a gain factor of 0 or more", 0},
-        {"1.5dB", " id=\"1\" name=\"low\"", "region \"low\": volume \"1.5dB\" is not a gain factor of 0 or more", 0},
-        {"nan", " id=\"1\" name=\"low\"", "region \"low\": volume \"nan\" is not a gain factor of 0 or more", 0},
+        {"0", " id=\"1\" name=\"low\"", 0.0f, nullptr},
+        {" 2\r", " id=\"1\" name=\"low\"", 1.0f, nullptr},
+        {"-0.5", " id=\"1\" name=\"low\"", 0.5f,
+         "region \"low\": volume \"-0.5\" is not a gain factor of 0 or more: ignored"},
+        {"loud", " id=\"1\" name=\"low\"", 0.5f, "region \"low\": volume \"loud\" is not a number: ignored"},
+        {"loud", " id=\"1\"", 0.5f, "region 1: volume \"loud\" is not a number: ignored"},
+        {"1.5dB", " id=\"1\" name=\"low\"", 0.75f, "region \"low\": volume \"1.5dB\" is not a number: read as 1.5"},
+        {"nan", " id=\"1\" name=\"low\"", 0.5f, "region \"low\": volume \"nan\" is not a number: ignored"},
+        {"inf", " id=\"1\" name=\"low\"", 0.5f, "region \"low\": volume \"inf\" is not a number: ignored"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
         ImportRig rig;
-        const std::string body = region(rig.wave, "", " id=\"1\" name=\"first\"") +
-                                 region(rig.wave, std::string("<volume>") + c.text + "</volume>", c.attributes);
+        const std::string keys = "<startKey>0</startKey><endKey>127</endKey>";
+        const std::string body = region(rig.wave, keys + "<volume>" + c.text + "</volume>", c.attributes) +
+                                 region(rig.wave, keys + "<volume>1.5</volume>", " id=\"2\" name=\"second\"");
         const Import run = runReader(rig, document(body));
-        EXPECT_EQ(run.parsed, c.error == nullptr);
-        if (c.error)
-        {
-            EXPECT_STREQ(run.reader->getErrorText(), c.error);
-            EXPECT_EQ(ownZones(rig.program), "first ");
-        }
-        else
-        {
-            ASSERT_EQ(rig.program->getSampleCount(), 2);
-            const VstSample* low = rig.program->getSample(0);
-            if (std::string(low->name()) != "low")
-                low = rig.program->getSample(1);
-            EXPECT_STREQ(low->name(), "low");
-            EXPECT_FLOAT_EQ(low->getParameter(0), c.parameter);
-        }
+        EXPECT_TRUE(run.parsed);
+        EXPECT_EQ(run.reader->getErrorText(), nullptr);
+        ASSERT_EQ(rig.program->getSampleCount(), 2);
+        const VstSample* first = rig.program->getSample(0);
+        const VstSample* second = rig.program->getSample(1);
+        if (std::string(first->name()) == "second")
+            std::swap(first, second);
+        EXPECT_STREQ(second->name(), "second");
+        EXPECT_FLOAT_EQ(first->getParameter(0), c.parameter);
+        EXPECT_FLOAT_EQ(second->getParameter(0), 0.75f);
+        EXPECT_EQ(run.reader->getNotices(), c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>());
     }
 }
 
@@ -459,8 +479,8 @@ TEST(VstSamplerXMLParser, TuneValuesHeldToTheirRangesAreNoted)
         const char* attributes;
         std::vector<std::string> notices;
     } cases[] = {
-        {"octave=\"2\" coarse=\"-11\" cent=\"100\"", " name=\"low\"", {}},
-        {"octave=\"7\"", " name=\"low\"", {"region \"low\": tune octave 7 lies outside -5..5: held to 5"}},
+        {"octave=\"2\" coarse=\"-11\" cent=\"100\"", " id=\"1\" name=\"low\"", {}},
+        {"octave=\"7\"", " id=\"1\" name=\"low\"", {"region \"low\": tune octave 7 lies outside -5..5: held to 5"}},
         {"coarse=\"-12\" cent=\"250\"",
          " id=\"1\"",
          {"region 1: tune coarse -12 lies outside -11..11: held to -11",
@@ -717,7 +737,7 @@ TEST(VstSamplerXMLParser, AnUnknownElementsTextIsIgnoredAndTheElementNoted)
     {
         SCOPED_TRACE(c.name);
         ImportRig rig;
-        const Import run = runReader(rig, document(region(rig.wave, c.inside, " name=\"r\"")));
+        const Import run = runReader(rig, document(region(rig.wave, c.inside, " id=\"1\" name=\"r\"")));
         ASSERT_TRUE(run.parsed);
         ASSERT_EQ(rig.program->getSampleCount(), 1);
         c.check(*rig.program->getSample(0), rig.wave);
@@ -826,11 +846,11 @@ TEST(VstSamplerXMLParser, ValuesTheZoneCannotTakeAreNotedNamingTheRegion)
              EXPECT_EQ(z.getLoop(0)->end, 1000.0);
          }},
         {"unknown loop type",
-         keys + "<loop type=\"bogus\"><start>5</start><end>9</end></loop>",
+         keys + "<loop type=\"bogus\" mode=\"single\"><start>5</start><end>9</end></loop>",
          {"region \"r\": loop type \"bogus\" is neither \"sustain\" nor \"release\": taken as the sustain loop"},
          [](const VstSample& z)
          {
-             EXPECT_EQ(z.getLoop(0)->mode, 1);
+             EXPECT_EQ(z.getLoop(0)->mode, 2);
              EXPECT_EQ(z.getLoop(0)->start, 5.0);
          }},
         {"octave that is no number",
@@ -858,7 +878,7 @@ TEST(VstSamplerXMLParser, ValuesTheZoneCannotTakeAreNotedNamingTheRegion)
     {
         SCOPED_TRACE(c.name);
         ImportRig rig;
-        const Import run = runReader(rig, document(region(rig.wave, c.inside, " name=\"r\"")));
+        const Import run = runReader(rig, document(region(rig.wave, c.inside, " id=\"1\" name=\"r\"")));
         ASSERT_TRUE(run.parsed);
         ASSERT_EQ(rig.program->getSampleCount(), 1);
         EXPECT_EQ(run.reader->getNotices(), c.notices);
@@ -876,6 +896,87 @@ TEST(VstSamplerXMLParser, ValuesTheZoneCannotTakeAreNotedNamingTheRegion)
     EXPECT_EQ(run.reader->getPlayableRegionCount(), 2);
 }
 
+// Attributes are read by their place, as the region writer writes them; a
+// known attribute elsewhere is ignored and noted.
+TEST(VstSamplerXMLParser, KnownAttributesOutOfTheirPlaceAreIgnoredAndNoted)
+{
+    const std::string keys = "<startKey>0</startKey><endKey>127</endKey>";
+    struct Case
+    {
+        const char* name;
+        std::string attributes;  // the region's
+        std::string inside;
+        std::vector<std::string> notices;
+        std::function<void(const VstSample&)> check;
+    };
+    const Case cases[] = {
+        {"a name alone",
+         " name=\"low\"",
+         keys,
+         {"region 1: region attribute \"name\" is read only as the second attribute, after \"id\": ignored"},
+         [](const VstSample& z) { EXPECT_STREQ(z.name(), "a"); }},
+        {"a join type after the id",
+         " id=\"1\" type=\"join\" name=\"j\"",
+         keys,
+         {"region 1: region attribute \"type\" is read only as the first attribute: ignored",
+          "region 1: region attribute \"name\" is read only as the second attribute, after \"id\": ignored"},
+         [](const VstSample& z) { EXPECT_STREQ(z.name(), "a"); }},
+        {"a loop's mode before its type",
+         " id=\"1\" name=\"r\"",
+         keys + "<loop mode=\"single\" type=\"release\"><start>5</start><end>9</end></loop>",
+         {"region \"r\": loop attribute \"mode\" is read only as the second attribute, after \"type\": ignored",
+          "region \"r\": loop attribute \"type\" is read only as the first attribute: ignored"},
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getLoop(0)->mode, 0);
+             EXPECT_EQ(z.getLoop(1)->mode, 0);
+         }},
+        {"a loop without a mode",
+         " id=\"1\" name=\"r\"",
+         keys + "<loop type=\"sustain\"><start>5</start><end>9</end></loop>",
+         {"region \"r\": sustain loop gives no mode (<loop type=\"sustain\" mode=\"continuous\">): the loop is off"},
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getLoop(0)->mode, 0);
+             EXPECT_EQ(z.getLoop(0)->start, 5.0);
+         }},
+        {"a loop mode no loop has",
+         " id=\"1\" name=\"r\"",
+         keys + "<loop type=\"release\" mode=\"pingpong\"><start>5</start><end>9</end></loop>",
+         {"region \"r\": loop mode \"pingpong\" is none of \"continuous\", \"single\", \"oneShot\" and "
+          "\"reverse\": ignored"},
+         [](const VstSample& z) { EXPECT_EQ(z.getLoop(1)->mode, 0); }},
+        {"a condition's value before its index",
+         " id=\"1\" name=\"r\"",
+         keys + "<megatrig><condition value=\"9\" index=\"1\" min=\"4\"/><playif index=\"0\" value=\"1\"/>"
+                "</megatrig>",
+         {"region \"r\": condition attribute \"value\" stands before \"index\": it is read for index 0"},
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.conditionSource[0], 9);
+             EXPECT_FLOAT_EQ(z.conditionLow[1], 4.0f / 127.0f);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ImportRig rig;
+        const Import run = runReader(rig, document(region(rig.wave, c.inside, c.attributes)));
+        ASSERT_TRUE(run.parsed);
+        ASSERT_EQ(rig.program->getSampleCount(), 1);
+        EXPECT_EQ(run.reader->getNotices(), c.notices);
+        c.check(*rig.program->getSample(0));
+    }
+    // A folder's name is read only first: the target keeps its name.
+    ImportRig rig;
+    const Import run = runReader(
+        rig, document("<folder id=\"2\" name=\"F\">" + region(rig.wave, keys, " id=\"1\" name=\"r\"") + "</folder>"));
+    ASSERT_TRUE(run.parsed);
+    EXPECT_STREQ(rig.program->getNameText(), "Program 1");
+    EXPECT_EQ(run.reader->getNotices(),
+              std::vector<std::string>{"folder attribute \"name\" is read only as the first attribute: ignored"});
+}
+
 // A document that plays nothing is refused, and says why last; a file URL
 // of this machine names its path.
 TEST(ImportRegionXml, ADocumentWithNothingToPlayIsRefusedAndAFileUrlIsRead)
@@ -888,7 +989,7 @@ TEST(ImportRegionXml, ADocumentWithNothingToPlayIsRefusedAndAFileUrlIsRead)
         std::string lastLine;
     };
     ImportRig paths;
-    const std::string noFile = "<region name=\"r\"><startKey>0</startKey><endKey>127</endKey></region>";
+    const std::string noFile = "<region id=\"1\" name=\"r\"><startKey>0</startKey><endKey>127</endKey></region>";
     const Case cases[] = {
         {"an empty vst-xml", "", false, "nothing to play: it holds no region element"},
         {"a misspelt region", "<regoin><filename>" + paths.wave + "</filename></regoin>", false,

@@ -1,5 +1,6 @@
 // The region element of a zone: lines, pitch, loops, tuning, trigger block,
-// escaping of the name and path, and a zone without a sample.
+// escaping of the name and path, a zone without a sample, and one with an
+// empty name or path.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engine/tests/zones/zonefixtures.h"
+#include "plugin/streams/vstmemorystream.h"
 #include "plugin/xml/fxmlparser.h"
 #include "testsupport/commalocale.h"
 
@@ -204,6 +206,67 @@ TEST_F(RegionXmlTest, EscapesNameAndPathSoTheyReadBack)
     EXPECT_TRUE(reader.parseContent(nullptr)) << (reader.getErrorText() ? reader.getErrorText() : "");
     EXPECT_EQ(reader.name, "A&B <\"x\">");
     EXPECT_EQ(reader.filename, "/samples/R&B <1>.wav");
+}
+
+// A zone without a name, or whose path holds no text (one that never had a
+// file, or read from damaged data), writes a whole element: an empty name
+// or file name.
+TEST_F(RegionXmlTest, EmptyNameOrPathIsWrittenAsEmptyText)
+{
+    const struct
+    {
+        const char* name;
+        bool emptyPath;
+        const char* filename;
+    } cases[] = {
+        {"", false, "/samples/piano.wav"},
+        {"Grand", true, ""},
+        {"", true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + (c.emptyPath ? ", empty path" : ""));
+        CmRef<VstSample> blank = CmRef<VstSample>::adopt(zoneOn(pool.get(), "/samples/piano.wav"));
+        blank->setName(c.name);
+        if (c.emptyPath)
+        {
+            const VstPath none;
+            blank->setSampleFile(&none);
+            ASSERT_NE(blank->getSamplePath(), nullptr);
+            ASSERT_EQ(blank->getSamplePath()->getString(), nullptr);
+        }
+        char buffer[8192] = {};
+        ASSERT_TRUE(blank->writeRegionXml(buffer, sizeof buffer, 2));
+        const std::string text = buffer;
+        EXPECT_TRUE(contains(text, "<region id=\"2\" name=\"" + std::string(c.name) + "\">\r<filename>" + c.filename +
+                                       "</filename>\r<start>"))
+            << text;
+        EXPECT_TRUE(text.ends_with("</region>\r")) << text;
+        RegionReader reader(text);
+        EXPECT_TRUE(reader.parseContent(nullptr)) << (reader.getErrorText() ? reader.getErrorText() : "");
+        EXPECT_EQ(reader.name, c.name);
+        EXPECT_EQ(reader.filename, c.filename);
+    }
+}
+
+// Damaged program data: a zone chunk cut short after its version, as a
+// fuzzer found it, leaves the zone a path without text and no name; its
+// copy as region text is a whole element all the same.
+TEST_F(RegionXmlTest, AZoneReadFromACutShortChunkIsWrittenWhole)
+{
+    uint8_t chunk[] = {'V', 'x', 'S', 'm', 0, 0, 0, 5, 0, 0, 0x10, 0x18, 0};
+    VstMemoryStream stream(chunk, int64_t(sizeof chunk));
+    stream.setSwapBytes(1);
+    zone->setName("before");
+    zone->readChunk(&stream, false);
+    ASSERT_NE(zone->getSamplePath(), nullptr);
+    EXPECT_EQ(zone->getSamplePath()->getString(), nullptr);
+    const std::string text = write(1);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(contains(text, "<region id=\"1\" name=\"\">\r<filename></filename>\r")) << text;
+    RegionReader reader(text);
+    EXPECT_TRUE(reader.parseContent(nullptr)) << (reader.getErrorText() ? reader.getErrorText() : "");
+    EXPECT_EQ(reader.filename, "");
 }
 
 TEST_F(RegionXmlTest, ZoneWithoutSampleOrRoomWritesOnlyWhatFits)

@@ -63,8 +63,10 @@ bool WaveFileHandler::readFormat(int64_t chunkSize, int16_t* blockAlign)
         !stream->readInt32(&bytesPerSecond) || !stream->readInt16(blockAlign))
         return false;
     // Nothing below divides by a channel count or block align of 0, and no
-    // sample is wider than 4 bytes.
-    if (channels <= 0 || *blockAlign <= 0)
+    // sample is wider than 4 bytes. A rate field of 2^31 or more reads as a
+    // negative rate, which would have a voice read backwards out of its
+    // buffers: such a header is refused.
+    if (channels <= 0 || *blockAlign <= 0 || rate < 0)
         return false;
     if (tag == kTagFromBlockAlign)
         bits = int16_t(*blockAlign / channels * 8);

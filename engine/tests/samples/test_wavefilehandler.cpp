@@ -73,6 +73,7 @@ TEST(WaveFileHandler, FormatChunkDecidesAcceptanceAndSampleFormat)
         {"block align 0", waveFormat(1, 1, 44100, 0, 16), false, 0, 0, 0},
         {"tag 0 with 0 channels", waveFormat(0, 0, 44100, 4, 0), false, 0, 0, 0},
         {"0 bits", waveFormat(1, 1, 44100, 2, 0), false, 0, 0, 0},
+        {"a rate field of 2^31 Hz", waveFormat(1, 1, 0x80000000U, 2, 16), false, 0, 0, 0},
     };
     orvtest::TempFolder folder;
     for (const FormatCase& c : cases)

@@ -432,14 +432,14 @@ std::string formatProblem(const SampleHeader& header)
         return "the sample rate in its header is 0 Hz: the sample cannot play";
     if (!(header.rate >= 1.0 && header.rate <= double(kHighestSampleRate)))
     {
-        // A WAVE rate is a whole number; an AIFF rate need not be.
+        // A WAVE rate is a whole number; an AIFF rate need not be, and its
+        // largest exponent stands for no number at all.
+        const std::string range = ": the engine plays 1 to " + std::to_string(kHighestSampleRate) + " Hz";
+        if (!std::isfinite(header.rate))
+            return "the sample rate in its header is no number" + range;
         char rate[64];
-        if (std::isfinite(header.rate) && std::fabs(header.rate) < 1e15)
-            std::snprintf(rate, sizeof rate, "%.15g", header.rate);
-        else
-            std::snprintf(rate, sizeof rate, "%g", header.rate);
-        return std::string("the sample rate in its header is ") + rate + " Hz: the engine plays 1 to " +
-               std::to_string(kHighestSampleRate) + " Hz";
+        std::snprintf(rate, sizeof rate, std::fabs(header.rate) < 1e15 ? "%.15g" : "%g", header.rate);
+        return std::string("the sample rate in its header is ") + rate + " Hz" + range;
     }
     if (header.channels != 1 && header.channels != 2)
         return "the sample has " + std::to_string(header.channels) + " channels: the engine plays one or two";

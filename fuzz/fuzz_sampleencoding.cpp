@@ -1,10 +1,11 @@
 // fuzz-links: orv_core
 // fuzz-sources: tools/host/hostmessages.cpp
 // The tools' reading of the files a user names, in hostmessages: a sample
-// file the instrument could not open (the WAVE or AIFF-C header and chunks up
-// to the format chunk, whose encoding it names), one it opened (its rate,
-// sound data and their length), and a bank or program file's header and
-// length. The input is written to a file of its own first.
+// file the instrument could not open (the WAVE, AIFF or AIFF-C header and
+// chunks up to the format and sound data chunks: the encoding, an extensible
+// file's sub-format, channels, sample size and rate), one it opened (its
+// rate, channels, sound data and their length), and a bank or program
+// file's header and length. The input is written to a file of its own first.
 
 #include <unistd.h>
 

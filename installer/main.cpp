@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     const Arguments arguments = parseArguments(argc, argv);
     if (!arguments.usageError.empty())
     {
-        std::fprintf(stderr, "contentcopier: %s (try --help)\n", arguments.usageError.c_str());
+        std::fprintf(stderr, "contentcopier: %s; try --help\n", arguments.usageError.c_str());
         return 2;
     }
     if (arguments.help)

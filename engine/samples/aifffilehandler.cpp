@@ -205,8 +205,11 @@ bool AIFFFileHandler::readHeader()
                 }
             }
             // Nothing divides by the channel count or sample width of a
-            // header that has none, and no sample is wider than 4 bytes.
-            if (channels <= 0 || bits <= 0 || bits > 32)
+            // header that has none, and no sample is wider than 4 bytes. A
+            // negative rate would have a voice read backwards out of its
+            // buffers.
+            const float sampleRate = float(AudioFile::readExtended80(rate));
+            if (channels <= 0 || bits <= 0 || bits > 32 || sampleRate < 0.0f)
             {
                 failed = true;
                 break;
@@ -215,7 +218,7 @@ bool AIFFFileHandler::readHeader()
             owner->setChannelCount(channels);
             owner->setBitsPerSample(bits);
             owner->setBytesPerFrame(int16_t(((bits + 7) / 8) * channels));
-            owner->setSampleRate(float(AudioFile::readExtended80(rate)));
+            owner->setSampleRate(sampleRate);
             if (cvst && bits == 32)
                 sampleType = AudioFile::kFloat;
             owner->setSampleType(sampleType);

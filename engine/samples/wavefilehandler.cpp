@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/samples/audiofile.h"
 
@@ -53,7 +54,7 @@ uint16_t WaveFileHandler::formatTag() const
     return owner->getBitsPerSample() == 32 && owner->getSampleType() == AudioFile::kFloat ? kTagFloat : kTagPcm;
 }
 
-bool WaveFileHandler::readFormat(int16_t* blockAlign)
+bool WaveFileHandler::readFormat(int64_t chunkSize, int16_t* blockAlign)
 {
     uint16_t tag = 0;
     int16_t channels = 0, bits = 0;
@@ -62,14 +63,20 @@ bool WaveFileHandler::readFormat(int16_t* blockAlign)
         !stream->readInt32(&bytesPerSecond) || !stream->readInt16(blockAlign))
         return false;
     // Nothing below divides by a channel count or block align of 0, and no
-    // sample is wider than 4 bytes.
-    if (channels <= 0 || *blockAlign <= 0)
+    // sample is wider than 4 bytes. A rate field of 2^31 or more reads as a
+    // negative rate, which would have a voice read backwards out of its
+    // buffers: such a header is refused.
+    if (channels <= 0 || *blockAlign <= 0 || rate < 0)
         return false;
     if (tag == kTagFromBlockAlign)
         bits = int16_t(*blockAlign / channels * 8);
     else if (!stream->readInt16(&bits))
         return false;
     if (bits <= 0 || bits > 32)
+        return false;
+    // An extensible chunk says its encoding in its sub-format: PCM and IEEE
+    // float read as their plain tags do, any other is refused.
+    if (tag == kTagExtensible && (tag = extensibleEncoding(chunkSize)) == kTagExtensible)
         return false;
     int32_t sampleType = AudioFile::kSignedInteger;
     if (bits <= 8)
@@ -82,8 +89,27 @@ bool WaveFileHandler::readFormat(int16_t* blockAlign)
     owner->setSampleType(sampleType);
     owner->setBytesPerFrame(int16_t(channels * bytes));
     owner->setBitsPerSample(int16_t(bytes * 8));
-    return channels <= kMaxChannels &&
-           (tag == kTagFromBlockAlign || tag == kTagPcm || tag == kTagFloat || tag == kTagExtensible);
+    return channels <= kMaxChannels && (tag == kTagFromBlockAlign || tag == kTagPcm || tag == kTagFloat);
+}
+
+uint16_t WaveFileHandler::extensibleEncoding(int64_t chunkSize)
+{
+    // After the bits: the extension's size, then valid bits (uint16),
+    // channel mask (uint32) and the 16-byte sub-format GUID, whose first two
+    // bytes are the plain format tag of the standard sub-formats.
+    constexpr int64_t kGuidEnd = 18 + 22;
+    uint16_t extension = 0, validBits = 0;
+    uint32_t channelMask = 0;
+    uint8_t guid[16];
+    if (chunkSize < kGuidEnd || !stream->readUInt16(&extension) || extension < 22 || !stream->readUInt16(&validBits) ||
+        !stream->readUInt32(&channelMask) || !stream->readExact(guid, sizeof guid))
+        return kTagExtensible;
+    static constexpr uint8_t kBaseGuid[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    const uint16_t encoding = uint16_t(guid[0] | guid[1] << 8);
+    if (std::memcmp(guid + 2, kBaseGuid, sizeof kBaseGuid) != 0 || (encoding != kTagPcm && encoding != kTagFloat))
+        return kTagExtensible;
+    return encoding;
 }
 
 void WaveFileHandler::readSampler(int64_t chunkSize, bool instSeen)
@@ -168,7 +194,7 @@ bool WaveFileHandler::readHeader()
         }
         else if (id == kFmt)
         {
-            if (fmt || !readFormat(&blockAlign))
+            if (fmt || !readFormat(chunkSize, &blockAlign))
             {
                 failed = true;
                 break;

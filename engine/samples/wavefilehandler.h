@@ -1,8 +1,9 @@
 #pragma once
 // WaveFileHandler: reads and writes RIFF WAVE sample files (little-endian
-// chunks in a RIFF form). The "fmt " chunk gives the sample format (PCM,
-// IEEE float, or extensible read as integers), "data" the samples, "smpl"
-// and "inst" the instrument data with up to two loops.
+// chunks in a RIFF form). The "fmt " chunk gives the sample format (PCM or
+// IEEE float, plain or in the extensible form, whose sub-format names one of
+// the two), "data" the samples, "smpl" and "inst" the instrument data with
+// up to two loops.
 
 #include <cstdint>
 
@@ -27,7 +28,11 @@ public:
     bool finishHeader() override;
 
 private:
-    bool readFormat(int16_t* blockAlign);
+    bool readFormat(int64_t chunkSize, int16_t* blockAlign);
+    // The plain tag (PCM or float) that an extensible "fmt " chunk's
+    // sub-format stands for, read after its bits; kTagExtensible for another
+    // sub-format or a chunk too short to hold one.
+    uint16_t extensibleEncoding(int64_t chunkSize);
     void readSampler(int64_t chunkSize, bool instSeen);
     void readInstrument();
     uint16_t formatTag() const;

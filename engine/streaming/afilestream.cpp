@@ -664,9 +664,12 @@ bool AFileStream::read(AFsStream* node, float* buffer, int64_t position, int32_t
             // read: the voice plays every frame this block holds, however
             // its render calls divide it.
             const int64_t plain = std::clamp<int64_t>(rangeEnd - at, 0, rest);
-            if (plain > 0 && !readFrames(accessor, out, at, plain))
-                return false;
+            const bool read = plain <= 0 || readFrames(accessor, out, at, plain);
+            // A failed read silenced its own frames; the rest of the block
+            // is silence all the same.
             silence(done + plain);
+            if (!read)
+                return false;
             break;
         }
         const AFsLoop* loop = loops[accessor->loopSlot.load(std::memory_order_relaxed)];

@@ -216,17 +216,17 @@ TEST_F(ContentCopierCommand, MistakesAreSaidInOneLineAndWriteNothing)
         std::string said;  // standard error; "<folder>" stands for the work folder
     };
     const std::vector<Case> cases = {
-        {"an unknown option", {"--bogus"}, false, 2, "contentcopier: unknown option --bogus (try --help)\n"},
+        {"an unknown option", {"--bogus"}, false, 2, "contentcopier: unknown option --bogus; try --help\n"},
         {"an unknown option after the folder",
          {"dest", "-x"},
          false,
          2,
-         "contentcopier: unknown option -x (try --help)\n"},
+         "contentcopier: unknown option -x; try --help\n"},
         {"an extra argument",
          {"dest", "extra"},
          false,
          2,
-         "contentcopier: too many arguments: one destination folder only (try --help)\n"},
+         "contentcopier: too many arguments: one destination folder only; try --help\n"},
         {"a regular file as the destination",
          {"plain-file"},
          false,

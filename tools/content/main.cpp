@@ -353,6 +353,15 @@ int writePianoBank(const NamedFile& bankFile, const NamedFile& programFile)
     // The files read: the program given, the user's content records and
     // the archives found; none of them is the bank.
     std::vector<std::string> inputs = {programFile.path, orv::PreferenceStore().pathForDomain(HostContent::kDomain)};
+    // A program given is looked at as the host looks at its --program: a
+    // file of another kind is said as such. The host's advice on its own
+    // options ("give it with --bank") is left out here.
+    if (!programFile.empty())
+        if (std::string problem = contentFileProblem(programFile.path, ContentKind::kProgram); !problem.empty())
+        {
+            sayAbout(programFile, problem.substr(0, problem.find(": give ")));
+            return 1;
+        }
     HostContent content;
     std::string missing;
     const bool found = content.find(ORV_DEFAULT_BUNDLE, missing);
@@ -381,7 +390,7 @@ int writePianoBank(const NamedFile& bankFile, const NamedFile& programFile)
         VstSamplerPatch* program = piano->getCurrentPatch();
         if (!programFile.empty() && !piano::loadSound(*piano, programFile.path.c_str()))
         {
-            sayAbout(programFile, "cannot read the program");
+            sayAbout(programFile, contentRefusal(ContentKind::kProgram));
             status = 1;
         }
         else if (!program || program->getTotalSampleCount() == 0)

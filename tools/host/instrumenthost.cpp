@@ -112,6 +112,20 @@ bool isFile(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Why folder (absolute) is no bundle folder: it is missing, no folder, or
+// has no "Contents" folder; "" when it is one.
+std::string bundleFolderProblem(const std::string& folder)
+{
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "no such bundle folder" : reasonOfError(errno);
+    if (!S_ISDIR(info.st_mode))
+        return "is not a folder";
+    if (!isFolder(folder + "/Contents"))
+        return "not a bundle folder: it has no Contents folder";
+    return {};
+}
+
 // The bundle, the registered entry and the open instance; the instance and
 // the entry are taken down on every path.
 class LoadedInstrument
@@ -636,11 +650,25 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
 {
     // Every path typed is taken against the current folder here: the
     // engine takes a text that does not start with '/' for other forms.
+    // The bundle comes first: what is looked for beside it, and what may
+    // not be written over, depend on it.
+    const std::string bundleFolder = options.bundle.empty() ? defaultBundle : options.bundle;
+    if (const std::string problem = bundleFolderProblem(absolutePath(bundleFolder)); !problem.empty())
+    {
+        error = bundleFolder + ": " + problem;
+        return HostResult::kFailed;
+    }
     const std::string input = absolutePath(options.input);
     struct stat inputInfo;
     if (::stat(input.c_str(), &inputInfo) != 0)
     {
-        error = options.input + ": " + reasonOfError(errno);
+        const int number = errno;
+        // "-" is standard output as OUTPUT.wav; the host reads no MIDI data
+        // from standard input.
+        error = options.input + ": " +
+                (options.input == kStandardOutputName && number == ENOENT
+                     ? std::string("the host does not read standard input: name the MIDI file")
+                     : reasonOfError(number));
         return HostResult::kFailed;
     }
     if (S_ISDIR(inputInfo.st_mode))
@@ -648,11 +676,17 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         error = options.input + ": is a folder";
         return HostResult::kFailed;
     }
+    // A FIFO or a device is not opened: the MIDI file is read as a whole,
+    // and opening a FIFO waits for its writer.
+    if (!S_ISREG(inputInfo.st_mode))
+    {
+        error = options.input + ": " + notARegularFileWords(inputInfo.st_mode);
+        return HostResult::kFailed;
+    }
     const bool toStandardOutput = options.output == kStandardOutputName;
     const std::string output = toStandardOutput ? options.output : absolutePath(options.output);
     // The output as messages name it.
     const std::string outputName = toStandardOutput ? std::string("standard output") : options.output;
-    const std::string bundleFolder = options.bundle.empty() ? defaultBundle : options.bundle;
     if (sameFileAsOutput(options, output, absolutePath(bundleFolder)))
     {
         error = outputName + ": " + kInputAsOutputWords;
@@ -674,13 +708,6 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     const TempoMap tempoMap(midi.getTicksPerQuarter(), midi.getTempoChanges(), midi.getTimeSignatures());
     const double rate = options.rate;
 
-    // A bundle folder that is not there is said as such, before the content
-    // that would be looked for beside it.
-    if (!isFolder(absolutePath(bundleFolder)))
-    {
-        error = absolutePath(bundleFolder) + ": no such bundle folder";
-        return HostResult::kFailed;
-    }
     // Without a sound of its own on the command line the instrument plays the
     // piano's content: the user's, else the one built beside the bundle.
     const bool pianoSound = options.bank.empty() && options.program.empty() && options.regions.empty();
@@ -923,7 +950,11 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     bufferList.numberBuffers = kChannels;
     bufferList.buffers = buffers;
 
+    // Opening a FIFO waits for its reader: a stop signal ends that wait
+    // (the handlers do not restart the call) and is a stop, not a failure.
     WaveWriter writer;
+    if (stop)
+        return HostResult::kInterrupted;
     const bool started = toStandardOutput
                              ? writer.beginOnDescriptor(standardOutput.descriptor(), options.format, options.rate,
                                                         kChannels, uint64_t(totalFrames), maxFrames, what)
@@ -931,6 +962,8 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
                                             uint64_t(totalFrames), maxFrames, what);
     if (!started)
     {
+        if (stop)
+            return HostResult::kInterrupted;
         error = outputName + ": " + what;
         return HostResult::kFailed;
     }

@@ -14,8 +14,11 @@
 //
 // The instrument renders offline (process level 4): each block waits for
 // the disk streamer, so the same input always gives the same bytes. Paths
-// are taken against the current folder. A program whose sample files cannot
-// be opened, or play nothing (a rate of 0, no sound data), is not rendered.
+// are taken against the current folder; the bundle folder is looked at
+// first, and an input that is a FIFO or a device is refused unopened. A
+// program whose sample files cannot be opened, or play nothing (a rate of 0
+// or outside what the engine plays, channels other than one or two, no sound
+// data), is not rendered.
 //
 // The WAVE file appears only when the whole render succeeded; an error, an
 // error status from the instrument or a stop request leaves no new file and

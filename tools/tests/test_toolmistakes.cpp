@@ -64,6 +64,8 @@ std::map<std::string, std::string> snapshot(const fs::path& folder)
         const std::string name = fs::relative(entry.path(), folder).string();
         if (entry.is_symlink())
             items[name] = "link to " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_fifo())
+            items[name] = "FIFO";  // reading it would wait for a writer
         else if (entry.is_directory())
             items[name] = "folder";
         else
@@ -95,7 +97,19 @@ struct Mistake
     std::string line;  // the whole standard error, or its start when prefix
     bool prefix = false;
     std::string config = {};  // XDG_CONFIG_HOME for the run; "" keeps the tests' own
+    // A signal sent once the tool waits to open a FIFO (0: none).
+    int signal = 0;
 };
+
+// True when the process waits in the system for the other end of a FIFO it
+// opens.
+bool waitsForFifo(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    std::getline(in, where);
+    return where == "wait_for_partner";
+}
 
 // Runs the mistake from folder: the exit status, the one line, nothing on
 // standard output, and no item of folder made, changed or removed.
@@ -107,7 +121,18 @@ void expectOneLineAndNothingWritten(const orvtest::TempFolder& folder, const Mis
     std::unique_ptr<orvtest::ScopedEnv> config;
     if (!mistake.config.empty())
         config = std::make_unique<orvtest::ScopedEnv>("XDG_CONFIG_HOME", mistake.config.c_str());
-    const hosttest::Outcome outcome = hosttest::run(*mistake.program, mistake.arguments);
+    // A tool that never comes to wait is killed after a minute of polls.
+    int polls = 0;
+    const auto signalWhenWaiting = [&](int pid, size_t)
+    {
+        if (!waitsForFifo(pid) && ++polls < 6000)
+            return true;
+        ::kill(pid, polls < 6000 ? mistake.signal : SIGKILL);
+        return false;
+    };
+    const hosttest::Outcome outcome = mistake.signal != 0
+                                          ? hosttest::run(*mistake.program, mistake.arguments, signalWhenWaiting)
+                                          : hosttest::run(*mistake.program, mistake.arguments);
     EXPECT_EQ(outcome.status, mistake.status) << outcome.err;
     if (mistake.prefix)
         EXPECT_EQ(outcome.err.rfind(mistake.line, 0), 0u) << outcome.err;
@@ -539,11 +564,50 @@ TEST(OrveluneHostOutputs, EveryFileTheRenderReadsIsRefusedAndADamagedArchiveName
         expectOneLineAndNothingWritten(folder, mistake);
 }
 
+// A mono 16-bit sine in the extensible form, whose sub-format is guid.
+std::string extensibleSine(const std::string& guid)
+{
+    const std::string plain = testsupport::sineWaveBytes(440.0, 4800);
+    const auto put = [](std::string& bytes, uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(char(value >> (8 * i)));
+    };
+    std::string format = plain.substr(20, 16);  // tag to bits
+    format[0] = char(0xFE);
+    format[1] = char(0xFF);
+    put(format, 22, 2);
+    put(format, 16, 2);
+    put(format, 4, 4);
+    format += guid;
+    std::string bytes = "RIFF";
+    put(bytes, uint32_t(4 + 8 + format.size() + plain.size() - 36), 4);
+    bytes += "WAVEfmt ";
+    put(bytes, uint32_t(format.size()), 4);
+    return bytes + format + plain.substr(36);
+}
+
 // Sample files that play nothing, as a user meets them: a header that
-// gives the sample rate 0, a data chunk with no sound, a file of another
-// kind, random bytes, an empty file, a folder.
+// gives the sample rate 0 or one no recording has, a data chunk with no
+// sound, a file of another kind, random bytes, an empty file, a folder; a
+// header with channels, a sample size or an encoding the engine does not
+// play, or cut short inside it.
 void makeUnplayableSamples(const orvtest::TempFolder& folder)
 {
+    const std::string sine = testsupport::sineWaveBytes(440.0, 4800);
+    // The "fmt " fields of the sine: channels at 22, rate at 24, bits at 34.
+    const auto patched = [&sine](size_t at, const std::string& bytes)
+    { return sine.substr(0, at) + bytes + sine.substr(at + bytes.size()); };
+    writeFile(folder.at("rate4g.wav"), patched(24, std::string(4, char(0xFF))));
+    writeFile(folder.at("nochannels.wav"), patched(22, std::string(2, '\0')));
+    writeFile(folder.at("ffffchannels.wav"), patched(22, std::string(2, char(0xFF))));
+    writeFile(folder.at("bits0.wav"), patched(34, std::string(2, '\0')));
+    writeFile(folder.at("cut30.wav"), sine.substr(0, 30));
+    // An ambisonic B-format sample: PCM under a GUID of its own.
+    writeFile(folder.at("ambisonic.wav"),
+              extensibleSine(std::string("\x01\x00\x00\x00\x21\x07\xD3\x11\x86\x44\xC8\xC1\xCA\x00\x00\x00", 16)));
+    const std::string six = "sox -n -r 44100 -c 6 -b 16 '" + folder.at("six.wav") + "' synth 1 sine 440";
+    ASSERT_EQ(std::system(six.c_str()), 0) << six;
     writeFile(folder.at("rate0.wav"), testsupport::sineWaveBytes(440.0, 4800, 0));
     writeFile(folder.at("nodata.wav"), testsupport::sineWaveBytes(440.0, 0));
     std::string noise;
@@ -571,8 +635,13 @@ TEST(OrveluneHostMistakes, EachIsOneLineInTheContentToolsWordsAndNothingIsWritte
         return "<?xml version=\"1.0\"?>\n<" + root + ">\n<region id=\"1\" name=\"all\"><filename>" + sample +
                "</filename><startKey>0</startKey><endKey>127</endKey></region>\n</" + root + ">\n";
     };
-    for (const char* sample : {"rate0.wav", "nodata.wav", "a4.mid", "noise.wav", "empty.wav", "folder.wav"})
+    for (const char* sample :
+         {"rate0.wav", "nodata.wav", "a4.mid", "noise.wav", "empty.wav", "folder.wav", "s.wav", "rate4g.wav",
+          "nochannels.wav", "ffffchannels.wav", "bits0.wav", "cut30.wav", "ambisonic.wav", "six.wav"})
         writeFile(folder.at(std::string(sample) + ".xml"), regions("vst-xml", sample));
+    ASSERT_EQ(::mkfifo(folder.at("fifo.mid").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(folder.at("fifo.wav").c_str(), 0600), 0);
+    fs::create_directories(folder.at("sub"));
     writeFile(folder.at("foo.xml"), regions("foo", "s.wav"));
     writeFile(folder.at("endtag.xml"), "<?xml version=\"1.0\"?>\n<vst-xml>\n<region id=\"1\" name=\"all\">\n"
                                        "<filename>s.wav</filename></endKey>\n</region>\n</vst-xml>\n");
@@ -628,6 +697,59 @@ TEST(OrveluneHostMistakes, EachIsOneLineInTheContentToolsWordsAndNothingIsWritte
          {"ten.mid", "out.wav"},
          1,
          "orvelune-host: ten.mid: truncated file: 10 of the 14 bytes of its \"MThd\" header present\n"},
+        {"a sample of six channels", &kHostTool, render("--regions", "six.wav.xml"), 1,
+         sample("six.wav", "the sample has 6 channels: the engine plays one or two")},
+        {"a header rate of 4294967295 Hz", &kHostTool, render("--regions", "rate4g.wav.xml"), 1,
+         sample("rate4g.wav", "the sample rate in its header is 4294967295 Hz: the engine plays 1 to 768000 Hz")},
+        {"a header of 0 channels", &kHostTool, render("--regions", "nochannels.wav.xml"), 1,
+         sample("nochannels.wav", "the sample has 0 channels: the engine plays one or two")},
+        {"a header of 65535 channels", &kHostTool, render("--regions", "ffffchannels.wav.xml"), 1,
+         sample("ffffchannels.wav", "the sample has 65535 channels: the engine plays one or two")},
+        {"a header of 0 bits", &kHostTool, render("--regions", "bits0.wav.xml"), 1,
+         sample("bits0.wav", "the sample size in its header is 0 bits: the engine plays samples of 1 to 32 bits")},
+        {"a sample cut inside its header", &kHostTool, render("--regions", "cut30.wav.xml"), 1,
+         sample("cut30.wav", "the sample file is cut short: its header is not whole")},
+        {"an extensible sample of another sub-format", &kHostTool, render("--regions", "ambisonic.wav.xml"), 1,
+         sample("ambisonic.wav", "its encoding with the sub-format 00000001-0721-11D3-8644-C8C1CA000000 is not "
+                                 "supported: the engine plays PCM and 32-bit float samples")},
+        {"a FIFO as the MIDI file",
+         &kHostTool,
+         {"fifo.mid", "out.wav"},
+         1,
+         "orvelune-host: fifo.mid: is a FIFO, not a regular file\n"},
+        {"\"-\" as the MIDI file",
+         &kHostTool,
+         {"-", "out.wav"},
+         1,
+         "orvelune-host: -: the host does not read standard input: name the MIDI file\n"},
+        {"a stop while the output FIFO waits for its reader",
+         &kHostTool,
+         {"--quiet", "--regions", "s.wav.xml", "a4.mid", "fifo.wav"},
+         128 + SIGTERM,
+         "orvelune-host: stopped, no output written\n",
+         false,
+         {},
+         SIGTERM},
+        {"a folder that is no bundle",
+         &kHostTool,
+         {"--bundle", "sub", "a4.mid", "out.wav"},
+         1,
+         "orvelune-host: sub: not a bundle folder: it has no Contents folder\n"},
+        {"the current folder as the bundle, the output in it",
+         &kHostTool,
+         {"--bundle", ".", "a4.mid", "s.wav"},
+         1,
+         "orvelune-host: .: not a bundle folder: it has no Contents folder\n"},
+        {"a file as the bundle",
+         &kHostTool,
+         {"--bundle", "s.wav", "a4.mid", "out.wav"},
+         1,
+         "orvelune-host: s.wav: is not a folder\n"},
+        {"a missing bundle",
+         &kHostTool,
+         {"--bundle", "gone.component", "a4.mid", "out.wav"},
+         1,
+         "orvelune-host: gone.component: no such bundle folder\n"},
     };
     for (const Mistake& mistake : mistakes)
         expectOneLineAndNothingWritten(folder, mistake);
@@ -646,6 +768,8 @@ TEST(OrveluneContentMistakes, EachIsOneLineInTheHostsWordsAndNothingIsWritten)
     ASSERT_EQ(std::system(makeFont.c_str()), 0) << makeFont;
     writeFile(folder.at("plain"), "a file, not a folder");
     fs::create_directories(folder.at("sub"));
+    makeMidi(folder, "a4", "a4.mid");
+    ASSERT_EQ(::mkfifo(folder.at("fifo.fxp").c_str(), 0600), 0);
 
     const auto said = [](const std::string& line) { return "orvelune-content: " + line + "\n"; };
     const Mistake mistakes[] = {
@@ -696,6 +820,52 @@ TEST(OrveluneContentMistakes, EachIsOneLineInTheHostsWordsAndNothingIsWritten)
          {"--root-key", "200", "s.wav", "x.fxb"},
          2,
          said("bad value \"200\" for option --root-key: a key 0 to 127; try --help")},
+        {"a sample of six channels",
+         &kContentTool,
+         {"six.wav", "x.fxb", "x.fxp"},
+         1,
+         said("six.wav: the sample has 6 channels: the engine plays one or two")},
+        {"a header rate of 4294967295 Hz",
+         &kContentTool,
+         {"rate4g.wav", "x.fxb"},
+         1,
+         said("rate4g.wav: the sample rate in its header is 4294967295 Hz: the engine plays 1 to 768000 Hz")},
+        {"a header of 0 channels",
+         &kContentTool,
+         {"nochannels.wav", "x.fxb"},
+         1,
+         said("nochannels.wav: the sample has 0 channels: the engine plays one or two")},
+        {"a header of 65535 channels",
+         &kContentTool,
+         {"ffffchannels.wav", "x.fxb"},
+         1,
+         said("ffffchannels.wav: the sample has 65535 channels: the engine plays one or two")},
+        {"a header of 0 bits",
+         &kContentTool,
+         {"bits0.wav", "x.fxb"},
+         1,
+         said("bits0.wav: the sample size in its header is 0 bits: the engine plays samples of 1 to 32 bits")},
+        {"a sample cut inside its header",
+         &kContentTool,
+         {"cut30.wav", "x.fxb"},
+         1,
+         said("cut30.wav: the sample file is cut short: its header is not whole")},
+        {"an extensible sample of another sub-format",
+         &kContentTool,
+         {"ambisonic.wav", "x.fxb"},
+         1,
+         said("ambisonic.wav: its encoding with the sub-format 00000001-0721-11D3-8644-C8C1CA000000 is not supported: "
+              "the engine plays PCM and 32-bit float samples")},
+        {"a MIDI file as the piano bank's program",
+         &kContentTool,
+         {"--piano-bank", "p.fxb", "a4.mid"},
+         1,
+         said("a4.mid: not a program file (.fxp)")},
+        {"a FIFO as the piano bank's program",
+         &kContentTool,
+         {"--piano-bank", "p.fxb", "fifo.fxp"},
+         1,
+         said("fifo.fxp: is a FIFO, not a regular file")},
     };
     for (const Mistake& mistake : mistakes)
         expectOneLineAndNothingWritten(folder, mistake);

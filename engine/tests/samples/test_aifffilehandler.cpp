@@ -56,6 +56,10 @@ TEST(AIFFFileHandler, HeaderChunksDecideFormatAndSampleType)
     Bytes aifcFloat = Bytes().chunk("COMM", comm(1, 4, 16).text("fl32").u8(0).u8(0), true);
     Bytes unknownOdd;
     unknownOdd.text("junk").be32(7).zeros(7).u8(0);
+    Bytes negativeRate;
+    negativeRate.be16(1).be32(4).be16(16);
+    for (const uint8_t byte : {0xC0, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0})  // -44100 Hz
+        negativeRate.u8(byte);
     const HeaderCase cases[] = {
         {"plain 32-bit integers", form("AIFF", Bytes().chunk("COMM", comm(1, 4, 32), true).append(ssndChunk(16))),
          AudioFile::kFormatAiff, 32, 1, 4, 12 + 26 + 16},
@@ -94,6 +98,8 @@ TEST(AIFFFileHandler, HeaderChunksDecideFormatAndSampleType)
         {"0 channels", form("AIFF", Bytes().chunk("COMM", comm(0, 4, 16), true).append(ssndChunk(8))),
          AudioFile::kFormatUnknown, 0, 1, 0, 0},
         {"0 bits", form("AIFF", Bytes().chunk("COMM", comm(1, 4, 0), true).append(ssndChunk(8))),
+         AudioFile::kFormatUnknown, 0, 1, 0, 0},
+        {"a negative rate", form("AIFF", Bytes().chunk("COMM", negativeRate, true).append(ssndChunk(8))),
          AudioFile::kFormatUnknown, 0, 1, 0, 0},
         {"no SSND", form("AIFF", Bytes().chunk("COMM", comm(1, 4, 16), true)), AudioFile::kFormatUnknown, 0, 1, 0, 0},
         {"second COMM",

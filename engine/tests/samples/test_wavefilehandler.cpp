@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,20 @@ Bytes dataChunk(size_t bytes)
     return Bytes().chunk("data", Bytes().zeros(bytes), false);
 }
 
+// The extensible form of a "fmt " body: the 16 bytes and bits, then the
+// extension of 22 bytes whose sub-format GUID starts with code. A standard
+// GUID continues with the base every plain format tag shares; another
+// differs there.
+Bytes extensibleFormat(uint16_t channels, uint16_t bits, uint16_t code, bool standard = true)
+{
+    const uint16_t blockAlign = uint16_t(channels * ((bits + 7) / 8));
+    Bytes b = waveFormat(0xFFFE, channels, 44100, blockAlign, bits);
+    b.le16(22).le16(bits).le32(channels == 1 ? 0x4 : 0x3).le16(code).le16(0);
+    for (const uint8_t byte : {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})
+        b.u8(standard ? byte : uint8_t(byte ^ 0x5A));
+    return b;
+}
+
 struct FormatCase
 {
     const char* label;
@@ -36,15 +51,20 @@ struct FormatCase
 
 TEST(WaveFileHandler, FormatChunkDecidesAcceptanceAndSampleFormat)
 {
-    Bytes extensible = waveFormat(0xFFFE, 2, 44100, 8, 32);
-    extensible.le16(22).zeros(22);
+    Bytes noSubFormat = waveFormat(0xFFFE, 2, 44100, 8, 32);
+    noSubFormat.le16(22).zeros(22);
     const FormatCase cases[] = {
         {"12 bits", waveFormat(1, 1, 44100, 2, 12), true, 16, 2, 1},
         {"20 bits", waveFormat(1, 1, 44100, 3, 20), true, 24, 3, 1},
         {"8 bits", waveFormat(1, 2, 44100, 2, 8), true, 8, 2, 0},
         {"32 bits tag 1", waveFormat(1, 1, 44100, 4, 32), true, 32, 4, 1},
         {"32 bits tag 3", waveFormat(3, 1, 44100, 4, 32), true, 32, 4, 2},
-        {"32 bits extensible", extensible, true, 32, 8, 1},
+        {"32 bits extensible PCM", extensibleFormat(2, 32, 1), true, 32, 8, 1},
+        {"32 bits extensible float", extensibleFormat(2, 32, 3), true, 32, 8, 2},
+        {"32 bits extensible, no sub-format", noSubFormat, false, 0, 0, 0},
+        {"extensible A-law", extensibleFormat(1, 8, 6), false, 0, 0, 0},
+        {"extensible, the GUID's base differs", extensibleFormat(1, 16, 1, false), false, 0, 0, 0},
+        {"extensible, its extension cut", waveFormat(0xFFFE, 1, 44100, 2, 16).le16(0), false, 0, 0, 0},
         {"tag 0 from block align", waveFormat(0, 2, 44100, 4, 0), true, 16, 4, 1},
         {"6 channels", waveFormat(1, 6, 44100, 12, 16), true, 16, 12, 1},
         {"7 channels", waveFormat(1, 7, 44100, 14, 16), false, 0, 0, 0},
@@ -53,6 +73,7 @@ TEST(WaveFileHandler, FormatChunkDecidesAcceptanceAndSampleFormat)
         {"block align 0", waveFormat(1, 1, 44100, 0, 16), false, 0, 0, 0},
         {"tag 0 with 0 channels", waveFormat(0, 0, 44100, 4, 0), false, 0, 0, 0},
         {"0 bits", waveFormat(1, 1, 44100, 2, 0), false, 0, 0, 0},
+        {"a rate field of 2^31 Hz", waveFormat(1, 1, 0x80000000U, 2, 16), false, 0, 0, 0},
     };
     orvtest::TempFolder folder;
     for (const FormatCase& c : cases)
@@ -74,6 +95,81 @@ TEST(WaveFileHandler, FormatChunkDecidesAcceptanceAndSampleFormat)
         EXPECT_EQ(file->isBigEndian(), 0);
         EXPECT_EQ(file->getDataOffset(), 12 + 8 + int64_t(c.fmt.size()) + 8);
     }
+}
+
+// A sample stored in the extensible form reads as the same sample stored
+// with its plain tag: the same samples, as floats, from the same bytes.
+TEST(WaveFileHandler, TheExtensibleFormReadsAsThePlainTagItsSubFormatNames)
+{
+    // Frames whose samples take every byte value across the range.
+    constexpr int32_t kFrames = 64;
+    const auto samples = [](uint16_t bits, bool floats)
+    {
+        Bytes b;
+        for (int32_t i = 0; i < kFrames * 2; ++i)
+        {
+            const double value = std::sin(i * 0.37) * 0.9;
+            if (floats)
+            {
+                const float f = float(value);
+                uint32_t word;
+                std::memcpy(&word, &f, sizeof word);
+                b.le32(word);
+            }
+            else if (bits == 16)
+                b.le16(uint16_t(int16_t(std::lround(value * 32767.0))));
+            else
+            {
+                const uint32_t word = uint32_t(int32_t(std::lround(value * 8388607.0)));
+                b.u8(word & 0xFF).u8((word >> 8) & 0xFF).u8((word >> 16) & 0xFF);
+            }
+        }
+        return b;
+    };
+    const struct
+    {
+        const char* label;
+        Bytes plain;
+        Bytes extensible;
+        uint16_t bits;
+        bool floats;
+        int32_t sampleType;
+    } cases[] = {
+        {"32-bit float", waveFormat(3, 2, 44100, 8, 32), extensibleFormat(2, 32, 3), 32, true, AudioFile::kFloat},
+        {"16-bit PCM", waveFormat(1, 2, 44100, 4, 16), extensibleFormat(2, 16, 1), 16, false,
+         AudioFile::kSignedInteger},
+        {"24-bit PCM", waveFormat(1, 2, 44100, 6, 24), extensibleFormat(2, 24, 1), 24, false,
+         AudioFile::kSignedInteger},
+    };
+    orvtest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::vector<float> read[2];
+        for (int32_t form = 0; form < 2; ++form)
+        {
+            const std::string path = folder.at(form == 0 ? "plain.wav" : "extensible.wav");
+            const Bytes& fmt = form == 0 ? c.plain : c.extensible;
+            writeFile(path,
+                      riff(Bytes().chunk("fmt ", fmt, false).chunk("data", samples(c.bits, c.floats), false)).data);
+            CmRef<AudioFile> file = openAudio(path);
+            ASSERT_EQ(file->getFormat(), AudioFile::kFormatWave);
+            EXPECT_EQ(file->getSampleType(), c.sampleType);
+            ASSERT_TRUE(file->open(1));
+            ASSERT_EQ(file->seekFrame(0), 0);
+            read[form].assign(kFrames * 2, 7.0f);
+            EXPECT_EQ(file->readFloatFrames(kFrames, read[form].data()), kFrames);
+        }
+        EXPECT_EQ(read[0], read[1]);
+        EXPECT_NEAR(read[1][3], std::sin(3 * 0.37) * 0.9, 1e-4);
+    }
+
+    // Any other sub-format is refused, as another format tag is.
+    const std::string path = folder.at("other.wav");
+    writeFile(
+        path,
+        riff(Bytes().chunk("fmt ", extensibleFormat(2, 16, 2), false).chunk("data", samples(16, false), false)).data);
+    EXPECT_EQ(openAudio(path)->getFormat(), AudioFile::kFormatUnknown);
 }
 
 TEST(WaveFileHandler, TruncatedDataGivesOnlyTheWholeFramesPresent)

@@ -167,6 +167,43 @@ TEST_F(AFileStreamTest, AOneShotEndFadesOutAndThenEnds)
     stream->closeAccessor(node);
 }
 
+// An alternating loop that has played once hands over to the range end in
+// the middle of a block. When the frames before the range end are not in
+// memory (the streamer is stopped, nothing was refilled), the read says so
+// and no frame of the block keeps what the buffer held before it.
+TEST_F(AFileStreamTest, AFailedReadAfterALoopSilencesTheRestOfTheBlock)
+{
+    streamer->stopAll();
+    CmRef<AFileStream> stream = open("handover.wav", 400000, 1);
+    ASSERT_TRUE(stream->setRange(0, 399999, 0, true));
+    const int64_t held = stream->getView(AFileStream::kMainView)->end;  // the preload ends here
+    const int64_t rangeEnd = held + 40;
+    ASSERT_TRUE(stream->setRange(0, rangeEnd, 0, true));
+    ASSERT_FALSE(stream->isFullyPreloaded());
+    ASSERT_EQ(stream->getView(AFileStream::kMainView)->end, held);
+    const AFsLoopInfo loop{held - 200, held - 100, 0, 0, AFsLoop::kAlternating};
+    ASSERT_TRUE(stream->setLoop(&loop, 0));
+    AFsStream* node = stream->openAccessor();
+    ASSERT_NE(node, nullptr);
+    streamer->takeUnderrun();
+
+    // Five frames up to the loop end, the loop once more, then the frames
+    // after it: those up to the preload's end, then the missing ones.
+    constexpr int32_t kFrames = 512;
+    std::vector<float> block(kFrames, 1.0f);
+    EXPECT_FALSE(stream->read(node, block.data(), held - 105, kFrames));
+    EXPECT_TRUE(streamer->takeUnderrun());
+    for (int64_t i = 0; i < kFrames; ++i)
+    {
+        const int64_t frame = i < 5 ? held - 105 + i : i < 105 ? held - 200 + (i - 5) : held - 100 + (i - 105);
+        EXPECT_EQ(block[size_t(i)], frame < held ? floatAt(frame, 0) : 0.0f) << "frame " << i;
+    }
+    EXPECT_TRUE(stream->isEnded(node));
+    AFsAccessor* accessor = node->accessor;
+    stream->closeAccessor(node);
+    stream->refill(accessor);  // completes the closing
+}
+
 TEST_F(AFileStreamTest, ABusyStreamReadsSilenceAndEndsTheAccessor)
 {
     CmRef<AFileStream> stream = open("busy.wav", 5000, 1);

@@ -32,6 +32,7 @@
 #include "editor/tests/main/editorwindowfixture.h"
 #include "editor/tests/main/engineeditorfixture.h"
 #include "editor/tests/main/hostlesseditorsampler.h"
+#include "editor/tests/startup/vexoratexttesthelpers.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/tests/sampler/samplerfixtures.h"
@@ -659,6 +660,15 @@ TEST_F(EditorFilesTest, ContentFileHoldsTheProgramItsSamplesAndItsDescription)
     ASSERT_TRUE(info);
     FString comment;
     EXPECT_STREQ(info->getValue(comment, "Comment").text(), "Created with Orvelune 2");
+
+    // The description offered is in the user's language.
+    vexoratexttest::FreshRecords records;
+    vexoratexttest::CountingDictionary dictionary;
+    dictionary.marker = "de:";
+    editor->archiveInfoAccepted = false;
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Other.kbw"));
+    EXPECT_FALSE(editor->getFiles().exportArchive(false));
+    EXPECT_EQ(editor->archiveComment, "de:Created with Orvelune 2");
 }
 
 TEST_F(EditorFilesTest, UnfinishedContentFileLeavesNoFileAndKeepsAnOldOne)

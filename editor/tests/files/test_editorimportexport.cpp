@@ -664,11 +664,11 @@ TEST_F(EditorFilesTest, ContentFileHoldsTheProgramItsSamplesAndItsDescription)
     // The description offered is in the user's language.
     vexoratexttest::FreshRecords records;
     vexoratexttest::CountingDictionary dictionary;
-    dictionary.marker = "de:";
+    dictionary.translations["Created with Orvelune %d"] = "Erstellt mit Orvelune %d";
     editor->archiveInfoAccepted = false;
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Other.kbw"));
     EXPECT_FALSE(editor->getFiles().exportArchive(false));
-    EXPECT_EQ(editor->archiveComment, "de:Created with Orvelune 2");
+    EXPECT_EQ(editor->archiveComment, "Erstellt mit Orvelune 2");
 }
 
 TEST_F(EditorFilesTest, UnfinishedContentFileLeavesNoFileAndKeepsAnOldOne)

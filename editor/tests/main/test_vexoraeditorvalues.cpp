@@ -425,8 +425,13 @@ TEST_F(EditorValuesTest, LearnSwitchesLearningAndAsksBeforeApplyingOrReloading)
 {
     UController controller;
     vexoratexttest::FreshRecords records;
+    // Only these texts are translated: other records the editor reads keep
+    // their English texts, which outlive the dictionary.
     vexoratexttest::CountingDictionary dictionary;
-    dictionary.marker = "de:";
+    for (const char* text :
+         {VexoraEditor::kRamSaveApplyQuestion, "Do you want to reload all samples (unloaded by the RAMSave)?", "Apply",
+          "Reload", "Cancel"})
+        dictionary.translations[text] = std::string("de:") + text;
     RamSaveAlertScript alerts;
     EXPECT_EQ(value("Learning")->getValue(), 0);
     value("Learn")->setValueAndNotify(1);

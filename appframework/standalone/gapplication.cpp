@@ -573,9 +573,17 @@ GDocument* GApplication::openDocument(FPath* path, bool reopen)
     return document.get();
 }
 
+// The toolkit's open-document slot: the host's openFile, the open-documents
+// events and drops on the desktop come here, and open only what the
+// application opens.
 bool GApplication::openDocument(FPath& path, int32_t)
 {
-    return openDocument(&path, false) != nullptr;
+    return openFileService(&path, nullptr);
+}
+
+bool GApplication::canOpenDocument(FNPath& path)
+{
+    return canOpenFile(&path);
 }
 
 bool GApplication::saveDocument(GDocument* document, FPath* path)

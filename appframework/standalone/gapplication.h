@@ -119,7 +119,10 @@ public:
     // path null: the open dialog. Answers the document (owned by the
     // caller's bookkeeping, see addDocument) or null.
     virtual GDocument* openDocument(FPath* path, bool reopen);
+    // The toolkit's slots: a path opens (openFileService) only when
+    // canOpenFile accepts it; a dragged path is taken on the same test.
     bool openDocument(FPath& path, int32_t flags) override;
+    bool canOpenDocument(FNPath& path) override;
     // Saves into path (a native path) or the document's own path, through
     // the safe-save path: false, the document still modified and the old
     // file unchanged, when anything fails.

@@ -158,9 +158,15 @@ int32_t ArchiveListNode::handleMessage(FMessage* message)
 
 // ----- mounting chosen archives ---------------------------------------------------------------
 
-bool mountArchives(CmContainer& paths)
+namespace
+{
+
+// Has the plug-in file system mount each native path of the list; answers
+// how many are mounted now.
+int32_t mountArchivePaths(CmContainer& paths)
 {
     FVstFileSystem* fileSystem = FVstFileSystem::getGlobal();
+    int32_t mounted = 0;
     for (int32_t i = 0; fileSystem && i < paths.getCount(); i++)
     {
         auto* path = cmCast<FNPath>(paths.at(i));
@@ -168,8 +174,16 @@ bool mountArchives(CmContainer& paths)
             continue;
         CmRef<ArchiveInfoCache> cache = CmRef<ArchiveInfoCache>::adopt(ArchiveInfoCache::getInstance(false));
         FString token;
-        fileSystem->mount(*path, token, false);
+        mounted += fileSystem->mount(*path, token, false) ? 1 : 0;
     }
+    return mounted;
+}
+
+}  // namespace
+
+bool mountArchives(CmContainer& paths)
+{
+    mountArchivePaths(paths);
     return paths.getCount() > 0;
 }
 
@@ -202,6 +216,6 @@ bool locateContentFolder()
     while (FPath* entry = iterator ? iterator->next() : nullptr)
         if (!entry->isFolder() && entry->getFileType().matches(browserfiletypes::contentFile()))
             found.add(entry->clone());
-    mountArchives(found);
-    return true;
+    // A folder without a content file that mounts located nothing.
+    return mountArchivePaths(found) > 0;
 }

@@ -72,5 +72,6 @@ bool mountArchives(CmContainer& paths);
 // mounts them; true when something was chosen.
 bool locateContentFiles();
 // Lets the user choose a folder and mounts every content file directly in
-// it; true when a folder was chosen.
+// it; true when one of them was registered (mounted), false for a cancelled
+// choice and for a folder without a content file that mounts.
 bool locateContentFolder();

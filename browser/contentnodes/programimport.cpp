@@ -27,26 +27,6 @@ UTranslatableText programImportNotEnoughFolders{
 UTranslatableText programImportContinueButton{"Continue anyway"};
 UTranslatableText programImportCancelButton{"Cancel"};
 
-// A patch takes zones of its own while no folders hang below it.
-bool programImportAcceptsZones(const VstSamplerPatch* patch)
-{
-    return patch && patch->getChildCount() == 0;
-}
-
-// The first patch below patch (depth first) that takes zones.
-VstSamplerPatch* programImportFirstZoneTaker(VstSamplerPatch* patch, int32_t depth)
-{
-    for (int32_t k = 0; patch && depth < VstSamplerPatch::kMaxChunkDepth && k < patch->getChildCount(); ++k)
-    {
-        VstSamplerPatch* child = patch->getChild(k);
-        if (programImportAcceptsZones(child))
-            return child;
-        if (VstSamplerPatch* below = programImportFirstZoneTaker(child, depth + 1))
-            return below;
-    }
-    return nullptr;
-}
-
 VstSamplerPatch* programImportTopOf(VstSamplerPatch* patch)
 {
     for (int32_t depth = 0; patch && patch->getParent() && depth < VstSamplerPatch::kMaxChunkDepth; ++depth)
@@ -114,8 +94,8 @@ bool loadProgramsIntoSlots(CmContainer& remaining, CmContainer& passedOn, Import
     if (!slot)
     {
         slot = current;
-        if (!programImportAcceptsZones(current))
-            if (VstSamplerPatch* below = programImportFirstZoneTaker(current, 0))
+        if (current && !current->acceptsZones())
+            if (VstSamplerPatch* below = current->findChildAcceptingZones())
             {
                 slot = below;
                 advance = false;

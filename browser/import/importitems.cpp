@@ -29,6 +29,10 @@ UTranslatableText importItemsProgramFull{"The program is full: no more samples c
 // The sampler the XML converter reads zones on; main thread only.
 IVstSampler* importPackageSampler = nullptr;
 
+// How many imports run inside one another: a path item runs an import of
+// its own for the nodes of its files. Main thread only.
+int32_t importNestingDepth = 0;
+
 // Both plain lists hold the same elements in any order.
 bool sameImportElements(const CmLinkedList& a, const CmLinkedList& b)
 {
@@ -188,6 +192,7 @@ bool ImportItems::performImport(ImportOptions& options)
     // remaining list, so no item is imported twice; the rounds end when
     // nothing is passed on or no item took anything out of the list.
     bool imported = false;
+    ++importNestingDepth;
     for (auto* node = items.getHead(); node && !remaining.isEmpty(); node = node->next)
     {
         if (!remaining.contains(node->element))
@@ -205,12 +210,14 @@ bool ImportItems::performImport(ImportOptions& options)
         for (auto* passed = passedOn.getHead(); passed; passed = passed->next)
             remaining.append(passed->element);
     }
+    const bool outermost = --importNestingDepth == 0;
 
     if (imported && target)
         applyMapping(options);
-    // Without a target the current program was full: say why nothing came.
+    // Without a target the current program was full: say why nothing came,
+    // once, in the outermost import.
     auto* engine = dynamic_cast<VstSampler*>(options.sampler);
-    if (!imported && !target && engine && engine->getCurrentPatch())
+    if (outermost && !imported && !target && engine && engine->getCurrentPatch())
         UAlert::showNoteAlert(getTranslatedText(importItemsProgramFull));
     if (IImportEditor* editor = IImportEditor::forSampler(options.sampler))
         editor->update(IImportEditor::kZonesImported);

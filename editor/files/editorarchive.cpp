@@ -88,7 +88,7 @@ bool EditorFileOperations::exportArchive(bool only16)
     if (info->getValue(description, kDescriptionKey).isEmpty())
     {
         char text[64];
-        std::snprintf(text, sizeof text, kCreatedWith, kCreatorVersion);
+        std::snprintf(text, sizeof text, VexoraText::translate(kCreatedWith), kCreatorVersion);
         info->setValue(kDescriptionKey, text);
     }
     if (!editor.editArchiveInfo(info.get(), title))

@@ -48,8 +48,10 @@ bool VexoraImportEditor::importFiles(VstSamplerPatch* target, const FPath* const
     if (!target || files.empty())
         return false;
     const KeyVelocityRange range = options.range.toKeyVelocityRange();
+    // Insert at target: each file goes into a new folder of the target, so
+    // the programs after the target are never touched.
     return editor.getFiles().importFiles(target, files, options.mappingMode, &range, options.keepRootKeys,
-                                         options.merge, false, options.getKeyWidth());
+                                         options.merge, options.insertAtTarget, options.getKeyWidth());
 }
 
 void VexoraImportEditor::checkMissingSamples(const FPath* file, bool ask)

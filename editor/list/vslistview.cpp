@@ -589,9 +589,9 @@ void VsListView::handleMouseDown(CDrawContext*, UPoint& where)
             return;
     }
 
-    // A plain click starts a new selection; option toggles within the
-    // selection there is.
-    if ((buttons & (kListLeft | kListMiddle)) && !(buttons & (kListShift | kListCommand | kListControl | kListOption)))
+    // A click without shift, command or control starts a new selection,
+    // an option click and a middle click too (they then toggle the zone).
+    if ((buttons & (kListLeft | kListMiddle)) && !(buttons & (kListShift | kListCommand | kListControl)))
     {
         sampler->deselectAllPrograms();
         anchor = row.zone;

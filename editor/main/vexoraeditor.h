@@ -440,11 +440,11 @@ public:
     // under way starts afresh); off, they stop, and on "Apply" every zone of
     // the first channel's program that did not play is unloaded.
     void setRamSaveLearning(bool on);
+    // The question before RAMSave unloads; shown through its record of the
+    // editor's text table (the reload question has a record of its own).
     static constexpr const char* kRamSaveApplyQuestion =
         "Are you sure you want to apply the RAMSave process? (This will unload any unused samples from RAM. You can "
         "reload these samples using the \"Reload Samples (from RAMSave)\" option in the context menu.)";
-    static constexpr const char* kRamSaveReloadQuestion =
-        "Do you want to reload all samples (unloaded by the RAMSave)?";
 
     // The lamp of the running light that is on (0..15), kept for the process.
     static int32_t getActivityLight();

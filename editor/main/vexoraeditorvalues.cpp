@@ -22,6 +22,7 @@
 #include "editor/pages/vsnavigation.h"
 #include "editor/keyboard/keyboardview.h"
 #include "editor/pages/vsoptionseditorcontroller.h"
+#include "editor/startup/vexoratext.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
@@ -318,7 +319,9 @@ void VexoraEditor::handleLearnValue(UValue* learn)
     if (editorValues.getValueByName("Learning") != 0 && commandHeld)
     {
         learn->setValue(0);
-        if (UAlert::showCautionAlert(kRamSaveReloadQuestion, "Reload", "Cancel") != 1)
+        if (UAlert::showCautionAlert(getTranslatedText(VexoraText::ramSaveReloadQuestion),
+                                     getTranslatedText(VexoraText::reloadButton),
+                                     VexoraText::text(VexoraText::kCancel)) != 1)
             return;
         VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
         VstSamplerChannel* first = voices ? voices->getChannel() : nullptr;
@@ -346,7 +349,11 @@ void VexoraEditor::setRamSaveLearning(bool on)
         return;
     }
     voices->endRecordingPlayedZones();
-    if (UAlert::showCautionAlert(kRamSaveApplyQuestion, "Apply", "Cancel") == 1)
+    static constexpr int32_t kApplyQuestion = VexoraText::indexOf(kRamSaveApplyQuestion);
+    static constexpr int32_t kApply = VexoraText::indexOf("Apply");
+    static_assert(kApplyQuestion >= 0 && kApply >= 0);
+    if (UAlert::showCautionAlert(VexoraText::text(kApplyQuestion), VexoraText::text(kApply),
+                                 VexoraText::text(VexoraText::kCancel)) == 1)
         voices->applyPlayedZones();
 }
 

@@ -42,7 +42,8 @@
 //   reportOutputConfiguration     | a bank wants other output counts; 1 stops
 //                                 | the bank load, any other answer goes on
 //   checkMissingSamples           | a file or state was loaded: search missing
-//                                 | samples; true when they were found
+//                                 | samples; true when the user chose a way
+//                                 | to go on (true without an editor's own)
 //   keyPressed/keyReleased        | note-on and note-off the voices accepted
 //   pitchBendChanged              | 1 - bend / 16384 (0.5 at the centre)
 //   modWheelChanged               | the voices' normalised wheel value
@@ -145,12 +146,14 @@ public:
         return 2;
     }
     // A program or bank file (or host state) was loaded from path: the
-    // editor looks for missing samples; true when it found any.
-    virtual bool checkMissingSamples(const char* path, bool isBank)
+    // editor lets the user search for missing samples (searchAllowed false
+    // for a file inside a content archive); true when the user chose a way to
+    // go on. An editor that asks nothing lets the load go on.
+    virtual bool checkMissingSamples(const char* path, bool searchAllowed)
     {
         (void)path;
-        (void)isBank;
-        return false;
+        (void)searchAllowed;
+        return true;
     }
 
     // --- What the voices received (the thread that processes MIDI). Notes

@@ -64,11 +64,9 @@ int32_t NAddressLookupImp::queryInterface(const FUID& iid, void** object)
     return CmObject::queryInterface(iid, object);
 }
 
-int32_t NAddressLookupImp::lookupLocalHost(char** addressTexts, int32_t capacity, char** name)
+int32_t NAddressLookupImp::lookupLocalHost(char* addressTexts[], char** name)
 {
-    if (!addressTexts || !name || capacity < 1)
-        return kInvalidArgument;
-    if (!enabled)
+    if (!enabled || !addressTexts || !name)
         return kResultFalse;
     // Each lookup reports the current addresses once.
     addresses.removeAll();
@@ -81,7 +79,7 @@ int32_t NAddressLookupImp::lookupLocalHost(char** addressTexts, int32_t capacity
 
     int32_t index = 0;
     std::unique_ptr<CmIterator> it(addresses.newIterator());
-    while (!it->isDone() && index < capacity - 1)
+    while (!it->isDone() && index < kAddressTableSize - 1)
     {
         if (auto* text = dynamic_cast<CmString*>(it->next()))
             addressTexts[index++] = lookupTextOf(*text);

@@ -32,7 +32,7 @@ public:
     int32_t release() override { return CmObject::release(); }
 
     // ----- INetAddressLookup ------------------------------------------------
-    int32_t lookupLocalHost(char** addresses, int32_t capacity, char** hostName) override;
+    int32_t lookupLocalHost(char* addresses[], char** hostName) override;
 
     bool isEnabled() const { return enabled; }
     void setEnabled(bool state) { enabled = state; }

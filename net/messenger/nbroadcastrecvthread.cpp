@@ -52,7 +52,7 @@ int32_t NBroadcastRecvThread::run()
     return 0;
 }
 
-bool NBroadcastRecvThread::stop(int32_t milliseconds)
+void NBroadcastRecvThread::stop()
 {
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -61,5 +61,5 @@ bool NBroadcastRecvThread::stop(int32_t milliseconds)
             endpoint->abort();
     }
     stopSignal.notify_all();
-    return join(milliseconds);
+    join(-1);
 }

@@ -30,9 +30,9 @@ public:
     int32_t run() override;
     const char* getName() const override { return "Network Broadcast Receiver"; }
 
-    // Ends the blocked receive and waits up to `milliseconds` for the thread
-    // (bye included). True when it has ended.
-    bool stop(int32_t milliseconds);
+    // Ends the blocked receive and waits until the thread has ended, bye
+    // included.
+    void stop();
 
     // The port the receiver is bound to; 0 before it is open.
     uint16_t getBoundPort() const { return boundPort.load(std::memory_order_acquire); }

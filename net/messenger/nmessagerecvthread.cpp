@@ -100,7 +100,7 @@ void NMessageRecvThread::receiveMessage(NStream& stream)
     messenger->postByName(NMessenger::kName, message.detach(), false);
 }
 
-bool NMessageRecvThread::stop(int32_t milliseconds)
+void NMessageRecvThread::stop()
 {
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -110,5 +110,5 @@ bool NMessageRecvThread::stop(int32_t milliseconds)
         if (connection)
             connection->abort();
     }
-    return join(milliseconds);
+    join(-1);
 }

@@ -32,8 +32,8 @@ public:
     const char* getName() const override { return "Network Message Receiver"; }
 
     // Ends the thread: closes the server and the connection in progress,
-    // then waits up to `milliseconds`. True when the thread has ended.
-    bool stop(int32_t milliseconds);
+    // then waits until the thread has ended.
+    void stop();
 
 private:
     // Reads one frame and posts it when it is for the messenger.

@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -47,15 +46,16 @@ constexpr size_t kMessengerMaxQueuedSends = 256;
 // comes as soon as listen() answered.
 constexpr int32_t kMessengerStartPortWaitMs = 10000;
 
-// The listening interface the settings name: a dotted address, or "any";
-// loopback when unset or unreadable.
+// The listening interface: every one unless the settings name one (a dotted
+// address); "any" names every interface too, and a setting that is no
+// address narrows the server to loopback.
 uint32_t messengerListenAddressFromSettings()
 {
     FDefaultPool* pool = FDefaultPool::get();
     FDefaults* group = pool ? pool->getGroup(NMessenger::kSettingsGroup, 0, false) : nullptr;
     const char* text = group ? group->getString(NMessenger::kInterfaceKey) : nullptr;
     if (!text)
-        return INADDR_LOOPBACK;
+        return INADDR_ANY;
     if (strcasecmp(text, "any") == 0)
         return INADDR_ANY;
     in_addr parsed{};
@@ -175,7 +175,7 @@ bool NMessenger::start()
     broadcastThread = new NBroadcastRecvThread(*this, presencePort);
     messageThread->setPriority(1);
     messageThread->start("Network Message Receiver");
-    broadcastThread->setPriority(1);
+    broadcastThread->setPriority(0);
     broadcastThread->start("Network Broadcast Receiver");
     const uint16_t published = waitForPort(kMessengerStartPortWaitMs);
     return published != 0 && published != kFailedPort;
@@ -184,17 +184,17 @@ bool NMessenger::start()
 namespace
 {
 
-// Stops one receive thread and deletes it. A thread that does not end in
-// time is left to finish on its own rather than destroyed under its feet.
+// Stops one receive thread, waits until it has ended and deletes it. The
+// thread works on the messenger to its end (the bye, with its host-name
+// lookup, included), so the wait has no limit: the messenger never goes
+// while one of its threads still runs.
 template<typename ReceiveThread>
-void stopMessengerThread(ReceiveThread*& thread, int32_t milliseconds)
+void stopMessengerThread(ReceiveThread*& thread)
 {
     if (!thread)
         return;
-    if (thread->stop(milliseconds))
-        delete thread;
-    else
-        std::fprintf(stderr, "NMessenger: the %s did not end in time\n", thread->getName());
+    thread->stop();
+    delete thread;
     thread = nullptr;
 }
 
@@ -202,8 +202,8 @@ void stopMessengerThread(ReceiveThread*& thread, int32_t milliseconds)
 
 void NMessenger::stop()
 {
-    stopMessengerThread(messageThread, kJoinLimitMs);
-    stopMessengerThread(broadcastThread, kJoinLimitMs);
+    stopMessengerThread(messageThread);
+    stopMessengerThread(broadcastThread);
     if (ownsName)
     {
         if (FMessenger* messenger = FMessenger::getGlobal())

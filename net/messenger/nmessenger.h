@@ -19,8 +19,8 @@
 // answer adds the answering instance at the other end. A bye removes the
 // sender, and so does a delivery that cannot connect.
 //
-// Frames come from any host, so the server listens only on the interface the
-// setting names (loopback unless "any" is chosen) and takes only frames for
+// Peers are other hosts, so the server listens on every interface unless the
+// setting names one; frames come from any host, and it takes only frames for
 // kName; presence datagrams are trusted only for their source address, and a
 // host that sends more than kMaxDatagramsPerSecond is ignored for that second.
 //
@@ -86,11 +86,10 @@ public:
     static constexpr int32_t kMaxDatagramsPerSecond = 10;
     // A connection that sends nothing for this long is dropped.
     static constexpr int32_t kReceiveTimeoutMs = 5000;
-    // The longest a stop waits for one receive thread.
-    static constexpr int32_t kJoinLimitMs = 2500;
 
-    // The settings group and key naming the interface the message server
-    // listens on: a dotted address, or "any" for every interface.
+    // The settings group and key that may narrow the interface the message
+    // server listens on: a dotted address ("any", or no setting: every
+    // interface).
     static constexpr const char* kSettingsGroup = "Network";
     static constexpr const char* kInterfaceKey = "MessageInterface";
 
@@ -131,14 +130,17 @@ public:
     void setLocalHostLookup(LocalHostLookup lookup) { localHostLookup = lookup; }
 
     // ----- life ------------------------------------------------------------
-    // Starts both receive threads and waits until the server listens or has
-    // failed; true when it listens. True at once while started.
+    // Starts both receive threads (the message thread in priority class 1,
+    // the broadcast thread in class 0) and waits until the server listens or
+    // has failed; true when it listens. True at once while started.
     bool start();
-    // Ends both threads (each wait bounded), the broadcast thread sending its
-    // bye, and unregisters kName. Nothing when not started.
+    // Ends both threads, waiting until each has ended (the broadcast thread
+    // after sending its bye), and unregisters kName. Nothing when not
+    // started.
     void stop();
     bool isStarted() const;
     const NMessageRecvThread* getMessageThread() const { return messageThread; }
+    const NBroadcastRecvThread* getBroadcastThread() const { return broadcastThread; }
 
     // The message server's port: 0 before it listens, kFailedPort when it
     // could not.

@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/containers/lists/cmlinkedlist.h"
@@ -59,6 +61,11 @@ TEST(NAddressLookup, FaceIdAndQueryInterface)
     lookup->release();
 }
 
+// The slot a component built to the interface calls: after the three
+// FUnknown operations, (char* addresses[], char** hostName) -> 0 or 1.
+static_assert(
+    std::is_same_v<decltype(&INetAddressLookup::lookupLocalHost), int32_t (INetAddressLookup::*)(char*[], char**)>);
+
 TEST(NAddressLookup, HostClassMakesTheLookupById)
 {
     FHostClasses::runRegistrations();
@@ -98,70 +105,48 @@ TEST(NAddressLookup, LocalHostListsEachAddressOnceUnderTheHostName)
         GTEST_SKIP() << "the host name does not resolve on this machine";
     EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), first.size());
 
-    // Through the face: two lookups in a row give the same entries once each.
-    auto* lookup = new NAddressLookupImp;
+    // Through the face the host classes make by its id: the table of
+    // addresses ends with a null entry after the last, and two lookups in a
+    // row give the same entries once each.
+    FHostClasses::runRegistrations();
+    FUnknown* made = FHostClasses::findClass(INetAddressLookup::iid.getBytes());
+    ASSERT_NE(made, nullptr);
+    void* queried = nullptr;
+    ASSERT_EQ(made->queryInterface(INetAddressLookup::iid, &queried), kResultOk);
+    auto* lookup = static_cast<INetAddressLookup*>(queried);
+    const size_t listed = std::min(first.size(), size_t(INetAddressLookup::kAddressTableSize - 1));
     for (int round = 0; round < 2; ++round)
     {
-        char* entries[64];
-        for (char*& entry : entries)
-            entry = reinterpret_cast<char*>(&entries);  // not written yet
-        char* host = nullptr;
-        ASSERT_EQ(lookup->lookupLocalHost(entries, 64, &host), kResultOk);
-        ASSERT_NE(host, nullptr);
-        EXPECT_EQ(std::string(host), lookupHostName());
-        size_t count = 0;
-        while (count < 64 && entries[count])
-        {
-            ASSERT_LT(count, first.size());
-            EXPECT_EQ(std::string(entries[count]), first[count]);
-            ++count;
-        }
-        EXPECT_EQ(count, first.size()) << "round " << round;
-    }
-    lookup->release();
-}
-
-TEST(NAddressLookup, CapacityBoundsTheEntriesWritten)
-{
-    std::vector<std::string> all;
-    std::string name;
-    if (!lookupLocalList(all, name))
-        GTEST_SKIP() << "the host name does not resolve on this machine";
-    const int32_t n = int32_t(all.size());
-
-    auto* lookup = new NAddressLookupImp;
-    char untouched = 0;
-    const struct
-    {
-        int32_t capacity;
-        int32_t result;
-    } rows[] = {{0, kInvalidArgument}, {-1, kInvalidArgument}, {1, kResultOk},
-                {2, kResultOk},        {n + 1, kResultOk},     {n + 4, kResultOk}};
-    for (const auto& row : rows)
-    {
-        char* entries[80];
+        char* entries[INetAddressLookup::kAddressTableSize + 1];
+        char untouched = 0;
         for (char*& entry : entries)
             entry = &untouched;
-        char* host = &untouched;
-        ASSERT_EQ(lookup->lookupLocalHost(entries, row.capacity, &host), row.result) << row.capacity;
-        if (row.result != kResultOk)
-        {
-            EXPECT_EQ(entries[0], &untouched);
-            EXPECT_EQ(host, &untouched);
-            continue;
-        }
-        const int32_t written = std::min(row.capacity - 1, n);
-        for (int32_t i = 0; i < written; ++i)
-            EXPECT_EQ(std::string(entries[i]), all[size_t(i)]) << row.capacity;
-        EXPECT_EQ(entries[written], nullptr) << row.capacity;
-        EXPECT_EQ(entries[written + 1], &untouched) << row.capacity;
+        char* host = nullptr;
+        ASSERT_EQ(lookup->lookupLocalHost(entries, &host), kResultOk);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(std::string(host), lookupHostName());
+        for (size_t i = 0; i < listed; ++i)
+            EXPECT_EQ(std::string(entries[i]), first[i]) << "round " << round;
+        EXPECT_EQ(entries[listed], nullptr) << "round " << round;
+        EXPECT_EQ(entries[INetAddressLookup::kAddressTableSize], &untouched);
     }
+    lookup->release();
+    made->release();
+}
 
-    // A disabled lookup fails and writes nothing.
-    lookup->setEnabled(false);
+// A null table or name, or a disabled lookup: 1, and nothing is written.
+TEST(NAddressLookup, NullArgumentsAndADisabledLookupWriteNothing)
+{
+    auto* lookup = new NAddressLookupImp;
+    char untouched = 0;
     char* entries[2] = {&untouched, &untouched};
     char* host = &untouched;
-    EXPECT_EQ(lookup->lookupLocalHost(entries, 2, &host), kResultFalse);
+    EXPECT_EQ(lookup->lookupLocalHost(nullptr, &host), kResultFalse);
+    EXPECT_EQ(host, &untouched);
+    EXPECT_EQ(lookup->lookupLocalHost(entries, nullptr), kResultFalse);
+    EXPECT_EQ(entries[0], &untouched);
+    lookup->setEnabled(false);
+    EXPECT_EQ(lookup->lookupLocalHost(entries, &host), kResultFalse);
     EXPECT_EQ(entries[0], &untouched);
     EXPECT_EQ(host, &untouched);
     lookup->release();

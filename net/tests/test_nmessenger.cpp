@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
@@ -27,6 +32,7 @@
 #include "io/tests/sockets/test_nsocket_loopback.h"
 #include "io/url/furl.h"
 #include "net/message/nmessageframe.h"
+#include "net/messenger/nbroadcastrecvthread.h"
 #include "net/messenger/netnamework.h"
 #include "net/messenger/nmessagerecvthread.h"
 #include "net/messenger/nmessenger.h"
@@ -74,6 +80,32 @@ bool failingHostLookup(CmLinkedList&, FString&)
     return false;
 }
 
+// The hello's lookup answers at once, every later one (the bye's) after 3 s,
+// as a slow resolver would.
+std::atomic<int32_t> slowHostLookups{0};
+bool slowByeHostLookup(CmLinkedList& addresses, FString& hostName)
+{
+    if (slowHostLookups.fetch_add(1) >= 1)
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    return boxHostLookup(addresses, hostName);
+}
+
+// This host's first IPv4 address besides loopback (network byte order); 0
+// when it has none.
+uint32_t messengerTestHostAddress()
+{
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return 0;
+    uint32_t found = 0;
+    for (const ifaddrs* entry = list; entry && !found; entry = entry->ifa_next)
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET && (entry->ifa_flags & IFF_UP) &&
+            !(entry->ifa_flags & IFF_LOOPBACK))
+            found = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr;
+    ::freeifaddrs(list);
+    return found;
+}
+
 std::string objectText(const FMessage& message, const char* name)
 {
     auto* text = cmCast<CmString>(message.getObject(name));
@@ -108,8 +140,11 @@ protected:
     }
     void TearDown() override
     {
-        messenger->removeListener(&listener);
-        messenger->release();
+        if (messenger)
+        {
+            messenger->removeListener(&listener);
+            messenger->release();
+        }
         FMessenger::getGlobal()->dispatchPosted();
         NStream::networkReady = previousReady;
     }
@@ -330,6 +365,10 @@ TEST_F(NMessengerTest, StartTwiceKeepsTheThreadsAndStartAfterStopMakesNewOnes)
     const uint16_t port = messenger->getPort();
     EXPECT_NE(port, 0);
     EXPECT_NE(port, NMessenger::kFailedPort);
+    // The message receiver runs in the normal class, presence in the low one.
+    EXPECT_EQ(first->getPriority(), 1u);
+    ASSERT_NE(messenger->getBroadcastThread(), nullptr);
+    EXPECT_EQ(messenger->getBroadcastThread()->getPriority(), 0u);
     EXPECT_TRUE(messenger->start());
     EXPECT_EQ(messenger->getMessageThread(), first);
 
@@ -372,6 +411,22 @@ TEST_F(NMessengerTest, StopEndsASilentConnectionAndSaysByeBye)
     messenger->stop();
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(6));
     EXPECT_FALSE(messenger->isStarted());
+    const std::string bye = presenceDatagramText(sink);
+    EXPECT_EQ(bye.rfind("bye byeMy_App 1.0_b ", 0), 0u) << bye;
+}
+
+// A messenger deleted while its bye waits for a slow host-name lookup: the
+// stop waits until the broadcast thread has ended, so the bye is sent and
+// the thread never works on a messenger that is gone.
+TEST_F(NMessengerTest, DeletedWhileTheByeWaitsForTheLookupItSendsTheByeFirst)
+{
+    slowHostLookups = 0;
+    messenger->setLocalHostLookup(&slowByeHostLookup);
+    ASSERT_TRUE(messenger->start());
+    EXPECT_EQ(presenceDatagramText(sink).rfind("pock...pock...MORVALDEN My_App ", 0), 0u);
+    messenger->removeListener(&listener);
+    std::exchange(messenger, nullptr)->release();
+    EXPECT_EQ(slowHostLookups.load(), 2);
     const std::string bye = presenceDatagramText(sink);
     EXPECT_EQ(bye.rfind("bye byeMy_App 1.0_b ", 0), 0u) << bye;
 }
@@ -472,7 +527,7 @@ TEST_F(NMessengerTest, HostNamesAnswerOnlyARequesterStillHeld)
     EXPECT_STREQ(address.text(), "127.0.0.1");
 }
 
-TEST_F(NMessengerTest, ServerListensOnLoopbackUnlessTheSettingNamesAnInterface)
+TEST_F(NMessengerTest, ServerListensOnEveryInterfaceUnlessTheSettingNamesOne)
 {
     FDefaultPool* pool = FDefaultPool::get();
     ASSERT_TRUE(pool);
@@ -484,8 +539,8 @@ TEST_F(NMessengerTest, ServerListensOnLoopbackUnlessTheSettingNamesAnInterface)
         const char* setting;  // null: unset
         uint32_t address;
     } cases[] = {
-        {nullptr, INADDR_LOOPBACK}, {"ANY", INADDR_ANY},         {"any", INADDR_ANY},
-        {"10.0.0.2", 0x0A000002u},  {"10.0.0", INADDR_LOOPBACK}, {"", INADDR_LOOPBACK},
+        {nullptr, INADDR_ANY},     {"ANY", INADDR_ANY},         {"any", INADDR_ANY},
+        {"10.0.0.2", 0x0A000002u}, {"10.0.0", INADDR_LOOPBACK}, {"", INADDR_LOOPBACK},
     };
     for (const auto& entry : cases)
     {
@@ -500,6 +555,63 @@ TEST_F(NMessengerTest, ServerListensOnLoopbackUnlessTheSettingNamesAnInterface)
     group->remove(NMessenger::kInterfaceKey);
     if (!existed)
         pool->removeGroup(NMessenger::kSettingsGroup, 0);
+}
+
+// Another instance of this host reached at an address besides loopback, as
+// a peer on another host is: its hello is answered there, and its own answer
+// reaches the message server at that address and adds it as a peer.
+TEST_F(NMessengerTest, AnInstanceAtAnAddressBesidesLoopbackIsAnsweredAndAdded)
+{
+    const uint32_t hostAddress = messengerTestHostAddress();
+    if (!hostAddress)
+        GTEST_SKIP() << "this host has no IPv4 address besides loopback";
+    char text[INET_ADDRSTRLEN] = {};
+    ASSERT_NE(::inet_ntop(AF_INET, &hostAddress, text, sizeof(text)), nullptr);
+    const std::string address = text;
+    ASSERT_TRUE(messenger->start());
+    ASSERT_TRUE(pumpUntil([&] { return messenger->getBroadcastThread()->getBoundPort() != 0; }));
+
+    // The other instance: its message server and the socket it says hello from.
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = hostAddress;
+    CmRef<NSocket> otherServer = CmRef<NSocket>::adopt(new NSocket);
+    uint16_t otherPort = 0;
+    ASSERT_EQ(otherServer->create(AF_INET, SOCK_STREAM, 0), NSocket::kOk);
+    ASSERT_EQ(::bind(otherServer->getDescriptor(), reinterpret_cast<sockaddr*>(&at), sizeof(at)), 0);
+    ASSERT_EQ(::listen(otherServer->getDescriptor(), 4), 0);
+    ASSERT_EQ(otherServer->getLocalAddress(nullptr, &otherPort), NSocket::kOk);
+    const int datagrams = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_NE(datagrams, -1);
+    ASSERT_EQ(::bind(datagrams, reinterpret_cast<sockaddr*>(&at), sizeof(at)), 0);
+    const std::string hello = "pock...pock...MORVALDEN Other 1.0 " + std::to_string(otherPort) + " box";
+    sockaddr_in presence = at;
+    presence.sin_port = htons(messenger->getBroadcastThread()->getBoundPort());
+    EXPECT_EQ(::sendto(datagrams, hello.c_str(), hello.size() + 1, 0, reinterpret_cast<sockaddr*>(&presence),
+                       sizeof(presence)),
+              ssize_t(hello.size() + 1));
+    ::close(datagrams);
+
+    // Answered at that address with this messenger's port.
+    EXPECT_TRUE(pumpUntil([&] { return messenger->hasPeer(address.c_str(), otherPort); }));
+    pollfd answer{otherServer->getDescriptor(), POLLIN, 0};
+    ASSERT_EQ(::poll(&answer, 1, 5000), 1);
+    CmRef<NStream> connection =
+        CmRef<NStream>::adopt(NStream::NStreamOnSocket(otherServer->accept(nullptr, nullptr, false)));
+    FString receiver;
+    CmRef<FMessage> hallo = NMessageFrame::read(*connection, receiver);
+    ASSERT_TRUE(hallo);
+    EXPECT_TRUE(hallo->isName(NMessenger::kHalloMessage));
+    EXPECT_EQ(hallo->getInt(NMessenger::kHalloPort), messenger->getPort());
+
+    // The other instance's own answer, to the server at the same address.
+    CmRef<NStream> stream = CmRef<NStream>::adopt(NStream::createInstance());
+    ASSERT_TRUE(stream->connect(address.c_str(), messenger->getPort(), IPPROTO_TCP));
+    FMessage own(NMessenger::kHalloMessage);
+    own.setInt(NMessenger::kHalloPort, 7010);
+    ASSERT_TRUE(NMessageFrame::write(*stream, NMessenger::kName, own));
+    stream->close();
+    EXPECT_TRUE(pumpUntil([&] { return messenger->hasPeer(address.c_str(), 7010); }));
 }
 
 // The messenger's threads beside one another (also under ThreadSanitizer):

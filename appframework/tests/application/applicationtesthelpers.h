@@ -15,6 +15,7 @@
 #include "appframework/standalone/gapplication.h"
 #include "appframework/standalone/gdocument.h"
 #include "appframework/standalone/grecentdocumentpaths.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
 #include "base/streams/farchive.h"
@@ -63,7 +64,8 @@ public:
     bool discarded = false;
 };
 
-// Reports a chosen active document; counts "New".
+// Reports a chosen active document; counts "New"; opens documents of one
+// more file type when one is given.
 class TestApplication : public GApplication
 {
 public:
@@ -74,8 +76,16 @@ public:
         newDocuments++;
         return nullptr;
     }
+    bool collectFileTypes(int32_t kind, CmLinkedList& list) override
+    {
+        GApplication::collectFileTypes(kind, list);
+        if (documentType)
+            list.append(list.getOwnership() == CmContainer::kOwned ? new FFileType(*documentType) : documentType);
+        return true;
+    }
     GDocument* active = nullptr;
     int32_t newDocuments = 0;
+    FFileType* documentType = nullptr;
 };
 
 // The native file system with two faults to order: files created inside

@@ -546,6 +546,40 @@ TEST_F(ApplicationObjectTest, StartupAndServiceMessages)
     release(application);
 }
 
+// The toolkit's open-document slot, which the host's openFile, the
+// open-documents events and drops on the desktop reach, opens a file only
+// when the application opens its type.
+TEST_F(ApplicationObjectTest, TheOpenDocumentSlotOpensOnlyTheApplicationsDocuments)
+{
+    FFileType songType("Orvelune Song", "OSNG", "orv", "orv");
+    TestApplication* application = make(1);
+    application->documentType = &songType;
+    for (const char* name : {"song.orv", "song.txt"})
+    {
+        savedDocument(application, name, "s");
+        application->removeDocument(cmCast<GDocument>(application->getDocuments().getHead()->element));
+    }
+    const struct
+    {
+        const char* name;
+        bool opens;
+    } cases[] = {{"song.txt", false}, {"song.orv", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CmRef<FNPath> path = native(scratch.at(c.name));
+        EXPECT_EQ(application->canOpenDocument(*path), c.opens);
+        EXPECT_EQ(static_cast<UApplication*>(application)->openDocument(*path, 0), c.opens);
+        CmLinkedList dropped;
+        dropped.setOwnership(CmContainer::kOwned);
+        dropped.append(native(scratch.at(c.name)).detach());
+        EXPECT_EQ(application->openDocuments(dropped), c.opens);
+        EXPECT_EQ(application->getDocuments().getCount(), c.opens ? 1 : 0);
+    }
+    EXPECT_TRUE(dialogs.seen.empty());
+    release(application);
+}
+
 TEST_F(ApplicationObjectTest, TheRecentListKeepsItsNewestPathsBelowTheMaximum)
 {
     GRecentDocumentPaths list;

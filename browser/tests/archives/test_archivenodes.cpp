@@ -423,11 +423,18 @@ TEST_F(ArchiveNodesTest, LocatingContentMountsTheChosenFilesOrTheContentFilesOfA
     EXPECT_NE(fileSystem->findMount(kGrandToken), nullptr);
     EXPECT_EQ(user.seen.at(1).options.message, "Locate Orvelune Content...");
 
+    // A folder: true only when a content file in it was registered.
+    const std::string empty = scratch.at("Empty");
+    fs::create_directories(empty);
+    std::ofstream(empty + "/notes.txt") << "hello";
+    user.steps = {filedialogtest::ScriptedDialogs::choose({empty})};
+    EXPECT_FALSE(locateContentFolder());
+    EXPECT_FALSE(locateContentFolder()) << "cancelled";
     user.steps = {filedialogtest::ScriptedDialogs::choose({scratch.path().string()})};
     EXPECT_EQ(fileSystem->findMount("11112222333344445555666677778888"), nullptr);
     EXPECT_TRUE(locateContentFolder());
     EXPECT_NE(fileSystem->findMount("11112222333344445555666677778888"), nullptr);
-    // The text file beside them was not tried.
+    // The text files beside them were not tried.
     EXPECT_EQ(fileSystem->getFailedMounts().getCount(), 0);
     UFileSelector::unregisterFactory();
     FDefaultPool::get()->removeGroup("Default Paths", 0);

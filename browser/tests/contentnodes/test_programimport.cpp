@@ -102,6 +102,50 @@ TEST_F(ProgramImportTest, ProgramsGoIntoTheFollowingSlotsUntilTheyRunOut)
     EXPECT_EQ(responder.alerts.size(), 1u);
 }
 
+// Without a target the first slot is the current program whenever it takes
+// zones, also when folders hang beside its zones, and the programs advance
+// through the slots; a program of folders alone hands over its first folder
+// that takes zones, and the programs after the first go into new folders.
+TEST_F(ProgramImportTest, WithoutATargetTheCurrentProgramIsTheFirstSlotWhenItTakesZones)
+{
+    addProgramItems(2);
+    const struct
+    {
+        const char* what;
+        int32_t slot;
+        bool ownZone;
+    } cases[] = {{"zones beside a folder", 5, true}, {"a folder alone", 20, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        VstSamplerPatch* current = sampler.getProgramPatch(c.slot);
+        VstSamplerPatch* after = sampler.getProgramPatch(c.slot + 1);
+        current->setName("Current");
+        after->setName("After");
+        ASSERT_NE(current->addChildFolder(), nullptr);
+        if (c.ownZone)
+            sampler.addZone(current, 0, 127);
+        sampler.setCurrentProgramPatch(current);
+        ImportOptions options(&sampler);
+        options.merge = false;
+        EXPECT_TRUE(importAll(options));
+        if (c.ownZone)
+        {
+            EXPECT_EQ(slotName(c.slot), "Loaded 0");
+            EXPECT_EQ(slotName(c.slot + 1), "Loaded 1");
+        }
+        else
+        {
+            EXPECT_EQ(slotName(c.slot), "Current");
+            ASSERT_EQ(current->getChildCount(), 2);
+            EXPECT_STREQ(current->getChild(0)->getNameText(), "Loaded 0");
+            EXPECT_STREQ(current->getChild(1)->getNameText(), "Loaded 1");
+            EXPECT_EQ(slotName(c.slot + 1), "After");
+        }
+    }
+    EXPECT_TRUE(responder.alerts.empty());
+}
+
 TEST_F(ProgramImportTest, MergedProgramsNeedFreeFolders)
 {
     for (int32_t slot = 0; slot < 120; ++slot)

@@ -16,6 +16,7 @@
 #include "base/object/cmref.h"
 #include "base/text/cmstring.h"
 #include "base/text/fstring.h"
+#include "browser/contentnodes/audiofilenode.h"
 #include "browser/import/iimportitem.h"
 #include "browser/import/importconverters.h"
 #include "browser/import/importitems.h"
@@ -295,37 +296,59 @@ TEST(ImportOptions, WithoutATargetTheCurrentProgramIsTheLastChoice)
 
 // A drop without a target onto a program whose folder is full: the zones go
 // into the program itself. A full program without folders refuses them and
-// says so.
+// says so once, also when the drop is a folder whose files are imported by
+// an import of their own.
 TEST(ImportOptions, ADropOntoAFullProgramImportsIntoItOrSaysWhyNot)
 {
-    for (const bool programFull : {false, true})
+    browsertest::NodeTypeScope scope;
+    FileNode::registerNodeType(&importTestWave, &AudioFileNode::create, nullptr);
+    orvtest::TempFolder dropped;
+    zonetest::writeWave(dropped.at("one.wav"), 10, 1);
+    const struct
     {
+        const char* what;
+        bool programFull;
+        bool folder;  // else a pack of one zone
+    } cases[] = {
+        {"a pack, the folder full", false, false},
+        {"a pack, the program full", true, false},
+        {"a folder of one wave, the program full", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
         filedialogtest::ScriptedDialogs user;
         contentnodetest::ContentSampler sampler;
         VstSamplerPatch* current = sampler.getCurrentPatch();
         ASSERT_NE(current, nullptr);
-        VstSamplerPatch* full = programFull ? current : current->addChildFolder();
+        VstSamplerPatch* full = c.programFull ? current : current->addChildFolder();
         ASSERT_NE(full, nullptr);
         while (full->getSampleCount() < VstSamplerPatch::kMaxSamples)
             full->addSample(sampler.getSamplesPool()->createSample(nullptr));
-        VstSamplerPatch* source = sampler.getProgramPatch(5);
-        ASSERT_NE(source, nullptr);
-        ASSERT_NE(source, current);
-        VstSample* zone = sampler.getSamplesPool()->createSample(nullptr);
-        source->addSample(zone);
         const int32_t before = current->getSampleCount();
 
+        // Held as a list holds its items: through the object's own count.
+        using ItemRef = CmRef<CmObject, CmObjectCount>;
+        ItemRef item;
+        if (c.folder)
+            item = ItemRef::adopt(new PathImportItem(nativePath(dropped.path().string(), FPath::kFolder)));
+        else
+        {
+            VstSamplerPatch* source = sampler.getProgramPatch(5);
+            ASSERT_NE(source, nullptr);
+            ASSERT_NE(source, current);
+            VstSample* zone = sampler.getSamplesPool()->createSample(nullptr);
+            source->addSample(zone);
+            auto* pack = new VstSamplesPack;
+            pack->addZone(zone);
+            item = ItemRef::adopt(pack);
+        }
+        CmRef<ImportItems> list = CmRef<ImportItems>::adopt(new ImportItems);
+        list->add(item.get());
         ImportOptions options(&sampler);
-        auto* pack = new VstSamplesPack;
-        pack->addZone(zone);
-        auto* list = new ImportItems;
-        list->add(pack);
-        const bool imported = list->performImport(options);
-        pack->decrementRefCount();
-        list->decrementRefCount();
-        EXPECT_EQ(imported, !programFull) << programFull;
-        EXPECT_EQ(current->getSampleCount(), before + (programFull ? 0 : 1)) << programFull;
-        EXPECT_EQ(user.alerts.size(), programFull ? 1u : 0u) << programFull;
+        EXPECT_EQ(list->performImport(options), !c.programFull);
+        EXPECT_EQ(current->getSampleCount(), before + (c.programFull ? 0 : 1));
+        EXPECT_EQ(user.alerts.size(), c.programFull ? 1u : 0u);
     }
 }
 

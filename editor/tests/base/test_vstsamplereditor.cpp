@@ -117,7 +117,7 @@ TEST(SamplerEditorBase, BaseAnswersAndHostMode)
     IVsEditor& base = editor;
     EXPECT_EQ(base.getPasteKey(), -1);
     EXPECT_EQ(base.reportOutputConfiguration(4, 4, 1), 2);
-    EXPECT_FALSE(base.checkMissingSamples("/nowhere.fxb", true));
+    EXPECT_TRUE(base.checkMissingSamples("/nowhere.fxb", true));
     EXPECT_EQ(base.getViewState(), 0);
     EXPECT_FALSE(base.IVsEditor::setBusy(true));
     EXPECT_FALSE(base.IVsEditor::isBusy());

@@ -14,12 +14,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/containers/arrays/cmarray.h"
 #include "base/containers/cmcontainer.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
+#include "browser/contentnodes/audiofilenode.h"
+#include "browser/contentnodes/vstfilenode.h"
 #include "browser/import/iimporteditor.h"
+#include "browser/import/importitems.h"
 #include "browser/import/importoptions.h"
 #include "editor/dialogs/vstmappingdialog.h"
 #include "editor/files/editorfiletypes.h"
@@ -28,6 +32,7 @@
 #include "editor/tests/main/editorwindowfixture.h"
 #include "editor/tests/main/engineeditorfixture.h"
 #include "editor/tests/main/hostlesseditorsampler.h"
+#include "editor/tests/startup/vexoratexttesthelpers.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/tests/sampler/samplerfixtures.h"
@@ -306,6 +311,83 @@ TEST_F(EditorFilesTest, ImportSampleAsksTheMappingAndRemembersIt)
     EXPECT_EQ(editor->dialogs.size(), 2u);
 }
 
+// Browser items dropped on a program through the editor's own import face:
+// with insert at target (a drop "into new Folder") every file goes into a
+// new folder of the target and the program after it stays as it was;
+// without it the files of programs fill the target and the following slot.
+TEST_F(EditorFilesTest, DroppedFilesGoIntoNewFoldersOfTheTargetWhenInsertedThere)
+{
+    editor->instrumentStarted(true);
+    IImportEditor* face = IImportEditor::forSampler(&sampler);
+    ASSERT_NE(face, nullptr);
+    const std::vector<std::string> waves = audioFiles(1);
+    VstSamplerPatch* source = sampler.getProgramPatch(10);
+    sampler.addFileZone(source, waves[0]);
+    std::vector<std::string> programs;
+    for (const char* name : {"a.fxp", "b.fxp"})
+    {
+        programs.push_back(folder.at(name));
+        ASSERT_TRUE(sampler.saveProgramFile(VstPath(programs.back().c_str()), source));
+    }
+
+    const struct
+    {
+        bool insert;
+        bool fxp;
+        int32_t folders;      // new folders of the target, one zone each
+        int32_t targetZones;  // the target's own zones
+        int32_t nextZones;    // zones of the program after the target
+    } cases[] = {
+        {false, true, 0, 1, 1},
+        {false, false, 0, 1, 0},
+        {true, true, 2, 0, 0},
+        {true, false, 1, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.insert ? "insert at target, " : "into the target, ") +
+                     (c.fxp ? "two programs" : "one wave"));
+        VstSamplerPatch* target = sampler.getProgramPatch(2);
+        VstSamplerPatch* next = sampler.getProgramPatch(3);
+        target->clear(true);
+        next->clear(true);
+        next->setName("Next");
+
+        // The browser's nodes of the files, as a drag carries them.
+        CmArray nodes;
+        nodes.setOwnership(CmContainer::kShared);
+        for (const std::string& file : c.fxp ? programs : waves)
+        {
+            auto* path = new FNPath(FNPath::FNPathFromNative(file.c_str(), FPath::kFile));
+            BrowserNode* node =
+                c.fxp ? static_cast<BrowserNode*>(new VstProgramNode(nullptr, path)) : new AudioFileNode(nullptr, path);
+            nodes.add(node);
+            node->decrementRefCount();
+        }
+        CmRef<ImportItems> items = CmRef<ImportItems>::adopt(ImportItems::ImportItemsFromObjects(nodes));
+        // As the list view's drop sets them: the command key replaces and
+        // inserts at the target.
+        ImportOptions options(&sampler);
+        options.target = target;
+        options.insertAtTarget = c.insert;
+        options.merge = false;
+        options.dropped = true;
+        EXPECT_TRUE(items->performImport(options));
+
+        ASSERT_EQ(target->getChildCount(), c.folders);
+        for (int32_t k = 0; k < c.folders; ++k)
+            EXPECT_EQ(target->getChild(k)->getTotalSampleCount(), 1) << "folder " << k;
+        EXPECT_EQ(target->getSampleCount(), c.targetZones);
+        EXPECT_EQ(next->getTotalSampleCount(), c.nextZones);
+        EXPECT_EQ(next->getChildCount(), 0);
+        if (c.nextZones == 0)
+        {
+            EXPECT_STREQ(next->getNameText(), "Next");
+        }
+    }
+    EXPECT_TRUE(user.alerts.empty()) << ::testing::PrintToString(user.alerts);
+}
+
 // ----- export -------------------------------------------------------------------------------
 
 TEST_F(EditorFilesTest, SixteenChannelExportWithNothingLoadedWritesNoBank)
@@ -578,6 +660,15 @@ TEST_F(EditorFilesTest, ContentFileHoldsTheProgramItsSamplesAndItsDescription)
     ASSERT_TRUE(info);
     FString comment;
     EXPECT_STREQ(info->getValue(comment, "Comment").text(), "Created with Orvelune 2");
+
+    // The description offered is in the user's language.
+    vexoratexttest::FreshRecords records;
+    vexoratexttest::CountingDictionary dictionary;
+    dictionary.translations["Created with Orvelune %d"] = "Erstellt mit Orvelune %d";
+    editor->archiveInfoAccepted = false;
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Other.kbw"));
+    EXPECT_FALSE(editor->getFiles().exportArchive(false));
+    EXPECT_EQ(editor->archiveComment, "Erstellt mit Orvelune 2");
 }
 
 TEST_F(EditorFilesTest, UnfinishedContentFileLeavesNoFileAndKeepsAnOldOne)

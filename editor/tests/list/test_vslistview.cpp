@@ -446,22 +446,26 @@ TEST_F(VsListViewTest, ClicksSelectZonesWithAnchorOptionAndShift)
     EXPECT_FALSE(selected(d));
     EXPECT_FALSE(selected(y));
 
-    // Option toggles one zone and keeps the others.
-    click(view, 7, 60, kListScriptLeft, kListScriptOption);
-    EXPECT_TRUE(selected(d));
-    EXPECT_EQ(sampler.getSelectedSample(), d);
-    click(view, 7, 60, kListScriptLeft, kListScriptOption);
-    EXPECT_FALSE(selected(d));
-    EXPECT_TRUE(selected(a));
-
     // Command toggles a selected zone of the current program off.
     click(view, 4, 60, kListScriptLeft, kListScriptCommand);
     EXPECT_FALSE(selected(a));
     EXPECT_TRUE(selected(b));
-    // The middle button starts afresh with that zone.
-    click(view, 7, 60, kListScriptMiddle);
-    EXPECT_TRUE(selected(d));
-    EXPECT_FALSE(selected(b));
+    // Option and the middle button start afresh with that zone alone, every
+    // other zone and program deselected.
+    for (const uint32_t button : {kListScriptLeft, kListScriptMiddle})
+    {
+        SCOPED_TRACE(button == kListScriptLeft ? "option" : "middle");
+        program->setFolderSelected(true);
+        click(view, 7, 60, button, button == kListScriptLeft ? kListScriptOption : 0);
+        EXPECT_TRUE(selected(d));
+        EXPECT_EQ(sampler.getSelectedSample(), d);
+        for (VstSample* z : {x, y, a, b, c})
+            EXPECT_FALSE(selected(z)) << z->name();
+        EXPECT_FALSE(program->isFolderSelected());
+        // B to D again, for the next button to clear.
+        click(view, 5, 60, kListScriptLeft, kListScriptShift);
+        EXPECT_TRUE(selected(b));
+    }
     EXPECT_FALSE(editor->isBusy());
 }
 

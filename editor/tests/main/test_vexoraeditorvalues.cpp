@@ -21,6 +21,7 @@
 #include "editor/pages/vsoptionseditorcontroller.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "editor/tests/main/hostlesseditorsampler.h"
+#include "editor/tests/startup/vexoratexttesthelpers.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplervoices/vstsamplervoices.h"
@@ -402,7 +403,8 @@ public:
     int32_t answerStandardAlert(const platform::StandardAlert& alert) override
     {
         asked.push_back(std::string(alert.message ? alert.message : "") + "|" +
-                        (alert.defaultText ? alert.defaultText : ""));
+                        (alert.defaultText ? alert.defaultText : "") + "|" +
+                        (alert.cancelText ? alert.cancelText : ""));
         return answer;
     }
     platform::SaveChangesAction answerSaveChanges(const platform::SaveChangesDialog&) override
@@ -418,9 +420,18 @@ private:
 
 }  // namespace
 
+// Both questions are asked in the user's language.
 TEST_F(EditorValuesTest, LearnSwitchesLearningAndAsksBeforeApplyingOrReloading)
 {
     UController controller;
+    vexoratexttest::FreshRecords records;
+    // Only these texts are translated: other records the editor reads keep
+    // their English texts, which outlive the dictionary.
+    vexoratexttest::CountingDictionary dictionary;
+    for (const char* text :
+         {VexoraEditor::kRamSaveApplyQuestion, "Do you want to reload all samples (unloaded by the RAMSave)?", "Apply",
+          "Reload", "Cancel"})
+        dictionary.translations[text] = std::string("de:") + text;
     RamSaveAlertScript alerts;
     EXPECT_EQ(value("Learning")->getValue(), 0);
     value("Learn")->setValueAndNotify(1);
@@ -429,14 +440,14 @@ TEST_F(EditorValuesTest, LearnSwitchesLearningAndAsksBeforeApplyingOrReloading)
     value("Learn")->setValueAndNotify(0);
     EXPECT_EQ(value("Learning")->getValue(), 1);
     ASSERT_EQ(alerts.asked.size(), 1u);
-    EXPECT_EQ(alerts.asked[0], std::string(VexoraEditor::kRamSaveApplyQuestion) + "|Apply");
+    EXPECT_EQ(alerts.asked[0], "de:" + std::string(VexoraEditor::kRamSaveApplyQuestion) + "|de:Apply|de:Cancel");
     // A command-click now offers the reload and leaves "Learn" off.
     controller.setKeyModifiers(4);
     value("Learn")->setValueAndNotify(1);
     controller.setKeyModifiers(0);
     EXPECT_EQ(value("Learn")->getValue(), 0);
     ASSERT_EQ(alerts.asked.size(), 2u);
-    EXPECT_EQ(alerts.asked[1], std::string(VexoraEditor::kRamSaveReloadQuestion) + "|Reload");
+    EXPECT_EQ(alerts.asked[1], "de:Do you want to reload all samples (unloaded by the RAMSave)?|de:Reload|de:Cancel");
 }
 
 TEST_F(EditorValuesTest, RestoredStreamCountMakesTheOptionsPageReadTheEngineAgain)

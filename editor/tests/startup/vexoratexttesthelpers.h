@@ -44,7 +44,9 @@ private:
     ILanguageService* previous;
 };
 
-// Puts the records back as the bundle loaded them when the scope ends.
+// Puts the records back as the bundle loaded them when the scope ends: the
+// table's and those of the other editor files, which start untranslated
+// within the scope.
 class FreshRecords
 {
 public:
@@ -55,17 +57,31 @@ public:
             saved.push_back(VexoraText::record(i));
             VexoraText::record(i) = UTranslatableText{VexoraText::kEnglish[i], false};
         }
+        for (UTranslatableText* other : others())
+        {
+            savedOthers.push_back(*other);
+            other->translated = false;
+        }
     }
     ~FreshRecords()
     {
         for (int32_t i = 0; i < VexoraText::kCount; ++i)
             VexoraText::record(i) = saved[size_t(i)];
+        for (size_t i = 0; i < savedOthers.size(); ++i)
+            *others()[i] = savedOthers[i];
     }
     FreshRecords(const FreshRecords&) = delete;
     FreshRecords& operator=(const FreshRecords&) = delete;
 
 private:
+    static std::vector<UTranslatableText*> others()
+    {
+        return {&VexoraText::ramSaveReloadQuestion, &VexoraText::reloadButton, &VexoraText::foldersInfo,
+                &VexoraText::samplesInfo};
+    }
+
     std::vector<UTranslatableText> saved;
+    std::vector<UTranslatableText> savedOthers;
 };
 
 }  // namespace vexoratexttest

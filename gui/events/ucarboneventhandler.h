@@ -32,8 +32,9 @@ public:
     // The window-system answer to a menu key the toolkit leaves alone.
     static constexpr int32_t kMenuItemNotFound = -5622;
 
-    // A handler with nothing installed (also made by name); only the
-    // process-wide one (get()) is ever installed.
+    // A handler with nothing installed. One made by name through the class
+    // registry becomes the process-wide one (get()) until it goes; then the
+    // handler built at load serves again.
     UCarbonEventHandler();
     ~UCarbonEventHandler() override;
     UCarbonEventHandler(const UCarbonEventHandler&) = delete;
@@ -41,7 +42,8 @@ public:
     // Handlers and timers are not copied.
     CmObject* clone() const override { return nullptr; }
 
-    // The process-wide handler, made on first use and kept until exit.
+    // The process-wide handler: the one last made by name while it lives,
+    // else the one made on first use and kept until exit.
     static UCarbonEventHandler* get();
 
     // Installs the application handler once: for a stand-alone controller
@@ -184,9 +186,13 @@ public:
     // restores a layout.
     static void activateFromPlatform(UWindow* window, bool ownHandler);
     // A wheel message goes to the capture view first, then (unless a modal
-    // window other than this one runs) to the deepest view under the point
-    // and its parents up to the window; true when one answered it.
-    static bool offerWheel(UWindow* window, FMessage& message, const FTypes::Point& screenPoint);
+    // window other than this one runs) to the views under the point: with
+    // everyViewUnderPoint (the root view) every view there, the deepest
+    // first, so that a view covered by a sibling that ignores the wheel
+    // still gets it; otherwise (the window's own handler) the deepest view
+    // and its parents up to the window. True when one answered it.
+    static bool offerWheel(UWindow* window, FMessage& message, const FTypes::Point& screenPoint,
+                           bool everyViewUnderPoint);
 
     // Commands chosen from a menu: "----" (type "hcmd") an HICommand, and
     // "mctx" present when the command comes from a menu.

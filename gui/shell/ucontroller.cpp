@@ -1,6 +1,7 @@
 #include "gui/shell/ucontroller.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "base/hooks/finitializer.h"
@@ -35,6 +36,7 @@
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
+#include "platform/events/platforminputscript.h"
 #include "platform/files/platformfolders.h"
 #include "platform/modules/pluginbundle.h"
 #include "platform/text/cfstring.h"
@@ -326,7 +328,34 @@ bool UController::isDoubleClick()
 
 bool UController::isMouseStillDown()
 {
-    return PlatformInput::get().buttons != 0;
+    return eventLayerServices.waitForDrag && eventLayerServices.waitForDrag();
+}
+
+bool UController::detectDrag()
+{
+    const PlatformInputState press = PlatformInput::get();
+    const FTypes::Point pressPoint(press.x, press.y);
+    PlatformInputScript::TrackingGuard guard;
+    while (guard.pass())
+    {
+        const PlatformInputState input = PlatformInput::get();
+        if (std::abs(input.x - pressPoint.x) > kDragDistance || std::abs(input.y - pressPoint.y) > kDragDistance)
+            return true;
+        if (input.buttons == 0)
+            return false;
+        processEvents();
+    }
+    return false;
+}
+
+int32_t UController::getMouseButtons() const
+{
+    return int32_t(PlatformInput::get().buttons);
+}
+
+int32_t UController::getEventMouseButtons() const
+{
+    return eventLayerServices.getEventMouseButtons ? eventLayerServices.getEventMouseButtons() : getMouseButtons();
 }
 
 void UController::updateModifierFlags()
@@ -514,13 +543,6 @@ void UController::setIdleView(UView* view, bool state)
         idleViews.push_back(view);
     else
         idleViews.erase(std::remove(idleViews.begin(), idleViews.end(), view), idleViews.end());
-}
-
-// The buttons held now, as the window system reports them: while a mouse
-// event is handled these are the buttons of that event.
-int32_t UController::ViewForgetter::getMouseButtons()
-{
-    return int32_t(PlatformInput::get().buttons);
 }
 
 void UController::ViewForgetter::forgetView(UView* view)

@@ -74,6 +74,13 @@ public:
         // Hangs the application handlers of the controller's mode on the
         // event loop (the platform start-up calls it).
         void (*installApplicationHandlers)() = nullptr;
+        // The drag test of a press: true once the primary button stays down
+        // and the mouse is dragged past the drag delay, false when it is
+        // released or pressed again first.
+        bool (*waitForDrag)() = nullptr;
+        // The buttons of the mouse event being handled (1 primary, 2
+        // middle, 4 secondary; a control-click counts as the secondary).
+        int32_t (*getEventMouseButtons)() = nullptr;
     };
 
     explicit UController(int32_t mode = kPluginMode);
@@ -119,6 +126,19 @@ public:
     // Asks the event layer, which decides once per press.
     bool isDoubleClick() override;
     bool isMouseStillDown() override;
+    // Waits while a button is down for the pointer to move more than
+    // kDragDistance pixels from where it is now: true then, false when the
+    // buttons are released first.
+    bool detectDrag();
+    static constexpr int32_t kDragDistance = 3;
+    // The buttons held now (1 primary, 2 middle, 4 secondary); the two are
+    // the same.
+    int32_t getMouseButtons() const;
+    int32_t getCurrentMouseButtons() const { return getMouseButtons(); }
+    // The buttons of the mouse event being handled, as the event layer
+    // recorded them (a control-click is the secondary button, 4); the held
+    // buttons without an event layer.
+    int32_t getEventMouseButtons() const;
 
     static constexpr int32_t kWaitCursorId = 4;
     // The sink id of an image cursor converted from a cursor file.
@@ -246,6 +266,16 @@ public:
     void setFocusView(UView* view);
     // Moves the keyboard focus into the window's key view.
     void activateWindow(UView* window);
+    // Active: the window becomes the active window and the focus moves into
+    // it (activateWindow), unless its style keeps the focus out
+    // (UWindow::kNoFocus); inactive: it stops being the active window, the
+    // focus stays. Pop-up and full-screen windows are ignored.
+    void setActiveWindow(UView* window, bool active);
+    // A new document window or dialog joins the front of the top plane: any
+    // tool tip hides, the previous front window loses its highlight, the new
+    // one is highlighted.
+    void addDocWindow(UView* window);
+    void addDialog(UView* window);
     // Brings a window forward and activates it: panels to the front of
     // their plane, document windows and dialogs also become the active
     // window; modal dialogs are left alone; the focus moves into the window
@@ -443,7 +473,8 @@ private:
         void setIdleView(UView* view, bool state) override { owner.setIdleView(view, state); }
         bool isIdlePassRunning() override { return owner.idleGuard; }
         UView* getCaptureView() override { return owner.captureView; }
-        int32_t getMouseButtons() override;
+        int32_t getMouseButtons() override { return owner.getMouseButtons(); }
+        int32_t getEventMouseButtons() override { return owner.getEventMouseButtons(); }
 
     private:
         UController& owner;
@@ -484,6 +515,8 @@ private:
         void windowClosed(UView* window) override { owner.windowClosed(window); }
         void selectWindow(UView* window) override { owner.selectWindow(window); }
         void activateWindow(UView* window) override { owner.activateWindow(window); }
+        bool setActiveWindow(UWindow* window, bool active) override;
+        bool addTopWindow(UWindow* window) override;
         UView* getCaptureView() override { return owner.captureView; }
         void releaseCapture(UView* window) override { owner.releaseCapture(window); }
         void saveFocus() override { owner.saveFocus(); }

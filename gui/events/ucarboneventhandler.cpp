@@ -99,6 +99,14 @@ const bool registered = []
     services.installApplicationHandlers = [] { UCarbonEventHandler::get()->installApplicationHandlers(); };
     services.waitForDrag = [] { return UCarbonEventHandler::get()->waitForDrag(); };
     services.getEventMouseButtons = [] { return int32_t(UCarbonEventHandler::get()->getEventMouseButtons()); };
+    services.retainIdleTimer = [] { UCarbonEventHandler::get()->retainIdleTimer(); };
+    services.releaseIdleTimer = [] { UCarbonEventHandler::get()->releaseIdleTimer(); };
+    services.enableTextEvents = [](bool enable) { UCarbonEventHandler::get()->enableTextEvents(enable); };
+    services.getMousePosition = []
+    {
+        FTypes::Point point;
+        return UCarbonEventHandler::get()->getMousePosition(point, nullptr);
+    };
     UController::setEventLayerServices(services);
     UWindowHooks::get().installHandlers = [](UWindow* window)
     { UCarbonEventHandler::get()->installWindowHandlers(window); };
@@ -188,6 +196,8 @@ void UCarbonEventHandler::removeAllHandlers()
         PlatformEventTarget::dispatcher().removeHandler(dispatcherHandler);
     applicationHandler = 0;
     dispatcherHandler = 0;
+    textEventsWithheld = 0;
+    withheldTypes.clear();
 
     std::lock_guard<std::recursive_mutex> guard(useCountLock);
     if (idleTimerUseCount != 0)
@@ -206,6 +216,29 @@ void UCarbonEventHandler::removeAllHandlers()
     resizing = false;
     firstDispatch = true;
     currentEvent = nullptr;
+}
+
+void UCarbonEventHandler::enableTextEvents(bool enable)
+{
+    PlatformEventTarget& application = PlatformEventTarget::application();
+    if (!enable)
+    {
+        if (textEventsWithheld++ > 0 || applicationHandler == 0)
+            return;
+        // Only what the handler takes is taken away, so that giving back
+        // adds nothing it did not have.
+        for (const PlatformEventType& text : {type("text", 2), type("keyb", 3)})
+            if (application.handlesType(applicationHandler, text))
+                withheldTypes.push_back(text);
+        if (!withheldTypes.empty())
+            application.removeHandlerTypes(applicationHandler, withheldTypes);
+        return;
+    }
+    if (textEventsWithheld == 0 || --textEventsWithheld > 0)
+        return;
+    if (applicationHandler != 0 && !withheldTypes.empty())
+        application.addHandlerTypes(applicationHandler, withheldTypes);
+    withheldTypes.clear();
 }
 
 void UCarbonEventHandler::retainIdleTimer()

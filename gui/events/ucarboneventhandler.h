@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "base/geometry/ftypespoint.h"
 #include "base/object/cmobject.h"
@@ -68,6 +69,11 @@ public:
     void addWindowDragEvents(UWindow* window);
     void removeWindowDragEvents(UWindow* window);
     bool hasApplicationHandler() const { return applicationHandler != 0; }
+    // Alerts take the text-input ('text'/2) and raw key-up ('keyb'/3)
+    // events away from the application handler while they run (false) and
+    // give back what they took (true); the calls nest.
+    void enableTextEvents(bool enable);
+    bool areTextEventsWithheld() const { return textEventsWithheld > 0; }
     bool hasDispatcherHandler() const { return dispatcherHandler != 0; }
 
     // Raw key events: kinds 1 down, 2 repeat, 3 up, 4 modifiers changed.
@@ -235,6 +241,10 @@ private:
     uint64_t dispatcherHandler = 0;
     uint64_t idleTimer = 0;
     int32_t idleTimerUseCount = 0;
+    // Depth of enableTextEvents(false) and the types it took from the
+    // application handler.
+    int32_t textEventsWithheld = 0;
+    std::vector<PlatformEventType> withheldTypes;
     std::recursive_mutex useCountLock;
     const PlatformEvent* currentEvent = nullptr;
 

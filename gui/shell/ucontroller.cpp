@@ -219,6 +219,14 @@ UController::~UController()
     UToolTipCollection::get().hide();
     UIdleReceivers::setService(previousIdleService);
     runTerminators();
+    // The bar leaves the screen and the controller's reference goes.
+    if (IMenuRebuild* bar = std::exchange(menuBar, nullptr))
+    {
+        if (auto* commands = dynamic_cast<IMenuBar*>(bar))
+            commands->removePlatformMenus();
+        if (auto* object = dynamic_cast<CmObject*>(bar))
+            object->release();
+    }
     // Parked objects go now: no idle pass will come for them.
     releaseDeferred();
     if (currentCursor)
@@ -516,6 +524,32 @@ bool UController::hasPendingEvents() const
     return PlatformEventLoop::hasEvents();
 }
 
+bool UController::processEventsIfPending()
+{
+    if (hasPendingEvents())
+        return processDeferred();
+    deliverPostedAndDeferred();
+    return true;
+}
+
+void UController::removeEventHandlers()
+{
+    if (eventLayerShutdown)
+        eventLayerShutdown();
+}
+
+void UController::setMenuBar(IMenuRebuild* bar)
+{
+    IMenuRebuild* old = std::exchange(menuBar, bar);
+    if (old == bar)
+        return;
+    if (auto* oldCommands = dynamic_cast<IMenuBar*>(old))
+        oldCommands->removePlatformMenus();
+    if (old)
+        if (auto* newCommands = dynamic_cast<IMenuBar*>(bar))
+            newCommands->installForWindow(nullptr);
+}
+
 void UController::addIdleReceiver(CmObject* receiver)
 {
     std::lock_guard<std::recursive_mutex> guard(receiverLock);
@@ -633,6 +667,23 @@ void UController::sleepFor(int32_t milliseconds)
     platform::sleepMilliseconds(milliseconds);
 }
 
+void UController::sleepUntil(uint32_t time)
+{
+    // Signed distance: a time that has passed (also across the clock's wrap)
+    // returns at once.
+    const int32_t remaining = int32_t(time - milliseconds());
+    if (remaining > 0)
+        sleepFor(remaining);
+}
+
+FTypes::Point UController::ViewForgetter::getGlobalMousePosition()
+{
+    if (eventLayerServices.getMousePosition)
+        return eventLayerServices.getMousePosition();
+    const PlatformInputState input = PlatformInput::get();
+    return FTypes::Point(input.x, input.y);
+}
+
 void UController::setPendingActivation(int32_t plane)
 {
     pendingActivation = true;
@@ -647,6 +698,11 @@ UController::EventLayerShutdown UController::setEventLayerShutdown(EventLayerShu
 UController::EventLayerServices UController::setEventLayerServices(const EventLayerServices& services)
 {
     return std::exchange(eventLayerServices, services);
+}
+
+const UController::EventLayerServices& UController::getEventLayerServices()
+{
+    return eventLayerServices;
 }
 
 IMenuBar* UController::getMenuBarCommands() const

@@ -81,7 +81,17 @@ public:
         // The buttons of the mouse event being handled (1 primary, 2
         // middle, 4 secondary; a control-click counts as the secondary).
         int32_t (*getEventMouseButtons)() = nullptr;
+        // The pointer in global pixels, recorded as the last mouse
+        // position.
+        FTypes::Point (*getMousePosition)() = nullptr;
+        // The shared idle timer's use count, and the text-input and key-up
+        // events of the application handler (alerts take them away while
+        // they run).
+        void (*retainIdleTimer)() = nullptr;
+        void (*releaseIdleTimer)() = nullptr;
+        void (*enableTextEvents)(bool enable) = nullptr;
     };
+    static const EventLayerServices& getEventLayerServices();
 
     explicit UController(int32_t mode = kPluginMode);
     UController(const UController&) = delete;
@@ -163,8 +173,14 @@ public:
     // Unless disabled: processDeferred while events are queued, then posted
     // messages and deferred changes.
     void flushEvents();
+    // With events queued, processDeferred's answer; otherwise the posted
+    // messages and deferred changes are delivered and the answer is true.
+    bool processEventsIfPending();
     void setEventFlushDisabled(bool state) { eventFlushDisabled = state; }
     bool hasPendingEvents() const;
+    // The event layer takes its application handlers off the event loop and
+    // gives up its use of the idle timer.
+    void removeEventHandlers();
     // Re-reads the modifier keys from the live input state.
     void updateModifierFlags();
 
@@ -189,7 +205,11 @@ public:
     // Queues a menu for a rebuild in processDeferred; null means the menu
     // bar. A queued menu (IMenuRebuild::kQueued) is not queued again.
     void invalidateMenu(IMenuRebuild* menu);
-    void setMenuBar(IMenuRebuild* menuBar) { this->menuBar = menuBar; }
+    // The old bar leaves the screen (its reference stays the caller's);
+    // the controller keeps the given reference and, only when there was an
+    // old bar, puts the new one on the screen at once. The controller's
+    // destruction takes its bar off the screen and releases it.
+    void setMenuBar(IMenuRebuild* menuBar);
     IMenuRebuild* getMenuBar() const { return menuBar; }
     // The menu bar's key equivalents and commands, when it offers them.
     IMenuBar* getMenuBarCommands() const;
@@ -213,6 +233,8 @@ public:
     // Blocks the calling thread; while the manual clock is on it moves that
     // clock on by the time instead.
     static void sleepFor(int32_t milliseconds);
+    // Sleeps until the millisecond clock reaches time; at once when it has.
+    static void sleepUntil(uint32_t time);
 
     void quit() { quitFlag = true; }
     // The stand-alone run loop (gui/shell/ucontrollerrun.cpp; a host runs
@@ -474,6 +496,7 @@ private:
         bool isIdlePassRunning() override { return owner.idleGuard; }
         UView* getCaptureView() override { return owner.captureView; }
         int32_t getMouseButtons() override { return owner.getMouseButtons(); }
+        FTypes::Point getGlobalMousePosition() override;
         int32_t getEventMouseButtons() override { return owner.getEventMouseButtons(); }
 
     private:

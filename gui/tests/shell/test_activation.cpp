@@ -22,6 +22,7 @@
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
+#include "platform/windows/platformwindow.h"
 
 namespace
 {

@@ -3,10 +3,12 @@
 #include <utility>
 
 #include "base/messaging/fmessage.h"
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/bitmaps/uphysicaldrawdevice.h"
 #include "gui/shell/utimer.h"
 #include "gui/views/uview.h"
+#include "gui/windows/uwindow.h"
 
 CM_DEFINE_CLASS_RECORD(UAnimation, CmObject, nullptr, 0)
 
@@ -38,8 +40,11 @@ void UAnimation::invalidateView(bool redrawNow)
     if (!view)
         return;
     view->invalidate();
-    if (redrawNow && view->getWindow())
-        view->updateRect(view->getClientRect());
+    // The window draws its invalid areas now; its updateRect would only mark
+    // the area valid again and leave the frame unpainted.
+    if (redrawNow)
+        if (UWindow* window = cmCast<UWindow>(view->getWindow()))
+            window->redraw(true);
 }
 
 int32_t UAnimation::handleMessage(FMessage* message)

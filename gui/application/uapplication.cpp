@@ -201,7 +201,8 @@ UApplication::~UApplication()
     delete UWindowMover::get();
     if (controller)
     {
-        controller->setMenuBar(nullptr);
+        // The controller's destruction takes its menu bar off the screen and
+        // releases it.
         controller->setApplication(nullptr);
         delete controller;
         controller = nullptr;

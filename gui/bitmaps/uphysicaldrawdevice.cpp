@@ -113,8 +113,12 @@ void UPhysicalDrawDevice::setFont(const UFont& newFont)
 
 void UPhysicalDrawDevice::setShadow(const UShadow* newShadow)
 {
+    // Every copy gets a number of its own, so that the next drawing applies
+    // it even when the copy lands at the address of the one it replaces.
+    static uint64_t lastSerial = 0;
     delete shadow;
     shadow = newShadow ? new UShadow(*newShadow) : nullptr;
+    shadowSerial = shadow ? ++lastSerial : 0;
 }
 
 void UPhysicalDrawDevice::setClipRect(const URect& rect)
@@ -187,14 +191,14 @@ bool UPhysicalDrawDevice::applyClip()
 
 void UPhysicalDrawDevice::applyShadow()
 {
-    if (shadow == stateCache->shadow)
+    if (shadowSerial == stateCache->shadow)
         return;
     if (shadow)
         context->setShadow(float(shadow->getOffset().x), float(-shadow->getOffset().y), shadow->getBlurFactor(),
                            shadow->getPlatformColor());
     else
         context->setShadow(0, 0, 0, nullptr);
-    stateCache->shadow = shadow;
+    stateCache->shadow = shadowSerial;
 }
 
 bool UPhysicalDrawDevice::applyFillState()
@@ -269,11 +273,11 @@ bool UPhysicalDrawDevice::applyOpaqueFillState()
             context->setShouldAntialias(false);
         stateCache->antialias = false;
     }
-    if (stateCache->shadow)
+    if (stateCache->shadow != 0)
     {
         if (context)
             context->setShadow(0, 0, 0, nullptr);
-        stateCache->shadow = nullptr;
+        stateCache->shadow = 0;
     }
     return true;
 }

@@ -160,6 +160,7 @@ private:
     UPen pen;
     UFont font;
     UShadow* shadow = nullptr;              // owned copy
+    uint64_t shadowSerial = 0;              // the copy's number, 0 without one
     UDrawStateCache* stateCache = nullptr;  // not owned
     bool fontChanged = true;
     UTextLayout* textLayout = nullptr;  // the font's, from its layout cache

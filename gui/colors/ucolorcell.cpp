@@ -8,7 +8,7 @@
 #include "base/object/cmref.h"
 #include "gui/bitmaps/uoffscreen.h"
 #include "gui/drawing/ubrush.h"
-#include "gui/events/ucarboneventhandler.h"
+#include "gui/shell/ucontroller.h"
 #include "gui/geometry/upoint.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/skin/description/uidescription.h"
@@ -190,10 +190,12 @@ bool UColorCell::onMouseDown(const FTypes::Point& where)
     CmRef<UPoint> corner = CmRef<UPoint>::adopt(new UPoint(0, getHeight()));
     localToScreen(*corner);
     message->setObject("where", corner.detach(), 1);
+    // The controller decides once per press, taking the second press of a
+    // double click out of the queue: a double click sends one message.
     if (options & kDoubleClick)
     {
-        UCarbonEventHandler* events = UCarbonEventHandler::get();
-        message->setInt("Dbl Click", events && events->getClickCount() >= 2 ? 1 : 0);
+        UController* application = UController::get();
+        message->setInt("Dbl Click", application && application->isDoubleClick() ? 1 : 0);
     }
     controller->handleMessage(message.get());
     return true;

@@ -333,8 +333,10 @@ bool UMultiPane::onKeyDown(const UKeyCode& key)
     const int32_t count = getPaneCount();
     if (count == 0)
         return false;
+    // (active + step) mod count, taken positive: with no pane shown (-1)
+    // Command-Tab shows the first.
     const int32_t step = (key.modifiers & UKeyCode::kShift) ? count - 1 : 1;
-    setActivePane(((activeIndex < 0 ? 0 : activeIndex) + step) % count);
+    setActivePane(((activeIndex + step) % count + count) % count);
     invalidate();
     return true;
 }

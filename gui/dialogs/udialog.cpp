@@ -38,7 +38,16 @@ bool UDialog::makeActive()
         if (UController* controller = UController::get())
             controller->activateWindow(this);
     }
-    return UWindow::makeActive();
+    // Only the views hear of it: a dialog does not become the controller's
+    // active window.
+    activate(true);
+    return true;
+}
+
+bool UDialog::makeInactive()
+{
+    activate(false);
+    return true;
 }
 
 bool UDialog::createNativeWindow()

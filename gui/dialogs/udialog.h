@@ -32,8 +32,11 @@ public:
 
     int32_t handleMessage(FMessage* message) override;
     // Unless the dialog already is the front of the top plane, the plane
-    // brings it to the front and the platform controller activates it; then
-    // the window's activation.
+    // brings it to the front and the platform controller moves the focus
+    // into it; then its views are activated. A dialog is never the
+    // controller's active window.
     bool makeActive() override;
+    // Its views are deactivated.
+    bool makeInactive() override;
     bool createNativeWindow() override;
 };

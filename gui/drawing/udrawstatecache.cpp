@@ -8,7 +8,7 @@ void UDrawStateCache::invalidate()
     strokeAlpha = 1.0f;
     lineWidth = 0;
     antialias = false;
-    shadow = nullptr;
+    shadow = 0;
     clip = URect(-kUnknownClip, -kUnknownClip, kUnknownClip, kUnknownClip);
 }
 

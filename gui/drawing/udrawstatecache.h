@@ -17,8 +17,6 @@
 #include "gui/drawing/ucolor.h"
 #include "gui/geometry/urect.h"
 
-class UShadow;
-
 struct UDrawStateCache
 {
     // The clip of an invalidated cache.
@@ -42,6 +40,9 @@ struct UDrawStateCache
     float strokeAlpha = 1.0f;
     int32_t lineWidth = 0;
     bool antialias = false;
-    const UShadow* shadow = nullptr;  // identity only
+    // The serial of the shadow copy last applied (UPhysicalDrawDevice numbers
+    // every copy it takes; 0 no shadow): an address could be reused by the
+    // next copy and hide a change.
+    uint64_t shadow = 0;
     URect clip;
 };

@@ -14,6 +14,7 @@
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ishellapplication.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/tooltips/utooltipcollection.h"
 #include "gui/views/uscreen.h"
 #include "gui/views/uview.h"
 #include "gui/windows/imenubar.h"
@@ -30,8 +31,23 @@
 
 bool UCarbonEventHandler::inIdleTimer = false;
 
+namespace
+{
+
+// The handler made by name through the class registry while it lives; null
+// while the one built at load serves.
+UCarbonEventHandler* madeByName = nullptr;
+
+}  // namespace
+
 CM_DEFINE_CLASS_RECORD(
-    UCarbonEventHandler, CmObject, []() -> CmObject* { return new UCarbonEventHandler; }, 0)
+    UCarbonEventHandler, CmObject,
+    []() -> CmObject*
+    {
+        madeByName = new UCarbonEventHandler;
+        return madeByName;
+    },
+    0)
 
 namespace
 {
@@ -81,6 +97,16 @@ const bool registered = []
     services.processDrawEvents = [] { UCarbonEventHandler::get()->processDrawEvents(); };
     services.isDoubleClick = [] { return UCarbonEventHandler::get()->isDoubleClick(); };
     services.installApplicationHandlers = [] { UCarbonEventHandler::get()->installApplicationHandlers(); };
+    services.waitForDrag = [] { return UCarbonEventHandler::get()->waitForDrag(); };
+    services.getEventMouseButtons = [] { return int32_t(UCarbonEventHandler::get()->getEventMouseButtons()); };
+    services.retainIdleTimer = [] { UCarbonEventHandler::get()->retainIdleTimer(); };
+    services.releaseIdleTimer = [] { UCarbonEventHandler::get()->releaseIdleTimer(); };
+    services.enableTextEvents = [](bool enable) { UCarbonEventHandler::get()->enableTextEvents(enable); };
+    services.getMousePosition = []
+    {
+        FTypes::Point point;
+        return UCarbonEventHandler::get()->getMousePosition(point, nullptr);
+    };
     UController::setEventLayerServices(services);
     UWindowHooks::get().installHandlers = [](UWindow* window)
     { UCarbonEventHandler::get()->installWindowHandlers(window); };
@@ -102,6 +128,9 @@ UCarbonEventHandler::UCarbonEventHandler()
 
 UCarbonEventHandler::~UCarbonEventHandler()
 {
+    // The callers of get() must never find a handler that is gone.
+    if (madeByName == this)
+        madeByName = nullptr;
     if (idleTimerUseCount > 0)
         releaseIdleTimer();
     if (applicationHandler != 0)
@@ -131,7 +160,7 @@ bool UCarbonEventHandler::refusesMouseFor(const UWindow* window)
 UCarbonEventHandler* UCarbonEventHandler::get()
 {
     static UCarbonEventHandler instance;
-    return &instance;
+    return madeByName ? madeByName : &instance;
 }
 
 void UCarbonEventHandler::installApplicationHandlers()
@@ -167,6 +196,8 @@ void UCarbonEventHandler::removeAllHandlers()
         PlatformEventTarget::dispatcher().removeHandler(dispatcherHandler);
     applicationHandler = 0;
     dispatcherHandler = 0;
+    textEventsWithheld = 0;
+    withheldTypes.clear();
 
     std::lock_guard<std::recursive_mutex> guard(useCountLock);
     if (idleTimerUseCount != 0)
@@ -185,6 +216,29 @@ void UCarbonEventHandler::removeAllHandlers()
     resizing = false;
     firstDispatch = true;
     currentEvent = nullptr;
+}
+
+void UCarbonEventHandler::enableTextEvents(bool enable)
+{
+    PlatformEventTarget& application = PlatformEventTarget::application();
+    if (!enable)
+    {
+        if (textEventsWithheld++ > 0 || applicationHandler == 0)
+            return;
+        // Only what the handler takes is taken away, so that giving back
+        // adds nothing it did not have.
+        for (const PlatformEventType& text : {type("text", 2), type("keyb", 3)})
+            if (application.handlesType(applicationHandler, text))
+                withheldTypes.push_back(text);
+        if (!withheldTypes.empty())
+            application.removeHandlerTypes(applicationHandler, withheldTypes);
+        return;
+    }
+    if (textEventsWithheld == 0 || --textEventsWithheld > 0)
+        return;
+    if (applicationHandler != 0 && !withheldTypes.empty())
+        application.addHandlerTypes(applicationHandler, withheldTypes);
+    withheldTypes.clear();
 }
 
 void UCarbonEventHandler::retainIdleTimer()
@@ -234,6 +288,8 @@ int32_t UCarbonEventHandler::onApplicationEvent(PlatformHandlerCall& call, Platf
         {
             // Active: the application tracks the mouse itself no longer.
             controller->setMouseTracking(kind == 2);
+            if (kind == 2)
+                UToolTipCollection::get().hide();
             controller->setApplicationActive(kind == 1);
         }
         else if (controller != nullptr && kind == 3)
@@ -247,7 +303,10 @@ int32_t UCarbonEventHandler::onApplicationEvent(PlatformHandlerCall& call, Platf
     if (eventClass == platformFourCC("menu"))
     {
         if (kind == 1)
+        {
+            UToolTipCollection::get().hide();
             self->retainIdleTimer();
+        }
         else if (kind == 2)
             self->releaseIdleTimer();
         else if (kind == 7)
@@ -292,7 +351,10 @@ int32_t UCarbonEventHandler::onApplicationMouse(PlatformHandlerCall& call, Platf
             // The menu bar belongs to the window system: the click is taken
             // there and never reaches a window.
             if (PlatformWindow::findWindowAt(where.x, where.y, nullptr) == PlatformWindow::kInMenuBar)
+            {
+                UToolTipCollection::get().hide();
                 return kPlatformEventNoErr;
+            }
             return call.callNext(event);
         case 2:
         {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "base/geometry/ftypespoint.h"
 #include "base/object/cmobject.h"
@@ -32,8 +33,9 @@ public:
     // The window-system answer to a menu key the toolkit leaves alone.
     static constexpr int32_t kMenuItemNotFound = -5622;
 
-    // A handler with nothing installed (also made by name); only the
-    // process-wide one (get()) is ever installed.
+    // A handler with nothing installed. One made by name through the class
+    // registry becomes the process-wide one (get()) until it goes; then the
+    // handler built at load serves again.
     UCarbonEventHandler();
     ~UCarbonEventHandler() override;
     UCarbonEventHandler(const UCarbonEventHandler&) = delete;
@@ -41,7 +43,8 @@ public:
     // Handlers and timers are not copied.
     CmObject* clone() const override { return nullptr; }
 
-    // The process-wide handler, made on first use and kept until exit.
+    // The process-wide handler: the one last made by name while it lives,
+    // else the one made on first use and kept until exit.
     static UCarbonEventHandler* get();
 
     // Installs the application handler once: for a stand-alone controller
@@ -66,6 +69,11 @@ public:
     void addWindowDragEvents(UWindow* window);
     void removeWindowDragEvents(UWindow* window);
     bool hasApplicationHandler() const { return applicationHandler != 0; }
+    // Alerts take the text-input ('text'/2) and raw key-up ('keyb'/3)
+    // events away from the application handler while they run (false) and
+    // give back what they took (true); the calls nest.
+    void enableTextEvents(bool enable);
+    bool areTextEventsWithheld() const { return textEventsWithheld > 0; }
     bool hasDispatcherHandler() const { return dispatcherHandler != 0; }
 
     // Raw key events: kinds 1 down, 2 repeat, 3 up, 4 modifiers changed.
@@ -184,9 +192,13 @@ public:
     // restores a layout.
     static void activateFromPlatform(UWindow* window, bool ownHandler);
     // A wheel message goes to the capture view first, then (unless a modal
-    // window other than this one runs) to the deepest view under the point
-    // and its parents up to the window; true when one answered it.
-    static bool offerWheel(UWindow* window, FMessage& message, const FTypes::Point& screenPoint);
+    // window other than this one runs) to the views under the point: with
+    // everyViewUnderPoint (the root view) every view there, the deepest
+    // first, so that a view covered by a sibling that ignores the wheel
+    // still gets it; otherwise (the window's own handler) the deepest view
+    // and its parents up to the window. True when one answered it.
+    static bool offerWheel(UWindow* window, FMessage& message, const FTypes::Point& screenPoint,
+                           bool everyViewUnderPoint);
 
     // Commands chosen from a menu: "----" (type "hcmd") an HICommand, and
     // "mctx" present when the command comes from a menu.
@@ -229,6 +241,10 @@ private:
     uint64_t dispatcherHandler = 0;
     uint64_t idleTimer = 0;
     int32_t idleTimerUseCount = 0;
+    // Depth of enableTextEvents(false) and the types it took from the
+    // application handler.
+    int32_t textEventsWithheld = 0;
+    std::vector<PlatformEventType> withheldTypes;
     std::recursive_mutex useCountLock;
     const PlatformEvent* currentEvent = nullptr;
 

@@ -8,12 +8,14 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
+#include "base/containers/arrays/cmarray.h"
 #include "base/object/cmref.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/events/uhiview.h"
 #include "gui/geometry/umacgeometry.h"
 #include "gui/geometry/urect.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/tooltips/utooltipcollection.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/views/uscreen.h"
 #include "gui/windows/udesktop.h"
@@ -107,7 +109,8 @@ void UCarbonEventHandler::activateFromPlatform(UWindow* window, bool ownHandler)
         window->makeActive();
 }
 
-bool UCarbonEventHandler::offerWheel(UWindow* window, FMessage& message, const FTypes::Point& screenPoint)
+bool UCarbonEventHandler::offerWheel(UWindow* window, FMessage& message, const FTypes::Point& screenPoint,
+                                     bool everyViewUnderPoint)
 {
     UController* controller = UController::get();
     if (controller != nullptr && controller->getCaptureView() != nullptr &&
@@ -117,6 +120,16 @@ bool UCarbonEventHandler::offerWheel(UWindow* window, FMessage& message, const F
         return false;
     FTypes::Point local = screenPoint;
     window->screenToLocal(local);
+    if (everyViewUnderPoint)
+    {
+        // Outermost to innermost, topmost sibling last: offered backwards.
+        CmArray views(10);
+        window->collectViewsAt(local, &views, true);
+        for (int32_t index = views.getCount() - 1; index >= 0; --index)
+            if (static_cast<UView*>(views.at(index))->handleMessage(&message) != 0)
+                return true;
+        return false;
+    }
     for (UView* view = window->findViewAt(local, true); view != nullptr; view = view->getParent())
     {
         if (view->handleMessage(&message) != 0)
@@ -236,6 +249,7 @@ int32_t UCarbonEventHandler::onWindowEvent(PlatformHandlerCall& call, PlatformEv
         {
             if (refusesMouseFor(window))
                 return kPlatformEventNotHandled;
+            UToolTipCollection::get().hide();
             self->resetClickQuery();
             FTypes::Point where;
             self->readMouseEvent(event, true, where);
@@ -288,7 +302,7 @@ int32_t UCarbonEventHandler::onWindowMouse(PlatformHandlerCall& call, PlatformEv
             const FTypes::Point where = UMacPoint::fromHIPoint(location);
             FMessage message("Wheel");
             message.setInt("Distance", event.get<int32_t>(UHIView::kWheelDeltaParam, UHIView::kLongType));
-            return offerWheel(window, message, where) ? kPlatformEventNoErr : kPlatformEventNotHandled;
+            return offerWheel(window, message, where, false) ? kPlatformEventNoErr : kPlatformEventNotHandled;
         }
         default:
             // Presses and releases stay with the window system and the

@@ -11,6 +11,7 @@
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/geometry/urect.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/tooltips/utooltipcollection.h"
 #include "gui/views/uscreen.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
@@ -270,6 +271,7 @@ int32_t UHIView::onClick(PlatformEvent& event, bool contextual)
     // A click while the pointer is being read belongs to that reader.
     if (handler->isQueryingMouse() || UCarbonEventHandler::refusesMouseFor(window))
         return kPlatformEventNotHandled;
+    UToolTipCollection::get().hide();
     handler->resetClickQuery();
     FTypes::Point where;
     handler->readMouseEvent(event, true, where, contextual ? UCarbonEventHandler::kSecondaryButton : 0);
@@ -413,6 +415,6 @@ int32_t UHIView::onWheel(PlatformEvent& event, const FTypes::Point& screenPoint)
     FMessage message("Wheel");
     message.setInt("Distance", delta);
     message.setInt("Axis", axis == 1 ? 1 : 2);
-    return UCarbonEventHandler::offerWheel(window, message, screenPoint) ? kPlatformEventNoErr
-                                                                         : kPlatformEventNotHandled;
+    return UCarbonEventHandler::offerWheel(window, message, screenPoint, true) ? kPlatformEventNoErr
+                                                                               : kPlatformEventNotHandled;
 }

@@ -50,7 +50,7 @@ void keepEventLoopAlive()
     const uint32_t now = UController::milliseconds();
     const bool wasSuspended = controller->setIdleSuspended(true);
     // Unsigned differences: a wrapped clock still measures forward.
-    if (now - lastEventPass > ProgressEvents::kEventInterval || controller->isMouseStillDown())
+    if (now - lastEventPass > ProgressEvents::kEventInterval || controller->getCurrentMouseButtons() != 0)
     {
         // One event when one waits (waiting for none would move the manual
         // clock); the posted messages and deferred changes in any case.

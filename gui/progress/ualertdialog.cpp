@@ -29,6 +29,14 @@ CM_DEFINE_CLASS(UAlertDialog, UModalDialog)
 namespace
 {
 
+// The alert dialog is made by name as "UAlert".
+FClassRecord alertByName(UAlertDialog::classRecord, "UAlert");
+
+}  // namespace
+
+namespace
+{
+
 UTranslatableText okText{"OK"};
 UTranslatableText dontShowText{"Do not show this message again"};
 

@@ -1,6 +1,7 @@
 #include "gui/shell/ucontroller.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "base/hooks/finitializer.h"
@@ -35,6 +36,7 @@
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
+#include "platform/events/platforminputscript.h"
 #include "platform/files/platformfolders.h"
 #include "platform/modules/pluginbundle.h"
 #include "platform/text/cfstring.h"
@@ -217,6 +219,14 @@ UController::~UController()
     UToolTipCollection::get().hide();
     UIdleReceivers::setService(previousIdleService);
     runTerminators();
+    // The bar leaves the screen and the controller's reference goes.
+    if (IMenuRebuild* bar = std::exchange(menuBar, nullptr))
+    {
+        if (auto* commands = dynamic_cast<IMenuBar*>(bar))
+            commands->removePlatformMenus();
+        if (auto* object = dynamic_cast<CmObject*>(bar))
+            object->release();
+    }
     // Parked objects go now: no idle pass will come for them.
     releaseDeferred();
     if (currentCursor)
@@ -326,7 +336,34 @@ bool UController::isDoubleClick()
 
 bool UController::isMouseStillDown()
 {
-    return PlatformInput::get().buttons != 0;
+    return eventLayerServices.waitForDrag && eventLayerServices.waitForDrag();
+}
+
+bool UController::detectDrag()
+{
+    const PlatformInputState press = PlatformInput::get();
+    const FTypes::Point pressPoint(press.x, press.y);
+    PlatformInputScript::TrackingGuard guard;
+    while (guard.pass())
+    {
+        const PlatformInputState input = PlatformInput::get();
+        if (std::abs(input.x - pressPoint.x) > kDragDistance || std::abs(input.y - pressPoint.y) > kDragDistance)
+            return true;
+        if (input.buttons == 0)
+            return false;
+        processEvents();
+    }
+    return false;
+}
+
+int32_t UController::getMouseButtons() const
+{
+    return int32_t(PlatformInput::get().buttons);
+}
+
+int32_t UController::getEventMouseButtons() const
+{
+    return eventLayerServices.getEventMouseButtons ? eventLayerServices.getEventMouseButtons() : getMouseButtons();
 }
 
 void UController::updateModifierFlags()
@@ -487,6 +524,32 @@ bool UController::hasPendingEvents() const
     return PlatformEventLoop::hasEvents();
 }
 
+bool UController::processEventsIfPending()
+{
+    if (hasPendingEvents())
+        return processDeferred();
+    deliverPostedAndDeferred();
+    return true;
+}
+
+void UController::removeEventHandlers()
+{
+    if (eventLayerShutdown)
+        eventLayerShutdown();
+}
+
+void UController::setMenuBar(IMenuRebuild* bar)
+{
+    IMenuRebuild* old = std::exchange(menuBar, bar);
+    if (old == bar)
+        return;
+    if (auto* oldCommands = dynamic_cast<IMenuBar*>(old))
+        oldCommands->removePlatformMenus();
+    if (old)
+        if (auto* newCommands = dynamic_cast<IMenuBar*>(bar))
+            newCommands->installForWindow(nullptr);
+}
+
 void UController::addIdleReceiver(CmObject* receiver)
 {
     std::lock_guard<std::recursive_mutex> guard(receiverLock);
@@ -514,13 +577,6 @@ void UController::setIdleView(UView* view, bool state)
         idleViews.push_back(view);
     else
         idleViews.erase(std::remove(idleViews.begin(), idleViews.end(), view), idleViews.end());
-}
-
-// The buttons held now, as the window system reports them: while a mouse
-// event is handled these are the buttons of that event.
-int32_t UController::ViewForgetter::getMouseButtons()
-{
-    return int32_t(PlatformInput::get().buttons);
 }
 
 void UController::ViewForgetter::forgetView(UView* view)
@@ -611,6 +667,23 @@ void UController::sleepFor(int32_t milliseconds)
     platform::sleepMilliseconds(milliseconds);
 }
 
+void UController::sleepUntil(uint32_t time)
+{
+    // Signed distance: a time that has passed (also across the clock's wrap)
+    // returns at once.
+    const int32_t remaining = int32_t(time - milliseconds());
+    if (remaining > 0)
+        sleepFor(remaining);
+}
+
+FTypes::Point UController::ViewForgetter::getGlobalMousePosition()
+{
+    if (eventLayerServices.getMousePosition)
+        return eventLayerServices.getMousePosition();
+    const PlatformInputState input = PlatformInput::get();
+    return FTypes::Point(input.x, input.y);
+}
+
 void UController::setPendingActivation(int32_t plane)
 {
     pendingActivation = true;
@@ -625,6 +698,11 @@ UController::EventLayerShutdown UController::setEventLayerShutdown(EventLayerShu
 UController::EventLayerServices UController::setEventLayerServices(const EventLayerServices& services)
 {
     return std::exchange(eventLayerServices, services);
+}
+
+const UController::EventLayerServices& UController::getEventLayerServices()
+{
+    return eventLayerServices;
 }
 
 IMenuBar* UController::getMenuBarCommands() const

@@ -74,7 +74,24 @@ public:
         // Hangs the application handlers of the controller's mode on the
         // event loop (the platform start-up calls it).
         void (*installApplicationHandlers)() = nullptr;
+        // The drag test of a press: true once the primary button stays down
+        // and the mouse is dragged past the drag delay, false when it is
+        // released or pressed again first.
+        bool (*waitForDrag)() = nullptr;
+        // The buttons of the mouse event being handled (1 primary, 2
+        // middle, 4 secondary; a control-click counts as the secondary).
+        int32_t (*getEventMouseButtons)() = nullptr;
+        // The pointer in global pixels, recorded as the last mouse
+        // position.
+        FTypes::Point (*getMousePosition)() = nullptr;
+        // The shared idle timer's use count, and the text-input and key-up
+        // events of the application handler (alerts take them away while
+        // they run).
+        void (*retainIdleTimer)() = nullptr;
+        void (*releaseIdleTimer)() = nullptr;
+        void (*enableTextEvents)(bool enable) = nullptr;
     };
+    static const EventLayerServices& getEventLayerServices();
 
     explicit UController(int32_t mode = kPluginMode);
     UController(const UController&) = delete;
@@ -119,6 +136,19 @@ public:
     // Asks the event layer, which decides once per press.
     bool isDoubleClick() override;
     bool isMouseStillDown() override;
+    // Waits while a button is down for the pointer to move more than
+    // kDragDistance pixels from where it is now: true then, false when the
+    // buttons are released first.
+    bool detectDrag();
+    static constexpr int32_t kDragDistance = 3;
+    // The buttons held now (1 primary, 2 middle, 4 secondary); the two are
+    // the same.
+    int32_t getMouseButtons() const;
+    int32_t getCurrentMouseButtons() const { return getMouseButtons(); }
+    // The buttons of the mouse event being handled, as the event layer
+    // recorded them (a control-click is the secondary button, 4); the held
+    // buttons without an event layer.
+    int32_t getEventMouseButtons() const;
 
     static constexpr int32_t kWaitCursorId = 4;
     // The sink id of an image cursor converted from a cursor file.
@@ -143,8 +173,14 @@ public:
     // Unless disabled: processDeferred while events are queued, then posted
     // messages and deferred changes.
     void flushEvents();
+    // With events queued, processDeferred's answer; otherwise the posted
+    // messages and deferred changes are delivered and the answer is true.
+    bool processEventsIfPending();
     void setEventFlushDisabled(bool state) { eventFlushDisabled = state; }
     bool hasPendingEvents() const;
+    // The event layer takes its application handlers off the event loop and
+    // gives up its use of the idle timer.
+    void removeEventHandlers();
     // Re-reads the modifier keys from the live input state.
     void updateModifierFlags();
 
@@ -169,7 +205,11 @@ public:
     // Queues a menu for a rebuild in processDeferred; null means the menu
     // bar. A queued menu (IMenuRebuild::kQueued) is not queued again.
     void invalidateMenu(IMenuRebuild* menu);
-    void setMenuBar(IMenuRebuild* menuBar) { this->menuBar = menuBar; }
+    // The old bar leaves the screen (its reference stays the caller's);
+    // the controller keeps the given reference and, only when there was an
+    // old bar, puts the new one on the screen at once. The controller's
+    // destruction takes its bar off the screen and releases it.
+    void setMenuBar(IMenuRebuild* menuBar);
     IMenuRebuild* getMenuBar() const { return menuBar; }
     // The menu bar's key equivalents and commands, when it offers them.
     IMenuBar* getMenuBarCommands() const;
@@ -193,6 +233,8 @@ public:
     // Blocks the calling thread; while the manual clock is on it moves that
     // clock on by the time instead.
     static void sleepFor(int32_t milliseconds);
+    // Sleeps until the millisecond clock reaches time; at once when it has.
+    static void sleepUntil(uint32_t time);
 
     void quit() { quitFlag = true; }
     // The stand-alone run loop (gui/shell/ucontrollerrun.cpp; a host runs
@@ -246,6 +288,16 @@ public:
     void setFocusView(UView* view);
     // Moves the keyboard focus into the window's key view.
     void activateWindow(UView* window);
+    // Active: the window becomes the active window and the focus moves into
+    // it (activateWindow), unless its style keeps the focus out
+    // (UWindow::kNoFocus); inactive: it stops being the active window, the
+    // focus stays. Pop-up and full-screen windows are ignored.
+    void setActiveWindow(UView* window, bool active);
+    // A new document window or dialog joins the front of the top plane: any
+    // tool tip hides, the previous front window loses its highlight, the new
+    // one is highlighted.
+    void addDocWindow(UView* window);
+    void addDialog(UView* window);
     // Brings a window forward and activates it: panels to the front of
     // their plane, document windows and dialogs also become the active
     // window; modal dialogs are left alone; the focus moves into the window
@@ -443,7 +495,9 @@ private:
         void setIdleView(UView* view, bool state) override { owner.setIdleView(view, state); }
         bool isIdlePassRunning() override { return owner.idleGuard; }
         UView* getCaptureView() override { return owner.captureView; }
-        int32_t getMouseButtons() override;
+        int32_t getMouseButtons() override { return owner.getMouseButtons(); }
+        FTypes::Point getGlobalMousePosition() override;
+        int32_t getEventMouseButtons() override { return owner.getEventMouseButtons(); }
 
     private:
         UController& owner;
@@ -484,6 +538,8 @@ private:
         void windowClosed(UView* window) override { owner.windowClosed(window); }
         void selectWindow(UView* window) override { owner.selectWindow(window); }
         void activateWindow(UView* window) override { owner.activateWindow(window); }
+        bool setActiveWindow(UWindow* window, bool active) override;
+        bool addTopWindow(UWindow* window) override;
         UView* getCaptureView() override { return owner.captureView; }
         void releaseCapture(UView* window) override { owner.releaseCapture(window); }
         void saveFocus() override { owner.saveFocus(); }

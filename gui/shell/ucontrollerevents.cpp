@@ -7,6 +7,7 @@
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
+#include "gui/bitmaps/uoffscreen.h"
 #include "gui/drawing/ucolorspace.h"
 #include "gui/shell/ishellapplication.h"
 #include "gui/shell/ucontroller.h"
@@ -149,6 +150,8 @@ int32_t UController::onDisplayConfigurationEvent(const PlatformAppleEvent&)
 {
     if (desktop)
         desktop->updateFromPlatform();
+    // The offscreens' record of the desktop size is measured again.
+    UOffscreen::recordDesktopSize();
     if (colorSpace)
         colorSpace->displayChanged();
     return PlatformAppleEvent::kNoError;

@@ -401,6 +401,24 @@ void UController::activateWindow(UView* window)
         keyView->showFocus(true);
 }
 
+void UController::setActiveWindow(UView* view, bool active)
+{
+    UWindow* window = cmCast<UWindow>(view);
+    if (window == nullptr || window->isKindOf("UPopupWindow") || window->isKindOf("UFullScreenWindow"))
+        return;
+    UWindow::recordActiveWindow(window, active);
+    // A window whose style keeps the keyboard focus out (UWindow::kNoFocus)
+    // leaves it where it is, as its selection does.
+    if (active && !(window->getStyle() & UWindow::kNoFocus))
+        activateWindow(window);
+}
+
+bool UController::WindowPlatform::setActiveWindow(UWindow* window, bool active)
+{
+    owner.setActiveWindow(window, active);
+    return true;
+}
+
 void UController::setCaptureView(UView* view)
 {
     UView* old = std::exchange(captureView, view);
@@ -509,6 +527,35 @@ void UController::selectWindow(UView* view)
     }
     if (!(window->getStyle() & UWindow::kNoFocus))
         activateWindow(window);
+}
+
+void UController::addDocWindow(UView* window)
+{
+    UDesktop* desktop = UDesktop::get();
+    if (window == nullptr || desktop == nullptr)
+        return;
+    UWindowPlane* plane = desktop->getTopPlane();
+    if (UView* previous = plane->getFrontWindow())
+    {
+        UToolTipCollection::get().hide();
+        previous->setHilite(false);
+    }
+    plane->addChild(window);
+    window->setHilite(true);
+}
+
+void UController::addDialog(UView* window)
+{
+    addDocWindow(window);
+}
+
+bool UController::WindowPlatform::addTopWindow(UWindow* window)
+{
+    if (window->isKindOf("UDialog"))
+        owner.addDialog(window);
+    else
+        owner.addDocWindow(window);
+    return true;
 }
 
 void UController::windowClosed(UView* window)

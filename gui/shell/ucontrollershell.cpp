@@ -63,6 +63,24 @@ void UControllerShell::enableIdle(bool enable)
     controller.setIdleSuspended(!enable);
 }
 
+void UControllerShell::retainIdleTimer()
+{
+    if (auto retain = UController::getEventLayerServices().retainIdleTimer)
+        retain();
+}
+
+void UControllerShell::releaseIdleTimer()
+{
+    if (auto release = UController::getEventLayerServices().releaseIdleTimer)
+        release();
+}
+
+void UControllerShell::enableTextEvents(bool enable)
+{
+    if (auto textEvents = UController::getEventLayerServices().enableTextEvents)
+        textEvents(enable);
+}
+
 int32_t UControllerShell::startTimer(int32_t milliseconds, CmObject* receiver)
 {
     if (!receiver || milliseconds < 0)

@@ -25,6 +25,11 @@ public:
     bool isBusyCursorShown() override;
     void showBusyCursor(bool show) override;
     void enableIdle(bool enable) override;
+    // The event layer's idle timer and the application handler's text
+    // events (nothing without an event layer).
+    void retainIdleTimer() override;
+    void releaseIdleTimer() override;
+    void enableTextEvents(bool enable) override;
     int32_t startTimer(int32_t milliseconds, CmObject* receiver) override;
     void killTimer(int32_t timerId) override;
 

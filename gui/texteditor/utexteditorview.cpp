@@ -21,6 +21,7 @@
 #include "gui/texteditor/utexteditorbuffer.h"
 #include "gui/texteditor/utexteditorvalue.h"
 #include "gui/views/udrawport.h"
+#include "platform/events/platforminputscript.h"
 #include "platform/text/cfstring.h"
 #include "platform/textedit/platformmultitextedit.h"
 
@@ -508,13 +509,14 @@ bool UTextEditorView::draw(const FTypes::Rect&)
     }
     if (!engine)
         return true;
-    // The engine's scroll view and text area in this view's coordinates.
+    // The engine's scroll view, text area and bars in this view's
+    // coordinates.
     FTypes::Point origin(0, 0);
     localToWindow(origin);
-    const PlatformMultiTextEdit::Rect area = engine->getTextRect();
-    const PlatformMultiTextEdit::Rect whole = engine->getFrame();
-    const URect text(area.left - origin.x, area.top - origin.y, area.right - origin.x, area.bottom - origin.y);
-    const URect frame(whole.left - origin.x, whole.top - origin.y, whole.right - origin.x, whole.bottom - origin.y);
+    const auto local = [&origin](const PlatformMultiTextEdit::Rect& r)
+    { return URect(r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y); };
+    const URect text = local(engine->getTextRect());
+    const URect frame = local(engine->getFrame());
     port.setBrush(UBrush::UBrushFromColor(background));
     port.fillRect(text);
 
@@ -523,8 +525,13 @@ bool UTextEditorView::draw(const FTypes::Rect&)
     const int32_t selStart = engine->getSelectionStart();
     const int32_t selEnd = engine->getSelectionEnd();
     const int32_t lineHeight = std::max(1, font.getSize());
-    const int32_t left = text.left + 2;
+    const int32_t left = text.left + PlatformMultiTextEdit::kTextInset - engine->getLeftPixel();
     int32_t top = text.top;
+    URect savedClip;
+    port.getClipRect(savedClip);
+    URect textClip = text;
+    textClip.intersect(savedClip);
+    port.setClipRect(textClip);
     port.setFont(font);
     for (size_t i = static_cast<size_t>(engine->getTopLine()); i < lines.size() && top < text.bottom; ++i)
     {
@@ -547,34 +554,64 @@ bool UTextEditorView::draw(const FTypes::Rect&)
             port.drawText(shown.text(), UPoint(left, top + lineHeight - lineHeight / 4));
         top += lineHeight;
     }
+    port.setClipRect(savedClip);
 
     // The scroll bars: a track with a thumb for the part shown.
     const UColor track = UColor::UColorRGB16(0xE800, 0xE800, 0xE800);
     const UColor thumb = UColor::UColorRGB16(0xA000, 0xA000, 0xA000);
-    const int32_t count = static_cast<int32_t>(lines.size());
-    const int32_t shownLines = engine->getVisibleLineCount();
-    const URect vertical(text.right, frame.top, frame.right, text.bottom);
     port.setBrush(UBrush::UBrushFromColor(track));
-    port.fillRect(vertical);
-    const int32_t height = vertical.bottom - vertical.top;
-    const int32_t thumbTop = vertical.top + (count > 0 ? height * engine->getTopLine() / count : 0);
-    const int32_t thumbHeight = count > shownLines ? std::max(8, height * shownLines / count) : height;
+    port.fillRect(local(engine->getVerticalTrack()));
     port.setBrush(UBrush::UBrushFromColor(thumb));
-    port.fillRect(
-        URect(vertical.left + 2, thumbTop, vertical.right - 2, std::min(vertical.bottom, thumbTop + thumbHeight)));
+    port.fillRect(local(engine->getVerticalThumb()));
     if (engine->hasHorizontalBar())
     {
         port.setBrush(UBrush::UBrushFromColor(track));
         port.fillRect(URect(frame.left, text.bottom, frame.right, frame.bottom));
+        port.setBrush(UBrush::UBrushFromColor(thumb));
+        port.fillRect(local(engine->getHorizontalThumb()));
     }
     return true;
 }
 
 bool UTextEditorView::onMouseDown(const FTypes::Point& where)
 {
-    if (UController* controller = UController::get(); engine && controller && controller->getCaptureView() != this)
+    UController* controller = UController::get();
+    if (engine && controller && controller->getCaptureView() != this)
         controller->setFocusView(this);
-    return UControl::onMouseDown(where);
+    if (!engine || !controller)
+        return UControl::onMouseDown(where);
+    // The native view takes the click: it places the caret or selects, or
+    // scrolls by its bars, following the pointer while the button is down.
+    CmRef<UTextEditorView> hold = CmRef<UTextEditorView>::retain(this);
+    const auto toWindow = [this](FTypes::Point point)
+    {
+        localToWindow(point);
+        return point;
+    };
+    const FTypes::Point start = toWindow(where);
+    const bool extend = (controller->getKeyModifiers() & UKeyCode::kShift) != 0;
+    if (engine->mouseDown(start.x, start.y, extend) == PlatformMultiTextEdit::MousePart::kNone)
+        return UControl::onMouseDown(where);
+    redraw();
+    const bool wasTracking = controller->isMouseTracking();
+    controller->setMouseTracking(true);
+    PlatformInputScript::TrackingGuard guard;
+    FTypes::Point last = where;
+    while (engine && getMouseButtons() != 0 && guard.pass() && controller->processEvents() != 0)
+    {
+        FTypes::Point now;
+        getMousePosition(now);
+        if (now.x == last.x && now.y == last.y)
+            continue;
+        last = now;
+        const FTypes::Point inWindow = toWindow(now);
+        engine->mouseDragged(inWindow.x, inWindow.y);
+        redraw();
+    }
+    if (engine)
+        engine->mouseUp();
+    controller->setMouseTracking(wasTracking);
+    return true;
 }
 
 bool UTextEditorView::onMouseMove(const FTypes::Point&)

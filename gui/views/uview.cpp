@@ -880,6 +880,25 @@ UView* UView::walkMatching(ViewTest test, void* argument, UView* start, bool rev
     return nullptr;
 }
 
+UView* UView::findChildMatching(ViewTest test, void* argument, bool reverse, UView* after)
+{
+    std::vector<UView*> views = snapshot(children);
+    if (reverse)
+        std::reverse(views.begin(), views.end());
+    bool passed = after == nullptr;
+    for (UView* view : views)
+    {
+        if (!passed)
+        {
+            passed = view == after;
+            continue;
+        }
+        if (test(view, argument))
+            return view;
+    }
+    return nullptr;
+}
+
 UView* UView::findFirstMatching(ViewTest test, void* argument)
 {
     return walkMatching(test, argument, nullptr, false);

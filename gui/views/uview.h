@@ -273,6 +273,10 @@ public:
     UView* findLastFocusable();
     UView* findNextFocusable(UView* start);
     UView* findPreviousFocusable(UView* start);
+    // The first child that passes the test, children first to last or
+    // (reverse) last to first; with after, the first such child that comes
+    // after that one in the same order. Null when none does.
+    UView* findChildMatching(ViewTest test, void* argument, bool reverse, UView* after = nullptr);
 
     // ----- accessors -------------------------------------------------------------
     UView* getParent() const { return parent; }

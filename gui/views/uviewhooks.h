@@ -34,9 +34,11 @@ public:
     virtual void processWindowDrawing() = 0;
     // Makes the view the focus view.
     virtual void setFocusView(UView* view) { (void)view; }
-    // The buttons of the current mouse event: 1 primary, 2 middle, 4
-    // secondary.
+    // The buttons held now: 1 primary, 2 middle, 4 secondary.
     virtual int32_t getMouseButtons() { return 0; }
+    // The buttons of the mouse event being handled (a control-click counts
+    // as the secondary button).
+    virtual int32_t getEventMouseButtons() { return getMouseButtons(); }
     // Appends the view to (no duplicate test) or removes it from the views
     // that get onIdle in every idle pass.
     virtual void setIdleView(UView* view, bool state)

@@ -9,6 +9,7 @@
 #include "base/object/cmcast.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/application/uapplication.h"
+#include "gui/shell/ucontroller.h"
 #include "gui/windowmanager/uwindowfactory.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
@@ -614,6 +615,11 @@ bool UWindowManager::showOrganizer()
     if (!panel)
         return false;
     panel->show();
-    panel->makeActive();
+    // The desktop owns it as a child window; it stays in the panel plane.
+    desktop->addChildWindow(panel);
+    if (UController* controller = UController::get())
+        controller->setActiveWindow(panel, true);
+    else
+        panel->makeActive();
     return true;
 }

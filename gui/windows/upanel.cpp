@@ -75,12 +75,16 @@ bool UPanel::createNativeWindow()
 
 bool UPanel::makeActive()
 {
+    // A panel brought forward takes the keyboard focus into its key view; it
+    // never becomes the controller's active window.
     UDesktop* desktop = UDesktop::get();
     if (desktop && desktop->getFrontPanel() != this)
     {
         desktop->getPanelPlane()->bringToFront(this);
         if (getNativeWindow())
             getNativeWindow()->bringToFront();
+        if (IWindowPlatformHook* platform = UWindowHooks::get().platform)
+            platform->activateWindow(this);
     }
     activate(true);
     return true;

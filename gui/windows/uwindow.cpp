@@ -754,14 +754,19 @@ void UWindow::recordActiveWindow(UWindow* window, bool active)
 
 bool UWindow::makeActive()
 {
-    recordActiveWindow(this, true);
+    // The controller keeps the record and moves the focus into the window.
+    IWindowPlatformHook* platform = UWindowHooks::get().platform;
+    if (!platform || !platform->setActiveWindow(this, true))
+        recordActiveWindow(this, true);
     activate(true);
     return true;
 }
 
 bool UWindow::makeInactive()
 {
-    recordActiveWindow(this, false);
+    IWindowPlatformHook* platform = UWindowHooks::get().platform;
+    if (!platform || !platform->setActiveWindow(this, false))
+        recordActiveWindow(this, false);
     activate(false);
     return true;
 }
@@ -1533,7 +1538,7 @@ bool UWindow::onMouseDown(const FTypes::Point& where)
     }
     bool handled = false;
     IViewPlatformHook* hook = UViewHooks::get().platform;
-    if (hook && hook->getMouseButtons() == 4)
+    if (hook && hook->getEventMouseButtons() == 4)
         dispatchSecondaryClick(where, handled);
     else
         handled = UView::onMouseDown(where);
@@ -1541,7 +1546,7 @@ bool UWindow::onMouseDown(const FTypes::Point& where)
         platform->setMouseTracking(wasTracking);
     if (handled)
         return true;
-    if (hook && hook->getMouseButtons() == 4)
+    if (hook && hook->getEventMouseButtons() == 4)
         return false;
     return moverMouseDown();
 }
@@ -1625,6 +1630,8 @@ bool UWindow::onKeyUp(const UKeyCode& key)
 
 void UWindow::joinTopPlaneInFront()
 {
+    if (IWindowPlatformHook* platform = UWindowHooks::get().platform; platform && platform->addTopWindow(this))
+        return;
     UDesktop* desktop = UDesktop::get();
     if (!desktop)
         return;

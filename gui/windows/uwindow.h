@@ -348,6 +348,9 @@ public:
     static void setExclusiveDrawWindow(UWindow* window);
     // The active window (popup and full-screen windows are never recorded).
     static UWindow* getActiveWindow() { return activeWindow; }
+    // Makes the window the active window, or (inactive) forgets it when it
+    // is; pop-up and full-screen windows are never the active window.
+    static void recordActiveWindow(UWindow* window, bool active);
 
 protected:
     // The settings of the other window: its view settings, style, ideal
@@ -399,7 +402,6 @@ private:
     // The window leaves its parent window or, as a top-level window, the
     // desktop's window menu.
     void leaveParent();
-    static void recordActiveWindow(UWindow* window, bool active);
     static int32_t onNativeEvent(class PlatformHandlerCall& call, class PlatformEvent& event, void* window);
     bool dispatchSecondaryClick(const FTypes::Point& where, bool& handled);
     bool moverMouseDown();

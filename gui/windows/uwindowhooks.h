@@ -64,6 +64,23 @@ public:
     // Moves the keyboard focus into the window's key view (nothing while a
     // layout is being restored).
     virtual void activateWindow(UView* window) { (void)window; }
+    // The window becomes the active window and the focus moves into it, or
+    // (inactive) stops being the active window. False when the controller
+    // leaves the record to the window.
+    virtual bool setActiveWindow(UWindow* window, bool active)
+    {
+        (void)window;
+        (void)active;
+        return false;
+    }
+    // A new document window or dialog joins the front of the top plane: any
+    // tool tip hides, the previous front window loses its highlight and the
+    // new one gets it. False when the controller leaves it to the window.
+    virtual bool addTopWindow(UWindow* window)
+    {
+        (void)window;
+        return false;
+    }
     // The view that took the input while it edits, or null.
     virtual UView* getCaptureView() { return nullptr; }
     // The capture view of the window (of any window for null) is told it

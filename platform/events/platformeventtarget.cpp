@@ -65,6 +65,16 @@ bool PlatformEventTarget::removeHandlerTypes(uint64_t handlerRef, const std::vec
     return true;
 }
 
+bool PlatformEventTarget::handlesType(uint64_t handlerRef, const PlatformEventType& type) const
+{
+    auto found = std::find_if(handlers.begin(), handlers.end(),
+                              [handlerRef](const Entry& entry) { return entry.id == handlerRef; });
+    return found != handlers.end() &&
+           std::any_of(found->types.begin(), found->types.end(),
+                       [&type](const PlatformEventType& listed)
+                       { return listed.eventClass == type.eventClass && listed.kind == type.kind; });
+}
+
 void PlatformEventTarget::removeAllHandlers()
 {
     handlers.clear();

@@ -57,6 +57,9 @@ public:
     bool removeHandlerTypes(uint64_t handlerRef, const std::vector<PlatformEventType>& types);
     void removeAllHandlers();
     int32_t countHandlers() const { return int32_t(handlers.size()); }
+    // True when the installed handler takes the type by name in its list
+    // (false for an unknown reference).
+    bool handlesType(uint64_t handlerRef, const PlatformEventType& type) const;
 
     // Walks the chain (and the parents' chains); kPlatformEventNotHandled when
     // nobody handled the event.

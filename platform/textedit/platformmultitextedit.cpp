@@ -65,6 +65,61 @@ void PlatformMultiTextEdit::setTopLine(int32_t line)
     topLine = std::clamp(line, 0, std::max(0, lines - 1));
 }
 
+void PlatformMultiTextEdit::setLeftPixel(int32_t pixels)
+{
+    const Rect area = getTextRect();
+    const int32_t hidden = wordWrap ? 0 : std::max(0, contentWidth() - (area.right - area.left));
+    leftPixel = std::clamp(pixels, 0, hidden);
+}
+
+int32_t PlatformMultiTextEdit::contentWidth() const
+{
+    int32_t widest = 0;
+    for (const Line& line : layoutLines())
+        widest =
+            std::max(widest, measure(text.substr(static_cast<size_t>(line.start), static_cast<size_t>(line.length))));
+    return widest + 2 * kTextInset;
+}
+
+PlatformMultiTextEdit::Rect PlatformMultiTextEdit::getVerticalTrack() const
+{
+    const Rect area = getTextRect();
+    return Rect{area.right, frame.top, frame.right, area.bottom};
+}
+
+PlatformMultiTextEdit::Rect PlatformMultiTextEdit::getVerticalThumb() const
+{
+    const Rect track = getVerticalTrack();
+    const int32_t height = track.bottom - track.top;
+    const int32_t count = static_cast<int32_t>(layoutLines().size());
+    const int32_t shown = getVisibleLineCount();
+    const int32_t top = track.top + (count > 0 ? height * topLine / count : 0);
+    const int32_t length = count > shown ? std::max(kMinimumThumb, height * shown / count) : height;
+    return Rect{track.left + kThumbInset, top, track.right - kThumbInset, std::min(track.bottom, top + length)};
+}
+
+PlatformMultiTextEdit::Rect PlatformMultiTextEdit::getHorizontalTrack() const
+{
+    if (!hasHorizontalBar())
+        return Rect{};
+    const Rect area = getTextRect();
+    return Rect{frame.left, area.bottom, area.right, frame.bottom};
+}
+
+PlatformMultiTextEdit::Rect PlatformMultiTextEdit::getHorizontalThumb() const
+{
+    if (!hasHorizontalBar())
+        return Rect{};
+    const Rect track = getHorizontalTrack();
+    const Rect area = getTextRect();
+    const int32_t width = track.right - track.left;
+    const int32_t content = std::max(1, contentWidth());
+    const int32_t shown = area.right - area.left;
+    const int32_t left = track.left + width * leftPixel / content;
+    const int32_t length = content > shown ? std::max(kMinimumThumb, width * shown / content) : width;
+    return Rect{left, track.top + kThumbInset, std::min(track.right, left + length), track.bottom - kThumbInset};
+}
+
 void PlatformMultiTextEdit::setStyle(const PlatformTextLayout::Style& newStyle)
 {
     style = newStyle;
@@ -100,6 +155,7 @@ void PlatformMultiTextEdit::setText(const std::u16string& units)
     text = units;
     selStart = selEnd = 0;
     topLine = 0;
+    leftPixel = 0;
     undoStack.clear();
     redoStack.clear();
 }
@@ -233,18 +289,28 @@ bool PlatformMultiTextEdit::injectKey(char16_t character, uint8_t virtualKey, ui
             insertText(u"");
             return true;
         case kLeft:
-        case kUp:
             if (extend)
                 selStart = std::max(0, selStart - 1);
             else
                 selStart = selEnd = hasSelection() ? selStart : std::max(0, selStart - 1);
             return true;
         case kRight:
-        case kDown:
             if (extend)
                 selEnd = std::min(length, selEnd + 1);
             else
                 selStart = selEnd = hasSelection() ? selEnd : std::min(length, selEnd + 1);
+            return true;
+        case kUp:
+            if (extend)
+                selStart = lineMoveTarget(selStart, -1);
+            else
+                selStart = selEnd = lineMoveTarget(selStart, -1);
+            return true;
+        case kDown:
+            if (extend)
+                selEnd = lineMoveTarget(selEnd, 1);
+            else
+                selStart = selEnd = lineMoveTarget(selEnd, 1);
             return true;
         case kHome:
             selStart = 0;
@@ -347,6 +413,148 @@ std::vector<PlatformMultiTextEdit::Line> PlatformMultiTextEdit::layoutLines() co
         }
     }
     return lines;
+}
+
+int32_t PlatformMultiTextEdit::pixelInLine(const Line& line, int32_t offset) const
+{
+    const int32_t units = std::clamp(offset - line.start, 0, line.length);
+    return measure(text.substr(static_cast<size_t>(line.start), static_cast<size_t>(units)));
+}
+
+int32_t PlatformMultiTextEdit::offsetInLine(const Line& line, int32_t pixel) const
+{
+    // The boundary nearest to the pixel: past the middle of a unit the
+    // boundary after it.
+    int32_t before = 0;
+    for (int32_t units = 1; units <= line.length; ++units)
+    {
+        const int32_t after = pixelInLine(line, line.start + units);
+        if (pixel < (before + after + 1) / 2)
+            return line.start + units - 1;
+        before = after;
+    }
+    return line.start + line.length;
+}
+
+int32_t PlatformMultiTextEdit::lineMoveTarget(int32_t offset, int32_t direction) const
+{
+    const std::vector<Line> lines = layoutLines();
+    const int32_t line = lineOfOffset(offset);
+    const int32_t target = line + direction;
+    // Beyond the first or last line the caret goes to the text's start or
+    // end.
+    if (target < 0)
+        return 0;
+    if (target >= static_cast<int32_t>(lines.size()))
+        return getLength();
+    return offsetInLine(lines[static_cast<size_t>(target)], pixelInLine(lines[static_cast<size_t>(line)], offset));
+}
+
+int32_t PlatformMultiTextEdit::offsetAtPoint(int32_t x, int32_t y) const
+{
+    const std::vector<Line> lines = layoutLines();
+    const Rect area = getTextRect();
+    const int32_t height = lineHeight();
+    const int32_t rows = y >= area.top ? (y - area.top) / height : -((area.top - y + height - 1) / height);
+    const int32_t line = std::clamp(topLine + rows, 0, static_cast<int32_t>(lines.size()) - 1);
+    return offsetInLine(lines[static_cast<size_t>(line)], x - area.left - kTextInset + leftPixel);
+}
+
+namespace
+{
+
+bool insideRect(const PlatformMultiTextEdit::Rect& r, int32_t x, int32_t y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+}  // namespace
+
+void PlatformMultiTextEdit::selectFromAnchor(int32_t offset)
+{
+    selStart = std::min(anchor, offset);
+    selEnd = std::max(anchor, offset);
+}
+
+PlatformMultiTextEdit::MousePart PlatformMultiTextEdit::mouseDown(int32_t x, int32_t y, bool extend)
+{
+    tracking = MousePart::kNone;
+    pressX = x;
+    pressY = y;
+    const Rect verticalThumb = getVerticalThumb();
+    const Rect horizontalThumb = getHorizontalThumb();
+    if (insideRect(getTextRect(), x, y))
+    {
+        const int32_t offset = offsetAtPoint(x, y);
+        // Extending keeps the end away from the point; a plain press makes
+        // the point the anchor.
+        if (extend)
+            anchor = offset <= selStart ? selEnd : selStart;
+        else
+            anchor = offset;
+        selectFromAnchor(offset);
+        tracking = MousePart::kText;
+    }
+    else if (insideRect(getVerticalTrack(), x, y) && y >= verticalThumb.top && y < verticalThumb.bottom)
+    {
+        pressScroll = topLine;
+        tracking = MousePart::kVerticalThumb;
+    }
+    else if (insideRect(getVerticalTrack(), x, y))
+    {
+        const int32_t page = getVisibleLineCount();
+        setTopLine(topLine + (y < verticalThumb.top ? -page : page));
+        tracking = MousePart::kVerticalTrack;
+    }
+    else if (insideRect(getHorizontalTrack(), x, y) && x >= horizontalThumb.left && x < horizontalThumb.right)
+    {
+        pressScroll = leftPixel;
+        tracking = MousePart::kHorizontalThumb;
+    }
+    else if (insideRect(getHorizontalTrack(), x, y))
+    {
+        const Rect area = getTextRect();
+        const int32_t page = area.right - area.left;
+        setLeftPixel(leftPixel + (x < horizontalThumb.left ? -page : page));
+        tracking = MousePart::kHorizontalTrack;
+    }
+    return tracking;
+}
+
+void PlatformMultiTextEdit::mouseDragged(int32_t x, int32_t y)
+{
+    switch (tracking)
+    {
+        case MousePart::kText:
+        {
+            // Beyond the text area the text scrolls a line towards the
+            // pointer.
+            const Rect area = getTextRect();
+            if (y < area.top && topLine > 0)
+                setTopLine(topLine - 1);
+            else if (y >= area.bottom && topLine + getVisibleLineCount() < static_cast<int32_t>(layoutLines().size()))
+                setTopLine(topLine + 1);
+            selectFromAnchor(offsetAtPoint(x, y));
+            break;
+        }
+        case MousePart::kVerticalThumb:
+        {
+            const Rect track = getVerticalTrack();
+            const int32_t height = std::max(1, track.bottom - track.top);
+            const int32_t count = static_cast<int32_t>(layoutLines().size());
+            setTopLine(pressScroll + (y - pressY) * count / height);
+            break;
+        }
+        case MousePart::kHorizontalThumb:
+        {
+            const Rect track = getHorizontalTrack();
+            const int32_t width = std::max(1, track.right - track.left);
+            setLeftPixel(pressScroll + (x - pressX) * contentWidth() / width);
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 int32_t PlatformMultiTextEdit::lineOfOffset(int32_t offset) const

@@ -10,6 +10,14 @@
 // The scroll view around the text has a vertical bar always and a horizontal
 // bar only while lines do not wrap. Line breaks are CR, LF or CR LF.
 //
+// The view handles the mouse itself (window coordinates): a press in the
+// text places the caret at the point (with extend, the selection runs from
+// its anchor to the point) and moves with the button held extend the
+// selection from the press, scrolling a line when the pointer leaves the
+// text area above or below; a press in a scroll bar's track scrolls a page
+// towards the point, one on its thumb lets the thumb follow the pointer.
+// Up and Down move the caret a line, keeping its horizontal position.
+//
 // Key strokes use the toolkit's virtual-key numbers and modifier bits; a
 // stroke the engine does not act on (command keys among them: those are the
 // owner's) is answered false. GUI thread only.
@@ -46,6 +54,12 @@ public:
     static constexpr int32_t kSmallBarWidth = 11;
     // Undo steps kept; older ones are dropped.
     static constexpr size_t kUndoDepth = 64;
+    // Pixels between the text area's left edge and the start of every line.
+    static constexpr int32_t kTextInset = 2;
+    // The shortest thumb of a scroll bar, and the thumb's inset across the
+    // bar.
+    static constexpr int32_t kMinimumThumb = 8;
+    static constexpr int32_t kThumbInset = 2;
 
     struct Rect
     {
@@ -80,6 +94,39 @@ public:
     // The first line shown at the top of the text area.
     int32_t getTopLine() const { return topLine; }
     void setTopLine(int32_t line);
+    // Pixels the text is scrolled to the left (0 while lines wrap); clamped
+    // to what the widest line leaves hidden.
+    int32_t getLeftPixel() const { return leftPixel; }
+    void setLeftPixel(int32_t pixels);
+    // The bars' tracks and thumbs; empty rectangles for a bar that does not
+    // exist. The vertical track runs beside the text area, the horizontal
+    // one below it; the corner between them belongs to neither.
+    Rect getVerticalTrack() const;
+    Rect getVerticalThumb() const;
+    Rect getHorizontalTrack() const;
+    Rect getHorizontalThumb() const;
+    int32_t lineHeight() const;
+
+    // ----- mouse (window coordinates) ------------------------------------------------------
+    enum class MousePart
+    {
+        kNone,
+        kText,
+        kVerticalTrack,
+        kVerticalThumb,
+        kHorizontalTrack,
+        kHorizontalThumb,
+    };
+    // The unit offset nearest to the point: the line under it (the first or
+    // last line beyond the text area), the boundary nearest to it in that
+    // line.
+    int32_t offsetAtPoint(int32_t x, int32_t y) const;
+    // A press; the part that took it (kNone outside the frame).
+    MousePart mouseDown(int32_t x, int32_t y, bool extend);
+    // The pointer moved with the button down.
+    void mouseDragged(int32_t x, int32_t y);
+    // The button went up: the press is over.
+    void mouseUp() { tracking = MousePart::kNone; }
 
     // ----- font and colours (the whole text) -------------------------------------------
     void setStyle(const PlatformTextLayout::Style& newStyle);
@@ -154,12 +201,21 @@ private:
     void remember();
     void restore(const State& state);
     State current() const { return State{text, selStart, selEnd}; }
-    int32_t lineHeight() const;
+    // The horizontal pixel of a unit offset within its line, and the offset
+    // of a line nearest to a horizontal pixel (both from the line's start).
+    int32_t pixelInLine(const Line& line, int32_t offset) const;
+    int32_t offsetInLine(const Line& line, int32_t pixel) const;
+    // Where Up (direction -1) or Down (+1) takes a caret at offset.
+    int32_t lineMoveTarget(int32_t offset, int32_t direction) const;
+    // The widest line plus the inset on both sides, in pixels.
+    int32_t contentWidth() const;
+    void selectFromAnchor(int32_t offset);
 
     Rect frame;
     bool wordWrap;
     bool normalBars;
     int32_t topLine = 0;
+    int32_t leftPixel = 0;
     PlatformTextLayout::Style style;
     PlatformRGBColor background{0xFFFF, 0xFFFF, 0xFFFF};
     Measurer customMeasurer;
@@ -168,4 +224,11 @@ private:
     int32_t selEnd = 0;
     std::vector<State> undoStack;
     std::vector<State> redoStack;
+    // The press being tracked: its part, the selection's fixed end, and for
+    // a thumb the press point and the scroll position it started from.
+    MousePart tracking = MousePart::kNone;
+    int32_t anchor = 0;
+    int32_t pressX = 0;
+    int32_t pressY = 0;
+    int32_t pressScroll = 0;
 };

@@ -1,10 +1,11 @@
 #include "plugin/panels/vstpanelcontroller.h"
 
 #include "base/object/cmcast.h"
+#include "gui/dialogs/ubaseview.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
-#include "gui/windows/upanel.h"
+#include "gui/windows/uwindow.h"
 #include "gui/windows/uwindowhooks.h"
 
 CM_DEFINE_CLASS_RECORD(PanelItem, CmObject, nullptr, 0)
@@ -118,15 +119,23 @@ bool VstPanelController::openPanel(PanelItem& item)
         return false;
     if (exclusive)
         view->setName(kExclusivePanelName);
-    const FTypes::Rect frame(0, 0, view->getWidth(), view->getHeight());
-    auto* panel = new UPanel(frame, item.getStyle(), view->getName().text());
-    view->setRect(panel->getClientRect(), false);
-    // The panel takes over the builder's reference of the view.
-    panel->addChild(view);
-    panel->center();
-    panel->show();
+    // The content base view opens itself in a floating panel with the
+    // item's style: the window takes its name, size limits and controller,
+    // the view follows the window's edges and hears "Windowized".
+    UBaseView* content = cmCast<UBaseView>(view);
+    if (!content)
+    {
+        view->release();
+        return false;
+    }
+    content->setWindowStyle(item.getStyle());
+    UWindow* window = content->windowize(UBaseView::kPanel, true, true);
+    // The window holds the view now; the builder's reference goes.
+    content->release();
+    if (!window)
+        return false;
     if (item.getContents())
-        panel->setController(item.getContents());
+        window->setController(item.getContents());
     item.setOpenView(view);
     return true;
 }

@@ -14,6 +14,7 @@
 #include "gui/geometry/urect.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/schemes/uscheme.h"
+#include "gui/shell/ucontroller.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fcontrolnode.h"
@@ -366,23 +367,9 @@ void UJoyPad::drag(const FTypes::Point& where, int32_t modifiers)
     UView* window = getWindow();
     if (handle.pointInside(p))
     {
-        // A click on the handle moves nothing until the mouse moves.
-        PlatformInputScript::TrackingGuard guard;
-        bool moved = false;
-        while (isMouseButtonDown() && guard.pass())
-        {
-            pumpEvents();
-            if (getWindow() != window)
-                return;
-            FTypes::Point now;
-            getMousePosition(now);
-            if (now.x != p.x || now.y != p.y)
-            {
-                moved = true;
-                break;
-            }
-        }
-        if (!moved)
+        // A click on the handle moves nothing unless the mouse is dragged.
+        UController* controller = UController::get();
+        if (!controller || !controller->detectDrag() || getWindow() != window)
             return;
         grab = FTypes::Point(p.x - handle.left, p.y - handle.top);
     }

@@ -14,7 +14,9 @@
 #include "gui/animation/ufilmstripanimation.h"
 #include "gui/animation/urotateanimation.h"
 #include "gui/bitmaps/udibitmap.h"
+#include "gui/tests/startup/toolkitplatform.h"
 #include "gui/views/uview.h"
+#include "gui/windows/udocwindow.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
@@ -327,4 +329,72 @@ TEST_F(AnimationTest, FactoryAnswersOnlyForItsNamesAndAnimatedBitmaps)
     CmRef<UAnimation> blend = CmRef<UAnimation>::adopt(makeBitmapAnimation("blend", nullptr, animated.get()));
     EXPECT_TRUE(blend->isKindOf("UAnimation"));
     EXPECT_STREQ(blend->getClassName(), "UBlendAnimation");
+}
+
+namespace
+{
+
+// Notes, at every drawing, what the animation shows.
+class DrawnView : public UView
+{
+public:
+    DrawnView() : UView(FTypes::Rect(10, 10, 50, 50)) {}
+    bool draw(const FTypes::Rect& update) override
+    {
+        if (sample)
+            drawn.push_back(sample());
+        return UView::draw(update);
+    }
+    std::function<double()> sample;
+    std::vector<double> drawn;
+};
+
+using AnimationInWindow = StartedToolkitTest;
+
+}  // namespace
+
+// A tick's "show" has the window draw the view at once: without any other
+// repaint of the window, every tick paints the state it shows.
+TEST_F(AnimationInWindow, EachTickDrawsTheViewAtOnceWithWhatItShows)
+{
+    CmRef<UDIBitmap> image = CmRef<UDIBitmap>::adopt(new UDIBitmap(UPoint(20, 10), 32));
+    CmRef<UAnimatedBitmap> bitmap = CmRef<UAnimatedBitmap>::adopt(new UAnimatedBitmap(image.get()));
+    struct Case
+    {
+        const char* name;
+        std::function<UAnimation*(UView*)> make;
+        std::function<double(UAnimation&)> state;
+        std::vector<double> drawn;
+    };
+    const std::vector<Case> cases = {
+        {"film strip",
+         [](UView* view) { return new UFilmStripAnimation(view, makeStrip(4).get()); },
+         [](UAnimation& animation) { return double(static_cast<UFilmStripAnimation&>(animation).getFrame()); },
+         {0, 1, 2}},
+        {"rotate",
+         [&](UView* view) { return makeBitmapAnimation("rotate", view, bitmap.get()); },
+         [](UAnimation& animation) { return double(static_cast<URotateAnimation&>(animation).getAngle()); },
+         {0.1, 0.2, 0.3}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UDocWindow* window = new UDocWindow(FTypes::Rect(40, 60, 240, 160), 0, "animated");
+        window->show();
+        window->setDeferDrawing(false);
+        DrawnView* view = new DrawnView;
+        window->addChild(view);
+        window->redraw();
+        CmRef<UAnimation> animation = CmRef<UAnimation>::adopt(c.make(view));
+        ASSERT_TRUE(animation);
+        view->sample = [&] { return c.state(*animation); };
+        animation->start();
+        for (int32_t t = 0; t < 3; ++t)
+            PlatformEventLoop::advanceClock(animation->getInterval() / 1000.0);
+        ASSERT_EQ(view->drawn.size(), c.drawn.size());
+        for (size_t i = 0; i < c.drawn.size(); ++i)
+            EXPECT_NEAR(view->drawn[i], c.drawn[i], 1e-5) << i;
+        animation->kill();
+        window->dispose();
+    }
 }

@@ -445,6 +445,39 @@ TEST(Offscreen, ViewOffscreensCountAndClearTheirOwnersMember)
     EXPECT_EQ(UOffscreen::getViewOffscreenCount(), before);
 }
 
+TEST(Offscreen, EachShadowHandedOverIsTheOneDrawn)
+{
+    // Glow, dark, glow: every copy the device takes is applied, also one
+    // that the allocator places where the copy before it was.
+    UColorSpace colorSpace;
+    UDIBitmap canvas(UPoint(120, 40), 32);
+    canvas.fill(UColor::UColorNamed(UColor::kWhite));
+    const UShadow glow(UPoint(3, 3), UColor::UColorFromRGB24(0xFF0000), 0.0f, 1.0f);
+    const UShadow dark(UPoint(3, 3), UColor::UColorNamed(UColor::kBlack), 0.0f, 1.0f);
+    {
+        UOffscreen offscreen(&canvas);
+        offscreen.setBrush(UBrush::UBrushFromColor(UColor::UColorFromRGB24(0x0000FF)));
+        int32_t left = 10;
+        for (const UShadow* shadow : {&glow, &dark, &glow})
+        {
+            offscreen.setShadow(shadow);
+            offscreen.fillRect(URect(left, 10, left + 10, 20));
+            left += 30;
+        }
+        offscreen.setShadow(nullptr);
+    }
+    // Below and right of each rectangle, its own shadow's colour (red is
+    // 0xFF00 of 0x10000 on the way to the platform colour).
+    const auto reddish = [](uint32_t pixel)
+    {
+        return PlatformPixels::redOf(pixel) > 240 && PlatformPixels::greenOf(pixel) < 16 &&
+               PlatformPixels::blueOf(pixel) < 16;
+    };
+    EXPECT_TRUE(reddish(pixelAt(canvas, 21, 21))) << std::hex << pixelAt(canvas, 21, 21);
+    EXPECT_TRUE(PlatformPixels::hasRGB(pixelAt(canvas, 51, 21), 0, 0, 0)) << std::hex << pixelAt(canvas, 51, 21);
+    EXPECT_TRUE(reddish(pixelAt(canvas, 81, 21))) << std::hex << pixelAt(canvas, 81, 21);
+}
+
 TEST(Offscreen, SnapshotOfShapesLinesAndBitmaps)
 {
     UColorSpace colorSpace;

@@ -14,14 +14,17 @@
 #include "gui/colors/ucolorcell.h"
 #include "gui/colors/ucolorcellarray.h"
 #include "gui/controls/uframe.h"
+#include "gui/events/ucarboneventhandler.h"
 #include "gui/geometry/upoint.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/skin/views/fcontrolnode.h"
 #include "gui/tests/controls/controltesthelpers.h"
+#include "gui/tests/events/eventtesthelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/kinds/ucolorvalue.h"
 #include "gui/values/numbers/uintvalue.h"
+#include "platform/events/platformeventloop.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
 namespace
@@ -211,6 +214,34 @@ TEST_F(ColorCellPress, SendsTheMessageWithTheBottomLeftCornerOnScreen)
         cell->release();
         value->setController(nullptr, 0, false);
     }
+}
+
+TEST_F(ColorCellPress, ADoubleClickSendsOneMessageJudgedByTheController)
+{
+    CmRef<UColorValue> value = CmRef<UColorValue>::adopt(new UColorValue);
+    MessageRecorder recorder;
+    value->setController(&recorder, 0, false);
+    UColorCell* cell =
+        new UColorCell(FTypes::Rect(10, 20, 40, 35), value.get(), UColorCell::optionsFromStyle("dblclick"));
+    window->addChild(cell);
+    // Two presses and releases at the cell, as the window system delivers a
+    // double click.
+    PlatformEventTarget& target = window->getNativeWindow()->getEventTarget();
+    const uint32_t steps[][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};  // kind, click count
+    for (const auto& step : steps)
+    {
+        PlatformEvent event = eventtest::eventAt("mous", step[0], cell, 5, 5);
+        event.set(UCarbonEventHandler::kClickCountParam, UCarbonEventHandler::kUInt32Type, step[1]);
+        event.setTarget(&target);
+        PlatformEventLoop::postEvent(event);
+    }
+    while (PlatformEventLoop::countEvents() > 0)
+        UCarbonEventHandler::get()->dispatchNextEvent();
+    EXPECT_EQ(recorder.names, (std::vector<std::string>{"ColorCell Selected"}));
+    EXPECT_EQ(recorder.doubleClick, 1);
+    window->removeChild(cell);
+    cell->release();
+    value->setController(nullptr, 0, false);
 }
 
 TEST_F(ColorCellPress, WithoutControllerIsHandledAndSendsNothing)

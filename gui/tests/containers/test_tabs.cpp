@@ -146,6 +146,8 @@ TEST_F(TabsFixture, CommandTabStepsCyclicallyAndIgnoresAPanelessView)
         {3, 2, UKeyCode::kCommand, true, 0},
         {3, 0, UKeyCode::kCommand | UKeyCode::kShift, true, 2},
         {3, 1, UKeyCode::kCommand, true, 2},
+        {3, -1, UKeyCode::kCommand, true, 0},                     // no pane shown: (-1 + 1) mod 3
+        {3, -1, UKeyCode::kCommand | UKeyCode::kShift, true, 1},  // (-1 + 2) mod 3
         {0, -1, UKeyCode::kCommand, false, -1},
         {0, -1, UKeyCode::kCommand | UKeyCode::kShift, false, -1},
     };
@@ -154,8 +156,7 @@ TEST_F(TabsFixture, CommandTabStepsCyclicallyAndIgnoresAPanelessView)
         SCOPED_TRACE(testing::Message() << c.panes << " panes from " << c.start);
         std::vector<const char*> names(size_t(c.panes), "p");
         CmRef<UMultiPane> multi = CmRef<UMultiPane>::adopt(newMultiPane(300, UMultiPane::kTabsTop, names));
-        if (c.start >= 0)
-            multi->setActivePane(c.start);
+        multi->setActivePane(c.start);
         EXPECT_EQ(multi->onKeyDown(UKeyCode(0, kTabKey, c.modifiers)), c.handled);
         EXPECT_EQ(multi->getActivePane(), c.expected);
     }

@@ -10,6 +10,7 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
+#include "base/object/fclassregistry.h"
 #include "base/object/cmref.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/tests/events/volumenews.h"
@@ -17,6 +18,7 @@
 #include "gui/shell/imenurebuild.h"
 #include "gui/shell/ishellapplication.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/tooltips/utooltipcollection.h"
 #include "gui/views/uview.h"
 #include "gui/windows/imenubar.h"
 #include "gui/windows/udocwindow.h"
@@ -27,6 +29,7 @@
 #include "platform/events/platformeventtarget.h"
 #include "platform/events/platforminput.h"
 #include "platform/windows/platformscreens.h"
+#include "platform/windows/platformview.h"
 #include "platform/windows/platformwindow.h"
 
 namespace
@@ -487,4 +490,76 @@ TEST_F(CarbonEventHandlerTest, ApplicationEventsOfAStandAloneApplication)
 
     controller->setMenuBar(nullptr);
     controller->setApplication(nullptr);
+}
+
+TEST_F(CarbonEventHandlerTest, ToolTipsHideOnDeactivationMenusMenuBarPressesAndContentClicks)
+{
+    PlatformScreens::Scope screens;
+    PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+    controller = new UController(1);
+    handler->installApplicationHandlers();
+    UDocWindow* own = new UDocWindow(FTypes::Rect(100, 100, 300, 200), UWindow::kNonCompositing, "own");
+    own->show();
+    UDocWindow* rooted = new UDocWindow(FTypes::Rect(400, 100, 600, 200), 0, "rooted");
+    rooted->show();
+    for (UDocWindow* window : {own, rooted})
+    {
+        UView* tipped = new UView(FTypes::Rect(10, 10, 60, 30));
+        tipped->setTooltip("A tip");
+        window->addChild(tipped);
+    }
+    const auto at = [](uint32_t eventClassKind, const char(&eventClass)[5], UView* window, int32_t x, int32_t y)
+    {
+        PlatformEvent event(platformFourCC(eventClass), eventClassKind);
+        FTypes::Point point(x, y);
+        if (window)
+            window->localToScreen(point);
+        event.set(UCarbonEventHandler::kMouseLocationParam, UCarbonEventHandler::kPointType,
+                  UCarbonEventHandler::HIPoint{float(point.x), float(point.y)});
+        event.set(UCarbonEventHandler::kMouseButtonParam, UCarbonEventHandler::kMouseButtonType, uint16_t(1));
+        return event;
+    };
+    struct Case
+    {
+        const char* name;
+        PlatformEvent event;
+        PlatformEventTarget* target;
+        PlatformEvent after;  // puts the state back
+    };
+    Case cases[] = {
+        {"the application is deactivated", PlatformEvent(platformFourCC("appl"), 2),
+         &PlatformEventTarget::application(), PlatformEvent(platformFourCC("appl"), 1)},
+        {"menu tracking begins", PlatformEvent(platformFourCC("menu"), 1), &PlatformEventTarget::application(),
+         PlatformEvent(platformFourCC("menu"), 2)},
+        {"a press in the menu bar", at(1, "mous", nullptr, 40, 10), &PlatformEventTarget::application(),
+         PlatformEvent()},
+        {"a content click in a window with its own handler", at(85, "wind", own, 150, 50),
+         &own->getNativeWindow()->getEventTarget(), PlatformEvent()},
+        {"a click on a window's root view", at(PlatformView::kControlClick, "cntl", rooted, 150, 50),
+         &rooted->getRootView()->getEventTarget(), PlatformEvent()},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UDocWindow* window = c.target == &rooted->getRootView()->getEventTarget() ? rooted : own;
+        // The pointer rests over the view: its tip is pending.
+        UToolTipCollection::get().onMouseMove(window, FTypes::Point(20, 20));
+        ASSERT_EQ(UToolTipCollection::get().getState(), UToolTipCollection::kWaiting);
+        c.target->send(c.event);
+        EXPECT_EQ(UToolTipCollection::get().getState(), UToolTipCollection::kNothingPending);
+        if (c.after.getClass() != 0)
+            c.target->send(c.after);
+    }
+    own->dispose();
+    rooted->dispose();
+}
+
+TEST_F(CarbonEventHandlerTest, AHandlerMadeByNameIsTheProcessWideOneWhileItLives)
+{
+    UCarbonEventHandler* loaded = UCarbonEventHandler::get();
+    CmObject* made = FClassRegistry::getInstance()->createInstance("UCarbonEventHandler");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(static_cast<CmObject*>(UCarbonEventHandler::get()), made);
+    made->release();
+    EXPECT_EQ(UCarbonEventHandler::get(), loaded);
 }

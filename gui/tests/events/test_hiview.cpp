@@ -75,6 +75,7 @@ TEST(HIViewSizeLimits, MinimumsRaisedAndMaximumsKeptOnTheDesktop)
 class WheelView : public UView
 {
 public:
+    using UView::setFlag;
     using UView::UView;
     int32_t handleMessage(FMessage* message) override
     {
@@ -158,6 +159,37 @@ TEST_F(HIViewTest, WheelReachesTheDeepestViewWithDistanceAndAxis)
     PlatformEvent outside = mouseAt(10, 200, 150);
     EXPECT_EQ(send(outside), kPlatformEventNotHandled);
     EXPECT_EQ(inner->distances.size(), 3u);
+}
+
+TEST_F(HIViewTest, TheWheelReachesEveryViewUnderThePointerDeepestFirst)
+{
+    // A sibling that ignores the wheel covers part of the view that takes
+    // it, and one that takes it lies on top of both.
+    UView* cover = new UView(FTypes::Rect(0, 0, 60, 60));
+    window->addChild(cover);
+    WheelView* top = new WheelView(FTypes::Rect(50, 50, 70, 70));
+    window->addChild(top);
+    struct Case
+    {
+        const char* name;
+        int32_t x, y;
+        size_t innerDistances, topDistances;
+    };
+    const std::vector<Case> cases = {
+        {"under the ignoring cover", 20, 20, 1, 0},
+        {"under the topmost view", 55, 55, 1, 1},
+        {"beside the cover", 80, 80, 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlatformEvent wheel = mouseAt(10, c.x, c.y);
+        wheel.set(UHIView::kWheelAxisParam, UHIView::kWheelAxisParam, uint16_t(1));
+        wheel.set(UHIView::kWheelDeltaParam, UHIView::kLongType, int32_t(1));
+        EXPECT_EQ(send(wheel), kPlatformEventNoErr);
+        EXPECT_EQ(inner->distances.size(), c.innerDistances);
+        EXPECT_EQ(top->distances.size(), c.topDistances);
+    }
 }
 
 TEST_F(HIViewTest, ClicksSizesAndConsumedKeys)
@@ -271,6 +303,9 @@ TEST_F(HIViewTest, ControlEventsOfTheRootView)
         uint32_t modifiers;
         uint16_t bits;
     };
+    // The view takes secondary clicks itself: control-clicks and contextual
+    // clicks reach it as presses.
+    inner->setFlag(UView::kTakesSecondaryClick, true);
     const Click clicks[] = {
         {PlatformView::kControlClick, 1, 0, 1},
         {PlatformView::kControlClick, 3, 0, 2},

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,8 +158,15 @@ TEST_F(PlatformStartUpTest, AComponentReachesEachPlatformOperationAtItsPublished
     events->setClickQuery(1);
     ASSERT_FALSE(platform.call<bool>(18)) << "isDoubleClick";
     events->resetClickQuery();
+    // The press is dragged and held past the drag delay.
     input.buttons = 1;
     PlatformInput::set(input);
+    for (int32_t drag = 0; drag < 2; ++drag)
+    {
+        PlatformEvent dragged(platformFourCC("mous"), 6);
+        dragged.set(UCarbonEventHandler::kMouseButtonParam, UCarbonEventHandler::kMouseButtonType, uint16_t(1));
+        PlatformEventLoop::postEvent(dragged);
+    }
     ASSERT_TRUE(platform.call<bool>(19)) << "isMouseStillDown";
 }
 
@@ -359,6 +367,81 @@ TEST_F(PlatformStartUpTest, ASecondaryClickThatNothingTakesPopsUpTheViewsContext
     ASSERT_EQ(responder.requests.size(), 1u);
     EXPECT_EQ(view->chosen, std::vector<int32_t>{MenuView::kRenameTag});
     window->dispose();
+}
+
+// Logs the presses it gets and offers an item in its context menus.
+class PressedView : public UView
+{
+public:
+    explicit PressedView(const FTypes::Rect& frame) : UView(frame) {}
+    using UView::setFlag;
+    bool onMouseDown(const FTypes::Point&) override
+    {
+        ++presses;
+        return true;
+    }
+    int32_t handleMessage(FMessage* message) override
+    {
+        if (message->isName("ContextMenu"))
+            if (auto* menu = cmCast<UContextMenu>(message->getObject("ContextMenu")))
+                menu->addCommandItem("Rename", 7, this);
+        return 0;
+    }
+    int32_t presses = 0;
+};
+
+TEST_F(PlatformStartUpTest, AControlClickIsTheWindowsSecondaryClick)
+{
+    struct Case
+    {
+        const char* name;
+        bool viewTakesSecondaryClicks;
+        int32_t rightMouseClickAnswer;  // the window controller's, 0 without one
+        int32_t presses;
+        size_t menus;
+    };
+    const std::vector<Case> cases = {
+        {"a view that takes secondary clicks gets the press", true, 0, 1, 0},
+        {"else the controller's RightMouseClick", false, 1, 0, 0},
+        {"else the Popup Menu", false, 0, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptedMenuResponder responder;
+        if (c.menus)
+            responder.choose(0);
+        UDocWindow* window = new UDocWindow(FTypes::Rect(40, 60, 240, 160), 0, "menus");
+        window->show();
+        PressedView* view = new PressedView(FTypes::Rect(10, 10, 60, 60));
+        view->setFlag(UView::kTakesSecondaryClick, c.viewTakesSecondaryClicks);
+        window->addChild(view);
+        TestController windowController;
+        if (c.rightMouseClickAnswer)
+        {
+            windowController.answers = {{"RightMouseClick", c.rightMouseClickAnswer}};
+            window->setController(&windowController);
+        }
+        // The primary button with the control key, as the window system
+        // reports a control-click.
+        pointerOver(window, 30, 30);
+        PlatformInputState input = PlatformInput::get();
+        input.buttons = 1;
+        PlatformInput::set(input);
+        PlatformEvent event = eventtest::eventAt("mous", 1, window, 30, 30);
+        event.set(UCarbonEventHandler::kKeyModifiersParam, UCarbonEventHandler::kUInt32Type, uint32_t(0x1000));
+        event.setTarget(&window->getNativeWindow()->getEventTarget());
+        PlatformEventLoop::postEvent(event);
+        UCarbonEventHandler::get()->dispatchNextEvent();
+        input.buttons = 0;
+        PlatformInput::set(input);
+        EXPECT_EQ(view->presses, c.presses);
+        EXPECT_EQ(responder.requests.size(), c.menus);
+        EXPECT_EQ(std::count(windowController.names.begin(), windowController.names.end(), "RightMouseClick"),
+                  c.rightMouseClickAnswer ? 1 : 0);
+        window->setController(nullptr);
+        window->dispose();
+    }
 }
 
 TEST_F(PlatformStartUpTest, ABackWindowsWindowMenuEntryBringsItToTheFront)

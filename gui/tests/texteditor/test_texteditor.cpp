@@ -24,6 +24,7 @@
 #include "gui/texteditor/utexteditorview.h"
 #include "gui/texteditor/utextfindconroller.h"
 #include "platform/clipboard/platformscrap.h"
+#include "platform/events/platforminputscript.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "io/archives/fsimplearchive.h"
 #include "base/attributes/fattributes.h"
@@ -253,6 +254,83 @@ TEST_F(TextEditorTest, WordWrapDropsTheHorizontalBarAndWrapsLines)
             // Inset by 2, then 2 narrower and shorter still.
             EXPECT_EQ(engine->getFrame().right - engine->getFrame().left, 200 - 6);
         }
+        window->removeChild(editor);
+        editor->release();
+    }
+}
+
+TEST_F(TextEditorTest, TheNativeViewTakesClicksDragsBarsAndLineKeys)
+{
+    // Twenty lines, the first 40 units wide (404 pixels with the insets):
+    // ten pixels a unit, seven lines and 189 pixels shown, small bars.
+    std::string text = "alpha.alpha.alpha.alpha.alpha.alpha.alph\rbravo\rcharlie";
+    for (int32_t line = 3; line < 20; ++line)
+        text += "\rline" + std::to_string(line);
+    struct Step
+    {
+        uint32_t buttons;
+        int32_t x, y;  // in the text: x = 2 + 10 x column, y = 12 x row + 6
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        uint8_t key;  // a virtual key after the steps, 0 for none
+        uint32_t modifiers;
+        int32_t selStart, selEnd, topLine, leftPixel;
+    };
+    const int32_t h = 12;  // the engine's line height at the editor's 12 points
+    const std::vector<Case> cases = {
+        {"click at line 2, column 3", {{1, 32, h + 6}, {0, 32, h + 6}}, 0, 0, 44, 44, 0, 0},
+        {"click nearer the next boundary", {{1, 38, h + 6}, {0, 38, h + 6}}, 0, 0, 45, 45, 0, 0},
+        {"drag from line 1 to line 3",
+         {{1, 12, 6}, {1, 30, h + 6}, {1, 42, 2 * h + 6}, {0, 42, 2 * h + 6}},
+         0,
+         0,
+         1,
+         51,
+         0,
+         0},
+        {"shift-click extends", {{1, 12, 6}, {0, 12, 6}}, 0, UKeyCode::kShift, 1, 51, 0, 0},
+        {"up from line 3 keeps the column", {{1, 42, 2 * h + 6}, {0, 42, 2 * h + 6}}, 12, 0, 45, 45, 0, 0},
+        {"down on the last line goes to the end", {{1, 42, 6 * h + 6}, {0, 42, 6 * h + 6}}, 14, 0, 166, 166, 13, 0},
+        {"track below the thumb pages down", {{1, 195, 80}, {0, 195, 80}}, 0, 0, -1, -1, 7, 0},
+        {"the thumb follows the pointer", {{1, 195, 10}, {1, 195, 54}, {0, 195, 54}}, 0, 0, -1, -1, 9, 0},
+        {"horizontal track right of the thumb", {{1, 150, 95}, {0, 150, 95}}, 0, 0, -1, -1, 0, 189},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UTextEditorView* editor = addEditor(0);
+        editor->setText(text.c_str());
+        PlatformMultiTextEdit* engine = editor->getEngine();
+        ASSERT_NE(engine, nullptr);
+        ASSERT_EQ(engine->lineHeight(), h);
+        if (c.key == 14)
+        {
+            // The caret on the last line first.
+            engine->setTopLine(13);
+        }
+        if (c.modifiers & UKeyCode::kShift)
+            editor->setSelection(51, 51);
+        uint64_t time = 0;
+        for (const Step& step : c.steps)
+            PlatformInputScript::push(at(editor, time += 10, step.buttons, step.x, step.y, c.modifiers));
+        press();
+        controller->setKeyModifiers(int32_t(c.modifiers));
+        EXPECT_TRUE(editor->onMouseDown(FTypes::Point(c.steps[0].x, c.steps[0].y)));
+        controller->setKeyModifiers(0);
+        while (PlatformInputScript::remaining() > 0)
+            PlatformInputScript::advance();
+        if (c.key)
+            controller->routeKeyDown(UKeyCode(0, c.key, 0));
+        if (c.selStart >= 0)
+        {
+            EXPECT_EQ(selectionOf(editor), std::make_pair(c.selStart, c.selEnd));
+        }
+        EXPECT_EQ(engine->getTopLine(), c.topLine);
+        EXPECT_EQ(engine->getLeftPixel(), c.leftPixel);
+        EXPECT_EQ(controller->getFocusView(), editor);
         window->removeChild(editor);
         editor->release();
     }

@@ -439,6 +439,11 @@ TEST_F(WindowManagerTest, TheOrganizerOpensOnceAndIsBroughtBack)
     UView* panel = UDesktop::get()->getFrontPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
+    // A child window of the desktop that stays in the panel plane, and the
+    // active window.
+    EXPECT_EQ(static_cast<UWindow*>(panel)->getParentWindow(), UDesktop::get());
+    EXPECT_FALSE(UDesktop::get()->getTopPlane()->containsWindow(panel));
+    EXPECT_EQ(UWindow::getActiveWindow(), panel);
     ASSERT_TRUE(manager().showOrganizer());
     EXPECT_EQ(made, 1) << "the open organizer is selected, not made again";
     EXPECT_EQ(UDesktop::get()->getPanelPlane()->countWindows(), 1);

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "gui/controllers/fcontroller.h"
 #include "gui/shell/ucontroller.h"
@@ -11,6 +16,7 @@
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/windows/platformscreens.h"
 #include "plugin/panels/vstpanelcontroller.h"
 
@@ -106,6 +112,47 @@ TEST_F(PanelControllerTest, APanelWhoseWindowWentIsClosedAndTheNextPressOpensIt)
     EXPECT_EQ(openView(0), nullptr);
     press("panelA");
     EXPECT_NE(openView(0), nullptr);
+}
+
+// Logs the messages the contents of a panel get.
+class ContentsController : public FController
+{
+public:
+    CmObject* clone() const override { return nullptr; }
+    UValue* getValue(const char*) override { return nullptr; }
+    int32_t handleMessage(FMessage* message) override
+    {
+        names.push_back(message->getName() ? message->getName() : "");
+        return 0;
+    }
+    std::vector<std::string> names;
+};
+
+TEST_F(PanelControllerTest, APanelIsTheBaseViewWindowizedAsAFloatingPanel)
+{
+    CmRef<ContentsController> contents = CmRef<ContentsController>::adopt(new ContentsController);
+    panels->addPanel("panelC", contents.get(), 0);
+    press("panelC");
+    UView* view = openView(3);
+    ASSERT_NE(view, nullptr);
+    auto* window = cmCast<UWindow>(view->getWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isKindOf("UPanel"));
+    EXPECT_STREQ(window->getName().text(), "Panel C");
+    EXPECT_EQ(window->getController(), static_cast<IController*>(contents.get()));
+    EXPECT_EQ(std::count(contents->names.begin(), contents->names.end(), "Windowized"), 1);
+    // The template's size limits, the view on the window's four edges and
+    // the kind remembered as "State" 2 under the view's storage name.
+    FTypes::Rect limits;
+    window->getSizeLimits(limits);
+    EXPECT_TRUE(limits.equals(FTypes::Rect(100, 60, 400, 300)));
+    EXPECT_EQ(view->getAttachment(), UView::kAttachMask);
+    int32_t kind = 0;
+    ASSERT_NE(FDefaultPool::get(), nullptr);
+    EXPECT_TRUE(FDefaultPool::get()->getInt("FController", "State", &kind));
+    EXPECT_EQ(kind, 2);
+    press("panelC");
+    EXPECT_EQ(openView(3), nullptr);
 }
 
 TEST_F(PanelControllerTest, AClonedControllerKeepsTheFlagAndHasNoItems)

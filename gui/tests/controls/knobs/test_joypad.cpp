@@ -95,6 +95,8 @@ TEST_F(JoyPadTest, DragsLocksAndHome)
         {"option changes x only", 2, 10, 10, 70, 90, 62, 50},
         {"shift and option change y only", 3, 10, 10, 70, 90, 50, 82},
         {"on the handle without moving: nothing", 0, 55, 55, 55, 55, 50, 50},
+        {"on the handle, moved 3 pixels or less: no drag", 0, 55, 55, 58, 57, 50, 50},
+        {"on the handle, dragged: the handle keeps its grip", 0, 55, 55, 60, 62, 55, 57},
         {"command restores the middle", 4, 5, 5, 5, 5, 50, 50},
     };
     for (const Case& c : cases)

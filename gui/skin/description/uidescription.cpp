@@ -76,6 +76,19 @@ FTagNode* sectionChild(FTagNode* section, const char* name, int32_t kind)
     return section ? section->findSectionChild(name, kind) : nullptr;
 }
 
+// Whether list holds a preset named name, compared as presets are ordered
+// (default case mode).
+bool listHoldsName(FPresetList& list, const FString& name)
+{
+    for (int32_t i = 0; i < list.getCount(); ++i)
+    {
+        const char* held = list.getName(i);
+        if (held && name.compareCString(held, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 FTagNode* UIDescription::findTemplate(const char* name) const
@@ -438,6 +451,17 @@ int32_t UIDescription::loadPresets()
         if (!object)
             continue;
         FPresetList* list = FPresetPool::instance().getList(node->getData(), false);
+        // A permanent preset is saved with the user's presets and comes back
+        // from the user's file at the next start, and every skin load or
+        // reload runs this again: a name the list already holds (from the
+        // user's file or an earlier load of this skin) is the same preset,
+        // so it is not added twice: the copy the list holds, with the
+        // user's changes to it, stays.
+        if (listHoldsName(*list, node->getNameString()))
+        {
+            object->release();
+            continue;
+        }
         // The list's flag marks the skin's presets permanent; a "temporary"
         // one is left read-only, so that dropping the read-only presets
         // drops it.

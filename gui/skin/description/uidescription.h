@@ -132,9 +132,10 @@ public:
     // "<data>Preset", the object under "Preset") to the pool's list named by
     // the node's data, under the node's name: marked permanent, or read-only
     // (dropped with the read-only presets) when the flags hold "temporary".
-    // Files that are missing, leave the
-    // skin folder or do not parse are skipped. Answers the count added;
-    // nothing without a file system.
+    // A name the list already holds (default case mode) is not added again,
+    // so reloads and the user's saved copies give no duplicates. Files that
+    // are missing, leave the skin folder or do not parse are skipped.
+    // Answers the count added; nothing without a file system.
     int32_t loadPresets();
     // New custom view settings (the caller's reference) built from the
     // "customsettings" resource of that name; null when there is none.

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/attributes/fattributes.h"
 #include "base/object/cmcast.h"
@@ -128,6 +130,51 @@ TEST_F(SkinPresetTest, TakenOverSkinAddsItsPresetsAndReadsItsSchemeCursors)
     EXPECT_EQ(strip->getMode() & 0xFF, FAnimationNode::kRepeat | FAnimationNode::kBackward);
     EXPECT_EQ(description->createAnimation("still", nullptr, nullptr), nullptr);
     EXPECT_EQ(description->createAnimation("nosuch", nullptr, nullptr), nullptr);
+}
+
+// Each start reads the user's saved presets back and takes the skin over;
+// a reload takes it over again. The skin's presets stay one each, in the
+// list and in the user's file, however often that happens.
+TEST_F(SkinPresetTest, StartsAndReloadsKeepEachSkinPresetOnce)
+{
+    std::string folder = copySkin("presets");
+    writePresetFile(folder + "/presets/soft.xml", "TouchPreset", "soft touch");
+    fs::create_directories(scratch.at("Presets"));
+    FNPath userFolder = FNPath::FNPathFromNative(scratch.at("Presets").c_str(), FPath::kFolder);
+    FNPath path = nativeFile(folder + "/skin.xml");
+    UIWizard* wizard = UIWizard::getInstance();
+    FPresetList* touch = FPresetPool::instance().getList("Touch", false);
+    auto sortedNames = [](FPresetList& list)
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < list.getCount(); ++i)
+            names.emplace_back(list.getName(i));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    for (int start = 0; start < 3; ++start)
+    {
+        // What the pool's start-up load does with this list: the saved
+        // presets merged in. (A pool of its own reads the file, so the
+        // program pool's other lists are left alone.)
+        touch->clear();
+        if (start > 0)
+        {
+            FPresetPool saved;
+            ASSERT_TRUE(saved.loadFromFolder(userFolder));
+            touch->mergeFrom(*saved.getList("Touch", false));
+        }
+        ASSERT_TRUE(wizard->loadFromPath(&path)) << wizard->getErrorText();
+        ASSERT_TRUE(wizard->loadFromPath(&path)) << "reload: " << wizard->getErrorText();
+        EXPECT_EQ(sortedNames(*touch), (std::vector<std::string>{"Scratch", "Soft"})) << "start " << start;
+        ASSERT_TRUE(FPresetPool::instance().saveToFolder(userFolder));
+    }
+
+    // The file holds the permanent preset once; the temporary one is not stored.
+    FPresetPool back;
+    ASSERT_TRUE(back.loadFromFolder(userFolder));
+    EXPECT_EQ(sortedNames(*back.getList("Touch", false)), (std::vector<std::string>{"Soft"}));
 }
 
 TEST_F(SkinPresetTest, NoFileSystemLoadsNothing)

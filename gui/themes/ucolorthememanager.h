@@ -77,8 +77,10 @@ public:
     // tagged with its number in the list's tree (breadth first, as every
     // preset menu numbers them), which "MenuSelect" takes back.
     UMenu* buildThemeMenu();
-    // "MenuSelect" with the attribute "Tag": 10000 opens the editor, 1..n
-    // restores the preset n - 1 of the current theme's list. Answers 1 for
+    // "MenuSelect" with the attribute "Tag": 10000 opens the editor; any
+    // other tag is a preset's number in the current theme's list tree (from
+    // 0, breadth first, as buildThemeMenu numbers them) and restores that
+    // preset; a number with no preset does nothing. Answers 1 for
     // "MenuSelect", 0 for every other message.
     int32_t handleMessage(FMessage* message) override;
 

@@ -272,10 +272,13 @@ void VexoraEditor::update(CmObject* subject, int32_t message)
             auto* text = cmCast<UStringValue>(value);
             if (text && sampler)
             {
+                // An emptied field holds no text: the name becomes empty
+                // (the renames leave a name as it is for no text).
+                const char* name = text->getString().text() ? text->getString().text() : "";
                 if (tag == 245)
-                    sampler->renamePatch(sampler->getCurrentPatch(), text->getString().text());
+                    sampler->renamePatch(sampler->getCurrentPatch(), name);
                 else
-                    sampler->renameSample(sampler->getSelectedSample(), text->getString().text());
+                    sampler->renameSample(sampler->getSelectedSample(), name);
             }
             changed(tag == 245 ? kCurrentProgramChanged : kSelectedZoneChanged);
             break;

@@ -42,7 +42,14 @@ bool IVstFileSystem::exists(const VstPath& path)
     const char* text = nativeText(path);
     if (!text)
         return false;
-    int descriptor = ::open(text, O_RDONLY | O_CLOEXEC);
+    // A FIFO or a device is asked, not opened: the open of a FIFO waits for
+    // its writer, or, made not to wait, ends the wait of one.
+    struct stat status;
+    if (::stat(text, &status) != 0)
+        return false;
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        return ::access(text, R_OK) == 0;
+    int descriptor = ::open(text, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return false;
     ::close(descriptor);

@@ -28,7 +28,8 @@ public:
     virtual ~IVstFileSystem() = default;
 
     // True when the file (or folder) at the path can be opened for reading;
-    // false for a path without text.
+    // false for a path without text. Never waits (a FIFO without a writer
+    // answers at once).
     virtual bool exists(const VstPath& path);
     // True when the path exists or a folder (permissions 0777, less the
     // process's umask) can be made there; parents are not made.

@@ -33,9 +33,11 @@ bool VstNativeFileStream::open(int32_t mode)
     bool writing = (mode & VstFileStream::kWrite) != 0;
     if (!path || !path[0] || (!reading && !writing))
         return false;
+    if (!writing)
+        return openForReading(path, (mode & VstFileStream::kUnbuffered) != 0);
     if (mode & VstFileStream::kUnbuffered)
     {
-        int flags = !writing ? O_RDONLY : (reading ? O_CREAT | O_RDWR : O_CREAT | O_WRONLY);
+        int flags = reading ? O_CREAT | O_RDWR : O_CREAT | O_WRONLY;
         descriptor = ::open(path, flags | O_CLOEXEC, 0666);
         if (descriptor < 0)
         {
@@ -46,10 +48,45 @@ bool VstNativeFileStream::open(int32_t mode)
         posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
         return true;
     }
-    file = std::fopen(path, !reading ? "we" : (writing ? "r+e" : "re"));
+    file = std::fopen(path, !reading ? "we" : "r+e");
     if (!file)
         return false;
     std::rewind(file);
+    lastOperation = kNone;
+    return true;
+}
+
+bool VstNativeFileStream::openForReading(const char* path, bool unbuffered)
+{
+    // Only a regular file is read: the readers size and seek their files,
+    // which a FIFO or a device cannot do, and the open of a FIFO waits for
+    // its writer (or, made not to wait, ends the wait of one). The open
+    // does not wait either, should the path become a FIFO after the look.
+    struct stat status;
+    if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    int opened = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0)
+        return false;
+    if (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK) != 0)
+    {
+        ::close(opened);
+        return false;
+    }
+    if (unbuffered)
+    {
+        descriptor = opened;
+        // The data goes straight through: the system need not keep it.
+        posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+        return true;
+    }
+    file = ::fdopen(opened, "r");
+    if (!file)
+    {
+        ::close(opened);
+        return false;
+    }
     lastOperation = kNone;
     return true;
 }

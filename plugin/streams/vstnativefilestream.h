@@ -7,7 +7,8 @@
 // write opens an existing file ("r+"), read alone "r"; unbuffered, read
 // alone is read-only, read and write or write alone create the file when
 // missing and never truncate. A mode without the read and the write bit is
-// refused. Positions are 64-bit in both forms.
+// refused. Positions are 64-bit in both forms. Reading alone opens only a
+// regular file, and never waits: a FIFO or a device is refused at once.
 
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +59,8 @@ private:
 
     // Standard I/O needs a repositioning between reads and writes.
     void switchTo(Operation operation);
+    // The read-only open of either form.
+    bool openForReading(const char* path, bool unbuffered);
 
     VstFileStream* owner;
     int32_t descriptor = -1;

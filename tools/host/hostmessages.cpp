@@ -462,7 +462,7 @@ std::string unopenedSampleReason(const std::string& path)
         return "is a folder";
     // A FIFO or a device is not opened: reading it could wait for ever.
     if (!S_ISREG(info.st_mode))
-        return kNotASampleWords;
+        return notARegularFileWords(info.st_mode);
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file)
         return "cannot be read: " + reasonOfError(errno);

@@ -43,9 +43,10 @@ std::string contentRefusal(ContentKind kind);
 inline constexpr uint32_t kHighestSampleRate = 768000;
 
 // Why the engine cannot open the sample file at path, in the words both
-// tools use: "sample file not found", "is a folder", "is empty", "not a
-// sample file (WAVE, AIFF or AIFC)" (another kind of file, a device or a
-// FIFO, which is not opened), a WAVE or AIFF-C file whose encoding it does
+// tools use: "sample file not found", "is a folder", "is a FIFO, not a
+// regular file" (as notARegularFileWords says a FIFO or a device, which the
+// engine does not open), "is empty", "not a sample file (WAVE, AIFF or
+// AIFC)" (another kind of file), a WAVE or AIFF-C file whose encoding it does
 // not play ("its encoding IMA-ADPCM is not supported: ...", also for the
 // sub-format of an extensible WAVE file), a header whose channels, sample
 // size, frame size or rate the engine does not play (as SampleFileFault

@@ -820,6 +820,8 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
             status = AudioUnitSetProperty(unit, content.property, kAudioUnitScope_Global, 0, content.file.c_str(),
                                           uint32_t(content.file.size() + 1));
             soundLog = capture.take();
+            if (stop)
+                return HostResult::kInterrupted;
             if (status != noErr)
             {
                 error = "the instrument refused the sound" + statusText(status);
@@ -848,12 +850,20 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         // What else the engine said goes where its notices go.
         if (!log.empty())
             std::fputs(log.c_str(), stderr);
+        // A stop signal while the engine reads cuts its reads short: what
+        // it then refuses is the stop's doing.
+        if (stop)
+            return HostResult::kInterrupted;
         if (status != noErr)
         {
             error = content.file + ": " + (reason.empty() ? contentRefusal(content.kind) : reason);
             return HostResult::kFailed;
         }
     }
+    // A stop while the engine read may also be why the sound or sample
+    // files are found missing below.
+    if (stop)
+        return HostResult::kInterrupted;
     if (programVoices)
     {
         const int32_t voices = options.voices;

@@ -121,18 +121,20 @@ void expectOneLineAndNothingWritten(const orvtest::TempFolder& folder, const Mis
     std::unique_ptr<orvtest::ScopedEnv> config;
     if (!mistake.config.empty())
         config = std::make_unique<orvtest::ScopedEnv>("XDG_CONFIG_HOME", mistake.config.c_str());
-    // A tool that never comes to wait is killed after a minute of polls.
+    // A tool that waits for the other end of a FIFO gets the mistake's
+    // signal; without one it would wait for ever, and is killed (exit 137).
+    // One that never comes to wait for its signal is killed after a minute
+    // of polls.
     int polls = 0;
-    const auto signalWhenWaiting = [&](int pid, size_t)
+    const auto watch = [&](int pid, size_t)
     {
-        if (!waitsForFifo(pid) && ++polls < 6000)
+        const bool waits = waitsForFifo(pid);
+        if (!waits && (mistake.signal == 0 || ++polls < 6000))
             return true;
-        ::kill(pid, polls < 6000 ? mistake.signal : SIGKILL);
+        ::kill(pid, waits && mistake.signal != 0 ? mistake.signal : SIGKILL);
         return false;
     };
-    const hosttest::Outcome outcome = mistake.signal != 0
-                                          ? hosttest::run(*mistake.program, mistake.arguments, signalWhenWaiting)
-                                          : hosttest::run(*mistake.program, mistake.arguments);
+    const hosttest::Outcome outcome = hosttest::run(*mistake.program, mistake.arguments, watch);
     EXPECT_EQ(outcome.status, mistake.status) << outcome.err;
     if (mistake.prefix)
         EXPECT_EQ(outcome.err.rfind(mistake.line, 0), 0u) << outcome.err;
@@ -620,7 +622,7 @@ void makeUnplayableSamples(const orvtest::TempFolder& folder)
 
 // One mistake per item as the host meets it, each one line in words, exit
 // 1 and no output: a sample that plays nothing (said as the content tool
-// says it), a piano bank cut short, a region document with another root or
+// says it) or a FIFO named as a sample, a piano bank cut short, a region document with another root or
 // damaged text (the line where the reading stopped), a MIDI file cut short
 // inside its header.
 TEST(OrveluneHostMistakes, EachIsOneLineInTheContentToolsWordsAndNothingIsWritten)
@@ -637,7 +639,7 @@ TEST(OrveluneHostMistakes, EachIsOneLineInTheContentToolsWordsAndNothingIsWritte
     };
     for (const char* sample :
          {"rate0.wav", "nodata.wav", "a4.mid", "noise.wav", "empty.wav", "folder.wav", "s.wav", "rate4g.wav",
-          "nochannels.wav", "ffffchannels.wav", "bits0.wav", "cut30.wav", "ambisonic.wav", "six.wav"})
+          "nochannels.wav", "ffffchannels.wav", "bits0.wav", "cut30.wav", "ambisonic.wav", "six.wav", "fifo.wav"})
         writeFile(folder.at(std::string(sample) + ".xml"), regions("vst-xml", sample));
     ASSERT_EQ(::mkfifo(folder.at("fifo.mid").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo(folder.at("fifo.wav").c_str(), 0600), 0);
@@ -717,6 +719,9 @@ TEST(OrveluneHostMistakes, EachIsOneLineInTheContentToolsWordsAndNothingIsWritte
          {"fifo.mid", "out.wav"},
          1,
          "orvelune-host: fifo.mid: is a FIFO, not a regular file\n"},
+        // The engine does not open it: no writer is waited for.
+        {"a FIFO as a sample", &kHostTool, render("--regions", "fifo.wav.xml"), 1,
+         sample("fifo.wav", "is a FIFO, not a regular file")},
         {"\"-\" as the MIDI file",
          &kHostTool,
          {"-", "out.wav"},
@@ -770,6 +775,7 @@ TEST(OrveluneContentMistakes, EachIsOneLineInTheHostsWordsAndNothingIsWritten)
     fs::create_directories(folder.at("sub"));
     makeMidi(folder, "a4", "a4.mid");
     ASSERT_EQ(::mkfifo(folder.at("fifo.fxp").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(folder.at("fifo.wav").c_str(), 0600), 0);
 
     const auto said = [](const std::string& line) { return "orvelune-content: " + line + "\n"; };
     const Mistake mistakes[] = {
@@ -789,6 +795,11 @@ TEST(OrveluneContentMistakes, EachIsOneLineInTheHostsWordsAndNothingIsWritten)
          1,
          said("sub/../noise.wav: not a sample file (WAVE, AIFF or AIFC)")},
         {"a missing sample", &kContentTool, {"gone.wav", "x.fxb"}, 1, said("gone.wav: sample file not found")},
+        {"a FIFO as the sample",
+         &kContentTool,
+         {"fifo.wav", "x.fxb"},
+         1,
+         said("fifo.wav: is a FIFO, not a regular file")},
         {"an output folder whose folder is missing",
          &kContentTool,
          {"--soundfont", "font.sf2", "nope/deeper"},

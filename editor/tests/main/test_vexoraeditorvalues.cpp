@@ -254,6 +254,31 @@ TEST_F(EditorValuesTest, UpdateCodesRefreshNamesAndABankLoadSilencesTheZoneCode)
     }
 }
 
+// The name fields rename the current program and the selected zone with
+// what the user typed, an emptied field too: the name becomes empty.
+TEST_F(EditorValuesTest, TheNameFieldsRenameTheProgramAndTheZoneAlsoToNothing)
+{
+    VstSamplerPatch* program = sampler->getProgramPatch(0);
+    VstSample* zone = sampler->getSamplesPool()->createSample(program);
+    program->addSample(zone);
+    sampler->setCurrentProgramPatch(program);
+    sampler->setSelectedSample(zone);
+    const auto programName = [program]
+    {
+        char name[VstSamplerPatch::kNameSize] = {};
+        program->getName(name);
+        return std::string(name);
+    };
+    for (const char* typed : {"Grand", ""})
+    {
+        SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+        static_cast<UStringValue*>(value("currentProgramName"))->fromString(typed);
+        static_cast<UStringValue*>(value("currentSampleName"))->fromString(typed);
+        EXPECT_EQ(programName(), typed);
+        EXPECT_STREQ(zone->name(), typed);
+    }
+}
+
 TEST_F(EditorValuesTest, NotesOfOtherChannelsLeaveTheLastKeyAlone)
 {
     ASSERT_EQ(sampler->getSelectedChannel(), 0);

@@ -1,19 +1,28 @@
 // AudioFile: sample conversions on files made by sox, format detection by
-// extension and by content, the 80-bit extended float, the writers checked
-// with soxi, and the waveform overview with its ".peak" cache.
+// extension and by content, a FIFO refused without waiting, the 80-bit
+// extended float, the writers checked with soxi, and the waveform overview
+// with its ".peak" cache.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/samples/audiofile.h"
 #include "engine/samples/wavefilehandler.h"
 #include "engine/tests/samples/samplefilebytes.h"
+#include "plugin/streams/ivstfilesystem.h"
+#include "plugin/streams/vstfilestream.h"
 #include "testsupport/tempfolder.h"
 
 using namespace samplefiletest;
@@ -152,6 +161,71 @@ TEST(AudioFile, DetectsFormatByExtensionThenByContent)
     CmRef<AudioFile> missing = openAudio(folder.at("new.wav"));
     EXPECT_EQ(missing->getFormat(), AudioFile::kFormatAiff);
     EXPECT_NE(missing->getHandler(), nullptr);
+}
+
+// While it lives, a writer waits at the other end of the FIFO at path, as
+// a program that writes a sample into it would, and counts the opens of
+// the FIFO that met it. No open waits for ever: each finds the writer.
+class FifoOpenCounter
+{
+public:
+    explicit FifoOpenCounter(const std::string& path) : path(path), writer([this] { write(); }) {}
+    FifoOpenCounter(const FifoOpenCounter&) = delete;
+    FifoOpenCounter& operator=(const FifoOpenCounter&) = delete;
+    ~FifoOpenCounter()
+    {
+        done = true;
+        // The writer's last open meets this reader, also an open it has not
+        // yet begun.
+        const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.join();
+        ::close(reader);
+    }
+    int opens() const { return count; }
+
+private:
+    void write()
+    {
+        for (;;)
+        {
+            const int end = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (end >= 0)
+                ::close(end);
+            if (done || end < 0)
+                return;
+            ++count;
+        }
+    }
+
+    const std::string path;
+    std::atomic<bool> done{false};
+    std::atomic<int> count{0};
+    std::thread writer;
+};
+
+// A FIFO named as a sample (a damaged or hostile program can name one) is
+// no sample: it is never opened, so no open waits for a writer that may
+// never come, nor ends the wait of one that is there. It exists, but its
+// format stays unknown and the file does not open, nor does a stream on it
+// for reading.
+TEST(AudioFile, AFifoIsRefusedAtOnceWithoutWaitingForAWriter)
+{
+    orvtest::TempFolder folder;
+    const std::string path = folder.at("fifo.wav");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const VstPath fifo(path.c_str());
+    const FifoOpenCounter counter(path);
+    EXPECT_TRUE(getActiveFileSystem()->exists(fifo));
+    CmRef<AudioFile> file = openAudio(path);
+    EXPECT_EQ(file->getFormat(), AudioFile::kFormatUnknown);
+    EXPECT_EQ(file->getHandler(), nullptr);
+    EXPECT_FALSE(file->open(1));
+    for (const int32_t mode : {int32_t(VstFileStream::kRead), VstFileStream::kRead | VstFileStream::kUnbuffered})
+    {
+        CmRef<VstFileStream> stream = CmRef<VstFileStream>::adopt(new VstFileStream(&fifo));
+        EXPECT_FALSE(stream->open(mode)) << mode;
+    }
+    EXPECT_EQ(counter.opens(), 0);
 }
 
 TEST(AudioFile, ExtendedFloatRoundTrips)

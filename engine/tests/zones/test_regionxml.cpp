@@ -1,14 +1,20 @@
 // The region element of a zone: lines, pitch, loops, tuning, trigger block,
 // escaping of the name and path, a zone without a sample, and one with an
-// empty name or path.
+// empty name or path, also as Copy puts it on the system clipboard.
 
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/sampler/vstsamplerclipboard.h"
+#include "engine/tests/sampler/samplerfixtures.h"
 #include "engine/tests/zones/zonefixtures.h"
+#include "platform/system/platformclipboard.h"
 #include "plugin/streams/vstmemorystream.h"
 #include "plugin/xml/fxmlparser.h"
 #include "testsupport/commalocale.h"
@@ -250,23 +256,67 @@ TEST_F(RegionXmlTest, EmptyNameOrPathIsWrittenAsEmptyText)
 }
 
 // Damaged program data: a zone chunk cut short after its version, as a
-// fuzzer found it, leaves the zone a path without text and no name; its
-// copy as region text is a whole element all the same.
+// fuzzer found it, leaves the zone a path without text and no name. Its
+// region text is a whole element all the same: written straight from the
+// zone, and as Copy puts the selected zone on the system clipboard. Copy
+// writes the zone's clone, made through a chunk written and read again,
+// whose path comes back as an empty text: the clipboard text is whole.
 TEST_F(RegionXmlTest, AZoneReadFromACutShortChunkIsWrittenWhole)
 {
-    uint8_t chunk[] = {'V', 'x', 'S', 'm', 0, 0, 0, 5, 0, 0, 0x10, 0x18, 0};
-    VstMemoryStream stream(chunk, int64_t(sizeof chunk));
-    stream.setSwapBytes(1);
-    zone->setName("before");
-    zone->readChunk(&stream, false);
-    ASSERT_NE(zone->getSamplePath(), nullptr);
-    EXPECT_EQ(zone->getSamplePath()->getString(), nullptr);
-    const std::string text = write(1);
-    EXPECT_TRUE(written);
-    EXPECT_TRUE(contains(text, "<region id=\"1\" name=\"\">\r<filename></filename>\r")) << text;
-    RegionReader reader(text);
-    EXPECT_TRUE(reader.parseContent(nullptr)) << (reader.getErrorText() ? reader.getErrorText() : "");
-    EXPECT_EQ(reader.filename, "");
+    const uint8_t cut[] = {'V', 'x', 'S', 'm', 0, 0, 0, 5, 0, 0, 0x10, 0x18, 0};
+    const auto readCut = [&cut](VstSample* into)
+    {
+        uint8_t chunk[sizeof cut];
+        std::memcpy(chunk, cut, sizeof cut);
+        VstMemoryStream stream(chunk, int64_t(sizeof chunk));
+        stream.setSwapBytes(1);
+        into->setName("before");
+        into->readChunk(&stream, false);
+        ASSERT_NE(into->getSamplePath(), nullptr);
+        EXPECT_EQ(into->getSamplePath()->getString(), nullptr);
+    };
+    // Region elements of text, with their name and file name.
+    const auto regions = [](const std::string& text)
+    {
+        std::vector<std::pair<std::string, std::string>> found;
+        for (size_t at = text.find("<region "); at != std::string::npos; at = text.find("<region ", at + 1))
+        {
+            const size_t end = text.find("</region>", at);
+            if (end == std::string::npos)
+                break;
+            const std::string element = text.substr(at, end + std::strlen("</region>") - at);
+            RegionReader reader(element);
+            EXPECT_TRUE(reader.parseContent(nullptr)) << (reader.getErrorText() ? reader.getErrorText() : "");
+            found.emplace_back(reader.name, reader.filename);
+        }
+        return found;
+    };
+    using Regions = std::vector<std::pair<std::string, std::string>>;
+
+    {
+        SCOPED_TRACE("written from the zone");
+        readCut(zone.get());
+        const std::string text = write(1);
+        EXPECT_TRUE(written);
+        EXPECT_TRUE(contains(text, "<region id=\"1\" name=\"\">\r<filename></filename>\r")) << text;
+        EXPECT_EQ(regions(text), (Regions{{"", ""}}));
+    }
+    SCOPED_TRACE("copied to the system clipboard");
+    PlatformClipboard::clear();
+    samplertest::EngineSampler sampler;
+    sampler.createEngine();
+    VstSamplerPatch* program = sampler.getProgramPatch(0);
+    VstSample* read = sampler.getSamplesPool()->createSample(program);
+    program->addSample(read);
+    readCut(read);
+    read->zoneFlags |= VstSampleParameters::kSelected;
+    sampler.getClipboard()->copyToSystemClipboard(program);
+    std::string copied;
+    ASSERT_TRUE(PlatformClipboard::getText(copied));
+    PlatformClipboard::clear();
+    EXPECT_TRUE(contains(copied, "<region id=\"0\" name=\"\">\r<filename></filename>\r")) << copied;
+    EXPECT_TRUE(contains(copied, "</region>\r</vst-xml>")) << copied;
+    EXPECT_EQ(regions(copied), (Regions{{"", ""}}));
 }
 
 TEST_F(RegionXmlTest, ZoneWithoutSampleOrRoomWritesOnlyWhatFits)

@@ -203,7 +203,7 @@ protected:
 TEST_F(ShippedSkinTemplatesTest, ThePianosTemplatesAreInItsSkinPackWithTheirControls)
 {
     checkTemplates("skin.kbw", {
-                                   {"editor", nullptr, {}},
+                                   {"macroEditor", nullptr, {}},
                                    {"optionsEditor", nullptr, {}},
                                    {"ambienceEditor", nullptr, {}},
                                    tuningRow(),

@@ -66,7 +66,8 @@ bool continueAfterFailedCopy(const char* programName, const char* folder)
 {
     char message[2048];
     std::snprintf(message, sizeof message, kCannotCopySamples, programName, folder);
-    return UAlert::showNoteAlert(message, "Continue", "Stop") == 1;
+    return UAlert::showNoteAlert(message, VexoraText::translate("Continue"),
+                                 getTranslatedText(VexoraText::stopButton)) == 1;
 }
 
 bool exportProgressCancelled(VstProgressDialog& progress, const bool& cancelled)

@@ -96,7 +96,7 @@ bool EditorFileOperations::importFiles(VstSamplerPatch* patch, const std::vector
     if (mode == VstMappingDialog::kVelocity && count > 128)
     {
         // More layers than velocities would leave empty or inverted layers.
-        UAlert::showNoteAlert(kTooManyLayers, "Ok");
+        UAlert::showNoteAlert(kTooManyLayers, VexoraText::text(VexoraText::kOk));
         return false;
     }
     EditorBusyScope busyScope(&editor);

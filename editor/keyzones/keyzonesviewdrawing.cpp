@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/geometry/geometryarithmetic.h"
 #include "base/text/ulanguageinfo.h"
 #include "editor/keyzones/keyzonesview.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -58,7 +59,6 @@ constexpr int32_t kNameFont = 11;
 constexpr int32_t kMacroNameFont = 12;
 constexpr int32_t kNameCellWidth = 10;
 constexpr int32_t kNameCellHeight = 9;
-constexpr int32_t kNameCellFontSize = 8;
 constexpr uint8_t kKeyFadeOff = 3;
 
 // The process-wide list of what the current pass drew.
@@ -365,7 +365,26 @@ void KeyZonesView::drawOverlap(const VstSample* a, const VstSample* b, CDrawCont
     getCellRect(box, common);
     const bool muted = zoneIsMuted(a) || zoneIsMuted(b);
     if (patternFill)
-        fillBands(context, box, kOverlapBandColours, muted);
+    {
+        // The bands of the common range from the bottom up, each from its
+        // upper bound down to one pixel into the band below it, which it
+        // covers there; the lowest one down to the rectangle's bottom.
+        const int32_t height = viewHeight();
+        int32_t belowTop = box.bottom - 1;
+        for (int32_t band = 0; band < 4; ++band)
+        {
+            const int32_t lower = 32 * band;
+            const int32_t upper = lower + 32;
+            if (common.highVelocity < lower || common.lowVelocity >= upper)
+                continue;
+            const int32_t top = FTypes::geometry::truncate(
+                height - (std::min(upper, common.highVelocity + 1) - firstVelocity) * pixelsPerVelocity);
+            const CRgbaColor& colour = kOverlapBandColours[3 - band];
+            context->setFillColor(muted ? strongerRed(colour) : colour);
+            context->fillRect(toParent(CRect(box.left, top, box.right, belowTop + 1)));
+            belowTop = top;
+        }
+    }
     else
     {
         context->setFillColor(muted ? strongerRed(kPlainOverlapColour) : kPlainOverlapColour);
@@ -438,10 +457,7 @@ void KeyZonesView::drawNameColumn(CDrawContext* context, const char* name, const
     const CRect column(centreX - kNameCellWidth / 2, top, centreX + kNameCellWidth / 2, top + columnHeight);
     if (patternFill)
         context->fillRect(toParent(column));
-    // The name's face at the size whose glyphs stay inside a 9-pixel cell
-    // (the face's own 10 pixels run into the next cell); the caller sets
-    // the font back.
-    context->setFont(isMacro() ? kMacroNameFont : kNameFont, kNameCellFontSize, 0);
+    // The characters in the name's own font, which the caller has set.
     int32_t y = column.top;
     for (int32_t i = 0; i < length; ++i, y += step)
     {

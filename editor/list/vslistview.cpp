@@ -435,9 +435,7 @@ void VsListView::drawRow(CDrawContext* context, const Row& row, int32_t top, int
     }
     context->setFont(getFontId(), 0, style);
     context->setFontColor(colour);
-    // The text keeps clear of the current row's frame on its left edge.
-    const CRect textArea(area.left + kTextInset, area.top, area.right, area.bottom);
-    context->drawString(text, textArea, 0, UDrawDevice::kAlignLeft);
+    context->drawString(text, area, 0, UDrawDevice::kAlignLeft);
 }
 
 void VsListView::drawWithContext(CDrawContext* context)
@@ -462,10 +460,10 @@ void VsListView::drawWithContext(CDrawContext* context)
     int32_t position = -1;
     for (int32_t i = 0; i < firstVisibleRow && i < int32_t(rows.size()); ++i)
         position += rows[size_t(i)].depth == 0 && rows[size_t(i)].zone < 0 ? 1 : 0;
-    // Only whole rows: the last one that fits ends at or above the bottom.
+    // Rows until one would start below the view: the last may show in part.
     // Scrolling to the end shows the last row whole (see computeFirstRow).
     int32_t top = rect.top;
-    for (int32_t i = firstVisibleRow; i < int32_t(rows.size()) && top + rowHeight <= rect.bottom; ++i, top += rowHeight)
+    for (int32_t i = firstVisibleRow; i < int32_t(rows.size()) && top < rect.bottom; ++i, top += rowHeight)
     {
         const Row& row = rows[size_t(i)];
         if (row.depth == 0 && row.zone < 0)
@@ -520,11 +518,6 @@ void VsListView::handleMouseDown(CDrawContext*, UPoint& where)
     if (!sampler || (buttons & (kListLeft | kListMiddle | kListRight)) == 0)
         return;
     const UPoint local(where.x - rect.left, where.y - rect.top);
-    // Only whole rows are drawn: the strip below the last of them shows no
-    // row, and a press there reaches none.
-    const int32_t rowHeight = getRowHeight();
-    if (local.y >= 0 && (local.y / rowHeight + 1) * rowHeight > rect.height())
-        return;
     // A point past the last row answers an empty row.
     const Row row = rowToItem(rowAtPoint(local));
     VstSamplerPatch* patch = row.patch;

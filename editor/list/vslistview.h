@@ -38,8 +38,6 @@ public:
     // Pixels of indentation per depth level.
     static constexpr int32_t kIndent = 8;
     static constexpr int32_t kExpanderSize = 7;
-    // Pixels between a row's selection area and its text.
-    static constexpr int32_t kTextInset = 3;
     static constexpr int32_t kAutoScrollBand = 20;
     static constexpr int32_t kDragTimerId = 666;
     static constexpr uint32_t kDragTimerPeriodMs = 100;

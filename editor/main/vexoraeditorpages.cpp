@@ -13,6 +13,7 @@
 #include "editor/main/vexoraeditor.h"
 #include "editor/pages/vskeyzonespage.h"
 #include "editor/pages/vsnavigation.h"
+#include "editor/startup/vexoratext.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/sampler/vstsamplerclipboard.h"
@@ -34,8 +35,6 @@ namespace
 constexpr const char* kVexoraPageCommands[VexoraEditor::kPageCount] = {
     "Global", "Keyzone", "Loop", "Sound", "Browser", "Options", "Macro",
 };
-
-constexpr const char* kVexoraDeleteQuestion = "Are you sure you want to delete selected Programs/Samples?";
 
 bool vexoraCommandIs(const char* text, const char* literal)
 {
@@ -373,7 +372,8 @@ bool VexoraEditor::deleteSelection(VstSamplerPatch* program)
         bool checked = false;
         // Cancel (or no answer) deletes nothing; the check box counts only
         // with "Delete".
-        if (UAlert::showCautionAlert(kVexoraDeleteQuestion, "Delete", "Cancel", nullptr, &checked) != 1)
+        if (UAlert::showCautionAlert(getTranslatedText(VexoraText::deleteQuestion), VexoraText::translate("Delete"),
+                                     VexoraText::text(VexoraText::kCancel), nullptr, &checked) != 1)
             return false;
         if (pool)
             pool->setInt("edit", "DontAskForDelete", checked ? 1 : 0);

@@ -6,6 +6,7 @@
 #include "base/object/cmcast.h"
 #include "editor/base/vstsamplereditor.h"
 #include "editor/pages/vsmodadjustcontroller.h"
+#include "editor/startup/vexoratext.h"
 #include "editor/params/vstsamplerparameter.h"
 #include "engine/modulation/xfadeenvelope.h"
 #include "engine/sampler/ivseditor.h"
@@ -631,16 +632,18 @@ bool VsModulationController::mapAmountSlots(const VsModulationPreset& preset, in
     VsModulationPreset::Row active[kRowCount];
     const int32_t dropped = preset.copyActiveRows(active, kRowCount) - freeRows;
 
-    const int32_t kCancel = UAlert::getCancelAnswer("Cancel", nullptr);
+    const char* continueText = VexoraText::translate("Continue");
+    const char* cancelText = VexoraText::text(VexoraText::kCancel);
+    const int32_t kCancel = UAlert::getCancelAnswer(cancelText, nullptr);
     if (zoneCount + presetCount > kAmountSlotCount &&
-        UAlert::showCautionAlert(kSlotOverflowText, "Continue", "Cancel") == kCancel)
+        UAlert::showCautionAlert(kSlotOverflowText, continueText, cancelText) == kCancel)
         return false;
     if (dropped > 0)
     {
         const std::string text = "Not enough free modulation rows! Incremental load would drop " +
                                  std::to_string(dropped) + (dropped == 1 ? " row" : " rows") +
                                  " of the preset. Do you want to continue?";
-        if (UAlert::showCautionAlert(text.c_str(), "Continue", "Cancel") == kCancel)
+        if (UAlert::showCautionAlert(text.c_str(), continueText, cancelText) == kCancel)
             return false;
     }
 

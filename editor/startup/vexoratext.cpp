@@ -55,5 +55,7 @@ constinit UTranslatableText ramSaveReloadQuestion = {"Do you want to reload all 
 constinit UTranslatableText reloadButton = {"Reload"};
 constinit UTranslatableText foldersInfo = {"Contains %d Folders (%d Samples)\n%s"};
 constinit UTranslatableText samplesInfo = {"Contains %d Samples\n%s"};
+constinit UTranslatableText deleteQuestion = {"Are you sure you want to delete selected Programs/Samples?"};
+constinit UTranslatableText stopButton = {"Stop"};
 
 }  // namespace VexoraText

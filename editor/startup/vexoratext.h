@@ -279,5 +279,11 @@ extern UTranslatableText reloadButton;
 // The global page's info lines of a folder and of a program.
 extern UTranslatableText foldersInfo;
 extern UTranslatableText samplesInfo;
+// The question before the selected programs and zones are deleted; its
+// buttons are the "Delete" and "Cancel" records.
+extern UTranslatableText deleteQuestion;
+// The export's question after a program's samples could not be copied; its
+// buttons are the "Continue" record and stopButton.
+extern UTranslatableText stopButton;
 
 }  // namespace VexoraText

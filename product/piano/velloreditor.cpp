@@ -29,6 +29,7 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
+#include "gui/skin/views/fcontrolnode.h"
 #include "gui/skin/views/fviewnode.h"
 #include "gui/values/proxies/uvalueproxy.h"
 #include "gui/values/uvalue.h"
@@ -163,9 +164,9 @@ void VellorEditor::getRect(FTypes::Rect& rect)
 
 bool VellorEditor::setPage(int32_t /*page*/)
 {
-    // Before the first window the page is fixed on one whose root template
-    // is "editor"; afterwards nothing is switched.
-    return getWindowView() ? true : VexoraEditor::setPage(kGlobalPage);
+    // The sampler's pages are switched off: the editor stays on the page it
+    // starts on, the Macro page, whose root template is the whole window.
+    return true;
 }
 
 // ----- set-up --------------------------------------------------------------------------
@@ -326,7 +327,12 @@ UView* VellorEditor::createView(FViewNode* node, UIDescription* description)
     if (vellorIs(node->getName(), "animation"))
         return createCover(rect);
     if (vellorIs(node->getName(), "keyboard"))
-        return createPianoKeyboard(rect, node->getData());
+    {
+        // The element's "offset" attribute: a "control" element keeps its
+        // attributes for the controller that makes its view.
+        auto* control = dynamic_cast<FControlNode*>(node);
+        return createPianoKeyboard(rect, control ? control->getAttributeText("offset") : nullptr);
+    }
     return VexoraEditor::createView(node, description);
 }
 
@@ -349,7 +355,7 @@ UView* VellorEditor::createCover(const URect& rect)
     return coverImage.get();
 }
 
-UView* VellorEditor::createPianoKeyboard(const URect& rect, const char* data)
+UView* VellorEditor::createPianoKeyboard(const URect& rect, const char* offset)
 {
     if (pianoKeyboard)
     {
@@ -357,9 +363,9 @@ UView* VellorEditor::createPianoKeyboard(const URect& rect, const char* data)
             pianoKeyboard->setRect(rect, false);
         return pianoKeyboard;
     }
-    // The pressed keys' place inside the keys picture, from the view's data.
+    // The pressed keys' place inside the keys picture, "x,y".
     int32_t x = 0, y = 0;
-    if (data && std::sscanf(data, "%d,%d", &x, &y) != 2)
+    if (offset && std::sscanf(offset, "%d,%d", &x, &y) != 2)
         x = y = 0;
     CmRef<CBitmap> keys = CmRef<CBitmap>::adopt(CBitmap::create("bmPianoModel1"));
     pianoKeyboard = new VlKeyboardView(CRect(rect.left, rect.top, rect.right, rect.bottom),

@@ -1,6 +1,7 @@
 #pragma once
 // VellorEditor: the piano's editor window, 660 x 320, built from the skin's
-// template "editor". It keeps the sampler editor's machinery (values, idle
+// template "macroEditor" (the editor stays on the Macro page it starts on,
+// whose template is the whole window). It keeps the sampler editor's machinery (values, idle
 // pass, status, parameter proxies) but shows none of its pages: the piano has
 // three controllers of its own, the sound manager ("soundManager"), the
 // options page ("options") and the ambience page ("ambience"), which show
@@ -107,8 +108,8 @@ public:
     // The instrument's start does not set the piano editor up: the piano
     // does, after it restored its state (see above).
     void instrumentStarted(bool /*first*/) override {}
-    // The sampler's pages are not shown: the page number stays that of the
-    // window's one template.
+    // Does nothing: the sampler's pages are not shown, the page stays the
+    // one the editor starts on.
     bool setPage(int32_t page) override;
     void showAbout() override;
     // An open About page closes with the window, its pages back in their
@@ -194,7 +195,7 @@ private:
     // The cover strip of the current model (null when the skin has none).
     UFilmStrip* coverStrip();
     void showCoverAtRest();
-    UView* createPianoKeyboard(const URect& rect, const char* data);
+    UView* createPianoKeyboard(const URect& rect, const char* offset);
     int32_t optionsValue(const char* name) const;
     // Shows or hides one page of the window's custom view at once.
     void showPage(const char* item, bool shown);

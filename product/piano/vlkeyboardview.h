@@ -62,6 +62,8 @@ public:
     void drawWithContext(CDrawContext* context) override;
     void handleMouseDown(CDrawContext* context, UPoint& where) override;
 
+    // Where the pressed keys lie inside the keys picture.
+    const UPoint& getSourceOffset() const { return sourceOffset; }
     // The key shown as played (-1: none) and its velocity.
     int32_t getPlayedKey() const { return playedKey; }
     int32_t getPlayedVelocity() const { return playedVelocity; }

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "base/messaging/fmessenger.h"
+#include "editor/dialogs/vstmappingdialog.h"
 #include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/tests/main/engineeditorfixture.h"
@@ -120,6 +122,12 @@ TEST_F(EditorTextsTest, ActionsAskTheirQuestionsInTheUsersLanguage)
          {},
          {german("Are you sure you want to Reset Parameters?")},
          {german("Reset Parameters") + "|" + german("Cancel")}},
+        {"Edit",
+         "Delete",
+         0,
+         {},
+         {german("Are you sure you want to delete selected Programs/Samples?")},
+         {german("Delete") + "|" + german("Cancel")}},
         {"Sample", "Rename", 0, {german("Rename To...") + " | " + german("Sample Name")}, {}, {}},
         {"Program", "Rename", 0, {german("Rename To...") + " | " + german("Program Name")}, {}, {}},
         {"Program",
@@ -210,4 +218,51 @@ TEST_F(EditorTextsTest, FileOperationsTitleTheirDialogsInTheUsersLanguage)
     char note[256];
     std::snprintf(note, sizeof note, german("Cannot Open the Orvelune Preset File:\n%s !").c_str(), "tone.wav");
     EXPECT_EQ(user.alerts, std::vector<std::string>{note});
+}
+
+// The file operations' own alerts name their buttons through the records too:
+// too many velocity layers, and a program whose samples could not be copied
+// into an export.
+TEST_F(EditorTextsTest, FileOperationAlertsNameTheirButtonsInTheUsersLanguage)
+{
+    filedialogtest::ScriptedDialogs user;
+    // Installed after the scripted user: it answers the alerts.
+    AlertRecorder buttons;
+    buttons.answer = platform::kAlertCancelItem;
+    const std::string wave = std::string(ORV_SOURCE_DIR) + "/editor/tests/data/files/tone.wav";
+    const std::string out = folder.at("out");
+    std::filesystem::create_directory(out);
+    VstSamplerPatch* broken = sampler.getProgramPatch(1);
+    sampler.addFileZone(broken, folder.at("gone.wav"));
+    sampler.renamePatch(broken, "Broken");
+    EditorFileOperations& files = editor->getFiles();
+    const KeyVelocityRange range(60, 60, 0, 127);
+    const struct
+    {
+        const char* what;
+        std::function<bool()> run;
+        std::string buttons;
+    } cases[] = {
+        {"velocity layers",
+         [&]
+         {
+             return files.importFiles(program, std::vector<std::string>(129, wave), VstMappingDialog::kVelocity, &range,
+                                      false, true, false);
+         },
+         german("Ok") + "|"},
+        {"failed copy",
+         [&]
+         {
+             user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));
+             return files.exportBank(false, true, true);
+         },
+         german("Continue") + "|" + german("Stop")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        buttons.buttons.clear();
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(buttons.buttons, std::vector<std::string>{c.buttons});
+    }
 }

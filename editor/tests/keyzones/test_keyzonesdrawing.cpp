@@ -48,6 +48,11 @@ public:
         frames.push_back(getPen().getColor().getRGB24());
         RecordingDrawDevice::frameRect(r);
     }
+    void drawText(const char* text, const UPoint& point) override
+    {
+        textSizes.push_back(getFont().getSize());
+        RecordingDrawDevice::drawText(text, point);
+    }
     size_t countFills(uint32_t colour) const { return size_t(std::count(fills.begin(), fills.end(), colour)); }
     size_t countFrames(uint32_t colour) const { return size_t(std::count(frames.begin(), frames.end(), colour)); }
     size_t countTexts(const std::string& text) const
@@ -68,7 +73,20 @@ public:
 
     std::vector<uint32_t> fills;
     std::vector<uint32_t> frames;
+    // The font size in force at each drawText, in order.
+    std::vector<int32_t> textSizes;
 };
+
+// The font sizes of the one-character texts (a vertical name's cells).
+std::vector<int32_t> cellSizes(const ColourRecordingDevice& drawn)
+{
+    std::vector<int32_t> sizes;
+    const auto texts = drawn.callsNamed("drawText");
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i].text.size() == 1)
+            sizes.push_back(drawn.textSizes[i]);
+    return sizes;
+}
 
 constexpr uint32_t kPlainZoneFill = 0x1C539C;
 constexpr uint32_t kPlainOverlapFill = 0x083F56;
@@ -240,12 +258,15 @@ TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGoDownAColumnWhenLo
     ASSERT_GE(middle.lowKey, 0);
     VstSample* named = addZone(middle.lowKey, middle.highKey, 0, 127, "P(2)_A-2");
     named->rootKey = 58;
-    // Scale labels are three characters wide; the column's cells one.
+    // Scale labels are three characters wide; the column's cells one. The
+    // cells are drawn in the name's own font (the adapter's font 11,
+    // Helvetica 10).
     std::string column;
     for (const auto& call : draw().callsNamed("drawText"))
         if (call.text.size() == 1)
             column += call.text;
     EXPECT_EQ(column, "P 2  A 2") << "no root key name across";
+    EXPECT_EQ(cellSizes(*device), std::vector<int32_t>(8, 10));
 
     // A zone running past the right edge centres its name in its whole
     // rectangle moved one pixel right (the recording device centres a text
@@ -361,6 +382,69 @@ TEST_F(KeyZonesDrawingTest, MutedZonesAreGreyAndHiddenFoldersAreNotDrawn)
     EXPECT_EQ(draw().countTexts("inside"), 1u);
 }
 
+// With pattern fill an overlap is filled band by band from the bottom up:
+// each band from its upper bound (or the overlap's top) down to one pixel
+// into the band below it, the lowest down to the overlap's bottom, in the
+// band's overlap colour, its red times 1.75 when a zone is muted.
+TEST_F(KeyZonesDrawingTest, PatternFilledOverlapsAreBandedFromTheBottomUp)
+{
+    map->setPatternFill(true);
+    ASSERT_EQ(map->getFirstVelocity(), 0);
+    const uint32_t overlapBands[4] = {0x00040F, 0x001525, 0x083F56, 0x155981};
+    const struct
+    {
+        const char* what;
+        int32_t lowVelocity, highVelocity;
+        bool muted;
+        std::vector<int32_t> bands;  // from the bottom up: 0 below 32 ... 3 from 96
+    } cases[] = {
+        {"all four bands", 20, 110, false, {0, 1, 2, 3}},
+        {"inside one band", 40, 60, false, {1}},
+        {"from the second band up", 40, 100, false, {1, 2, 3}},
+        {"a muted zone", 20, 110, true, {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        while (program->getSampleCount() > 0)
+            program->removeSample(program->getSample(0), true);
+        VstSample* a = addZone(50, 57, 0, 127, "a");
+        addZone(55, 62, c.lowVelocity, c.highVelocity, "b");
+        if (c.muted)
+            a->muteWord |= 1u;
+        const KeyVelocityRange common(55, 57, c.lowVelocity, c.highVelocity);
+        CRect box;
+        map->getCellRect(box, common);
+        const CRect mapRect = map->getCRect();
+
+        ColourRecordingDevice& drawn = draw();
+        const auto fillCalls = drawn.callsNamed("fillRect");
+        std::vector<std::vector<int32_t>> got;
+        for (size_t i = 0; i < fillCalls.size(); ++i)
+            for (int32_t band = 0; band < 4; ++band)
+            {
+                uint32_t colour = overlapBands[band];
+                if (c.muted)
+                    colour = ((((colour >> 16) * 7) / 4) << 16) | (colour & 0xFFFF);
+                if (drawn.fills[i] == colour && fillCalls[i].arguments[0] == mapRect.left + box.left)
+                    got.push_back({band, fillCalls[i].arguments[1], fillCalls[i].arguments[3]});
+            }
+        std::vector<std::vector<int32_t>> expected;
+        int32_t bottom = mapRect.top + box.bottom;
+        for (const int32_t band : c.bands)
+        {
+            // The y of the band's upper bound: the top of a cell ending
+            // just below it.
+            CRect upper;
+            map->getCellRect(upper, KeyVelocityRange(55, 57, 0, std::min(32 * band + 32, c.highVelocity + 1) - 1));
+            const int32_t top = mapRect.top + upper.top;
+            expected.push_back({band, top, bottom});
+            bottom = top + 1;
+        }
+        EXPECT_EQ(got, expected);
+    }
+}
+
 TEST_F(KeyZonesDrawingTest, AnEmptyProgramDrawsBackgroundGridAndScaleOnly)
 {
     ColourRecordingDevice& drawn = draw();
@@ -431,12 +515,30 @@ TEST_F(KeyZonesDrawingTest, TheMacroViewFitsAllVelocitiesAndRedrawsOnEditorCodes
     EXPECT_EQ(macro->getFirstVelocity(), 0);
 
     addZone(60, 64, 0, 127, "m");
+    // A name longer than its zone goes down a column in the macro view's
+    // name font too (the adapter's font 12, Helvetica 9).
+    // Keys from 70 on, as few as make the zone wider than 15 pixels.
+    int32_t highKey = 70;
+    for (CRect cell; highKey < 127; ++highKey)
+    {
+        macro->getCellRect(cell, KeyVelocityRange(70, highKey, 0, 127));
+        if (cell.right - 1 - cell.left > 15)
+            break;
+    }
+    VstSample* tall = addZone(70, highKey, 0, 127, "abcdefghijklmnopqrstuvwxyz");
+    CRect tallBox;
+    macro->getSampleRect(tallBox, tall);
+    ASSERT_GT(tallBox.width(), 15);
+    ASSERT_LT(tallBox.width(), 26 * 7 - 4);
     auto recorder = CmRef<ColourRecordingDevice>::adopt(new ColourRecordingDevice);
     RecordingDrawContext context(recorder.get());
     macro->drawWithContext(&context);
     // Black background, no velocity scale, names in the small font.
     EXPECT_EQ(recorder->countFills(0x000000), 1u);
     EXPECT_EQ(recorder->countMovesAt(400 - 21), 0u);
+    const std::vector<int32_t> cells = cellSizes(*recorder);
+    ASSERT_GE(cells.size(), size_t(tallBox.height() / 9)) << "a cell every 9 pixels";
+    EXPECT_EQ(cells, std::vector<int32_t>(cells.size(), 9));
     EXPECT_FALSE(macro->isDirty());
     for (int32_t code : {IVsEditor::kSelectedZoneChanged, IVsEditor::kCurrentProgramChanged})
     {

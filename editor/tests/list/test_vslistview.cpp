@@ -294,37 +294,45 @@ TEST_F(VsListViewTest, OffsetSpansOnlyTheRowsThatDoNotFitTheView)
     EXPECT_EQ(drawnTexts(small).front(), "100. Program 100");
 }
 
-TEST_F(VsListViewTest, OnlyWholeRowsAreDrawnAndTextKeepsClearOfTheCurrentFrame)
+TEST_F(VsListViewTest, RowsRunDownToTheOneTheBottomCutsAndTextStartsThreePixelsAfterTheBox)
 {
-    // 79 pixels of 12-pixel rows: six whole rows, the seventh left out, at
-    // the top and scrolled to the end alike.
+    // 79 pixels of 12-pixel rows: at the top six whole rows and the seventh
+    // cut by the bottom; scrolled to the end, the last six rows whole.
     VsListView* view = makeView(79);
-    for (const double offset : {0.0, 1.0})
+    const struct
     {
-        view->setOffsetZoom(0.0, offset, 1.0, 0.5);
-        RecordingDrawDevice recorder;
-        RecordingDrawContext context(&recorder);
-        view->drawWithContext(&context);
-        const auto texts = recorder.callsNamed("drawText");
-        ASSERT_EQ(texts.size(), 6u) << offset;
-        if (offset == 1.0)
-        {
-            EXPECT_EQ(texts.back().text, "128. Program 128");
-        }
-        // The current program's row (the first) is framed; its text starts
-        // three pixels inside the frame, not on it.
-        if (offset == 0.0)
-        {
-            // The widest frame is the row's; an expander box is 7 wide.
-            std::vector<int32_t> rowFrame;
-            for (const auto& frame : recorder.callsNamed("frameRect"))
-                if (rowFrame.empty() || frame.arguments[2] - frame.arguments[0] > rowFrame[2] - rowFrame[0])
-                    rowFrame = frame.arguments;
-            ASSERT_FALSE(rowFrame.empty());
-            EXPECT_EQ(texts.front().text, "01. Piano");
-            EXPECT_EQ(texts.front().arguments[0], rowFrame[0] + 3);
-        }
+        double offset;
+        size_t rows;
+        const char* first;
+        const char* last;
+    } cases[] = {{0.0, 7, "01. Piano", "07. Program 7"}, {1.0, 6, "123. Program 123", "128. Program 128"}};
+    for (const auto& c : cases)
+    {
+        view->setOffsetZoom(0.0, c.offset, 1.0, 0.5);
+        const std::vector<std::string> texts = drawnTexts(view);
+        ASSERT_EQ(texts.size(), c.rows) << c.offset;
+        EXPECT_EQ(texts.front(), c.first) << c.offset;
+        EXPECT_EQ(texts.back(), c.last) << c.offset;
     }
+
+    // A program row's text area starts three pixels after its 7-pixel
+    // expander place: the current program's frame and its text begin there.
+    view->setOffsetZoom(0.0, 0.0, 1.0, 0.5);
+    RecordingDrawDevice recorder;
+    RecordingDrawContext context(&recorder);
+    view->drawWithContext(&context);
+    const auto texts = recorder.callsNamed("drawText");
+    ASSERT_FALSE(texts.empty());
+    // The widest frame is the row's; an expander box is 7 wide.
+    std::vector<int32_t> rowFrame;
+    for (const auto& frame : recorder.callsNamed("frameRect"))
+        if (rowFrame.empty() || frame.arguments[2] - frame.arguments[0] > rowFrame[2] - rowFrame[0])
+            rowFrame = frame.arguments;
+    ASSERT_FALSE(rowFrame.empty());
+    const int32_t areaLeft = view->getCRect().left + VsListView::kExpanderSize + 3;
+    EXPECT_EQ(rowFrame[0], areaLeft);
+    EXPECT_EQ(texts.front().text, "01. Piano");
+    EXPECT_EQ(texts.front().arguments[0], areaLeft);
 }
 
 TEST_F(VsListViewTest, RowsFollowTheTreeAndHitTestingClampsToTheLastRow)
@@ -469,11 +477,11 @@ TEST_F(VsListViewTest, ClicksSelectZonesWithAnchorOptionAndShift)
     EXPECT_FALSE(editor->isBusy());
 }
 
-// The blank strip below the last whole row shows no row: a click, a
-// control click or a double click there reaches none, not the row cut off.
-TEST_F(VsListViewTest, APressBelowTheLastWholeRowReachesNoRow)
+// The row that the view's bottom cuts is drawn in part: a click, a control
+// click or a double click on what shows of it reaches it.
+TEST_F(VsListViewTest, APressOnTheRowTheBottomCutsReachesIt)
 {
-    // 79 pixels of 12-pixel rows: rows 0..5 whole, the strip from 72 down.
+    // 79 pixels of 12-pixel rows: rows 0..5 whole, row 6 from 72 down.
     VsListView* view = makeView(79);
     VstSamplerPatch* sixth = sampler.getProgramPatch(5);
     VstSamplerPatch* seventh = sampler.getProgramPatch(6);
@@ -483,13 +491,14 @@ TEST_F(VsListViewTest, APressBelowTheLastWholeRowReachesNoRow)
         uint32_t modifiers;
         bool twice;
         VstSamplerPatch* current;
+        VstSamplerPatch* selected;
         std::vector<std::string> log;
     } cases[] = {
-        {5, 0, false, sixth, {}},
-        {6, 0, false, program, {}},
-        {6, kListScriptControl, false, program, {}},
-        {6, 0, true, program, {}},
-        {5, kListScriptControl, false, program, {"program menu Program 6 busy"}},
+        {5, 0, false, sixth, sixth, {}},
+        {6, 0, false, seventh, seventh, {}},
+        {6, kListScriptControl, false, program, nullptr, {"program menu Program 7 busy"}},
+        {6, 0, true, seventh, nullptr, {"Program/Rename Program 7"}},
+        {5, kListScriptControl, false, program, nullptr, {"program menu Program 6 busy"}},
     };
     for (const auto& c : cases)
     {
@@ -501,7 +510,8 @@ TEST_F(VsListViewTest, APressBelowTheLastWholeRowReachesNoRow)
         else
             click(view, c.row, 60, kListScriptLeft, c.modifiers);
         EXPECT_EQ(sampler.getCurrentPatch(), c.current) << "row " << c.row;
-        EXPECT_FALSE(seventh->isFolderSelected()) << "row " << c.row;
+        for (VstSamplerPatch* patch : {sixth, seventh})
+            EXPECT_EQ(patch->isFolderSelected(), patch == c.selected) << "row " << c.row;
         EXPECT_EQ(editor->log, c.log) << "row " << c.row;
     }
 }

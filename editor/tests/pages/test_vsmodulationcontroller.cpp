@@ -16,6 +16,8 @@
 #include "editor/tests/pages/modulationpagefixture.h"
 #include "engine/modulation/xfadeenvelope.h"
 #include "gui/scroll/uscrollview.h"
+#include "editor/tests/startup/vexoratexttesthelpers.h"
+#include "gui/tests/shell/alertrecorder.h"
 #include "gui/tests/shell/scriptedalerts.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/values/proxies/ualiasvalue.h"
@@ -435,14 +437,19 @@ TEST_F(ModulationPresetTest, ShiftAsksBeforeOverwritingSlotsOrDroppingRowsAndCan
         const std::vector<float> before = matrixState();
         PresetEntry entry("p", presetWith(presetRows), 0);
 
-        alerttest::ScriptedAlerts alerts;
-        alerts.answers = {2};
+        // The buttons in the user's language, "Cancel" the shared record.
+        vexoratexttest::FreshRecords records;
+        vexoratexttest::CountingDictionary dictionary;
+        dictionary.marker = "de:";
+        AlertRecorder alerts;
+        alerts.answer = 2;
         EXPECT_FALSE(apply(entry, ModPage::kShiftModifier));
         ASSERT_EQ(alerts.messages.size(), 1u);
         EXPECT_EQ(alerts.messages[0].rfind(c.question, 0), 0u) << alerts.messages[0];
+        EXPECT_EQ(alerts.buttons, std::vector<std::string>{"de:Continue|de:Cancel"});
         EXPECT_EQ(matrixState(), before);
 
-        alerts.answers = {1};
+        alerts.answer = 1;
         EXPECT_TRUE(apply(entry, ModPage::kShiftModifier));
         EXPECT_NE(matrixState(), before);
     }

@@ -76,8 +76,8 @@ public:
 private:
     static std::vector<UTranslatableText*> others()
     {
-        return {&VexoraText::ramSaveReloadQuestion, &VexoraText::reloadButton, &VexoraText::foldersInfo,
-                &VexoraText::samplesInfo};
+        return {&VexoraText::ramSaveReloadQuestion, &VexoraText::reloadButton,   &VexoraText::foldersInfo,
+                &VexoraText::samplesInfo,           &VexoraText::deleteQuestion, &VexoraText::stopButton};
     }
 
     std::vector<UTranslatableText> saved;

@@ -4,12 +4,23 @@
 // and builds; a dialog built for the controller that runs it shows a control
 // for each value the dialog asks for, and a dialog that its controller runs
 // with the skin's buttons asks for OK and Cancel.
+//
+// The table is held against the code: a scan of the sources of editor/,
+// product/ and browser/ finds every call that opens a template by name, and
+// each name such a call holds, as text or as a named constant, must be a row.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +148,328 @@ TemplateRow alertRow()
             {"text:title", "acceptFolder", "pathList"}};
 }
 
+// The piano's templates, in its skin pack.
+std::vector<TemplateRow> pianoRows()
+{
+    return {
+        {"macroEditor", nullptr, {}},
+        {"optionsEditor", nullptr, {}},
+        {"ambienceEditor", nullptr, {}},
+        tuningRow(),
+        {VstTuningDialog::kScrollTemplate, nullptr, {}},
+        alertRow(),
+    };
+}
+
+// The full editor's templates, in its skin.
+std::vector<TemplateRow> fullEditorRows()
+{
+    std::vector<TemplateRow> rows = {
+        {"editor", nullptr, {}},
+        {"macroEditor", nullptr, {}},
+        {"modulationPanel", nullptr, {}},
+        {"megatrigPanel", nullptr, {}},
+        {"alternatePanel", nullptr, {}},
+        {"quickControlsPanel", nullptr, {}},
+        {"importBrowserWindow", nullptr, {}},
+        {"effectParameterView", nullptr, {}},
+        {"effectParameterViewInner", nullptr, {}},
+        {VsAlternateController::kSlotTemplate, nullptr, {}},
+        {VsGlobalEditorController::kRowTemplate, nullptr, {}},
+        {"modulation:slot", nullptr, {}},
+        {"modulation:stdCtrlView", nullptr, {}},
+        {"modulation:midiCtrlView", nullptr, {}},
+        {"modulation:amountView", nullptr, {}},
+        {VsModAdjustController::kDialogTemplate, nullptr, {}},
+        {"about", nullptr, {}},
+        {"favoritesDialog", nullptr, {}},
+        {"ArchiveInfoDialog", nullptr, {}},
+        {BrowserNodeInfoController::kDialogName, nullptr, {}},
+        tuningRow(),
+        {VstTuningDialog::kScrollTemplate, nullptr, {}},
+        alertRow(),
+        {"simpleImportDialog",
+         [](CmRef<CmObject>& hold, IController*& values)
+         {
+             auto* dialog = new VstImportDialog(nullptr, "simpleImportDialog");
+             hold = CmRef<CmObject>::adopt(dialog);
+             values = dialog;
+             return dialog->createDialogView();
+         },
+         {"target", "merge"},
+         true},
+        {VstMappingDialog::kDescriptionName,
+         [](CmRef<CmObject>& hold, IController*& values)
+         {
+             auto* dialog = new VstMappingDialog(KeyVelocityRangeStore(), 0, true);
+             hold = CmRef<CmObject>::adopt(dialog);
+             values = dialog;
+             return dialog->createDialogView();
+         },
+         {"chroma", "noteName", "noteNumber", "whiteKeys", "blackKeys", "stack", "velocity", "useRootKey", "noteStart",
+          "octaveStart", "noteEnd", "octaveEnd"},
+         true},
+        {"quickParamEditDialog",
+         [](CmRef<CmObject>& hold, IController*& values)
+         {
+             auto* edit = new ParamEditController;
+             hold = CmRef<CmObject>::adopt(edit);
+             values = edit;
+             return UIWizard::getInstance()->createViewByName("quickParamEditDialog", edit, nullptr);
+         },
+         {"patchUrl", "patchSelect", "paramMode", "presets:presetList", "presets:presetName", "presets:addPreset",
+          "presets:removePreset"}},
+    };
+    for (int32_t page = 0; page < VexoraEditor::kPageCount; ++page)
+        rows.push_back({VexoraEditor::getPageName(page), nullptr, {}});
+    return rows;
+}
+
+// ----- the template names in the code ----------------------------------------------------
+
+// The operations that open a skin template by name, with the place of the
+// name among their arguments. A class stands for its construction, also as
+// "Class object(...)"; the two dialogs hand the name they are given on to
+// UDialogController.
+struct TemplateOpener
+{
+    const char* callee;
+    size_t argument;
+    bool isClass;
+};
+constexpr TemplateOpener kTemplateOpeners[] = {
+    {"createViewByName", 0, false}, {"runTemplateDialog", 0, false}, {"UStandardDialog::run", 0, false},
+    {"findTemplate", 0, false},     {"addPanel", 0, false},          {"UDialogController", 0, true},
+    {"UCustomAlert", 1, true},      {"VstImportDialog", 1, true},    {"VstTuningDialog", 0, true},
+};
+
+// The calls whose name is only known at run time, and where it comes from.
+struct RunTimeName
+{
+    const char* file;
+    const char* argument;
+    const char* origin;
+};
+constexpr RunTimeName kRunTimeNames[] = {
+    {"editor/main/vexoraeditor.cpp", "name", "the root view: \"macroEditor\" on the Macro page, else \"editor\""},
+    {"editor/main/vexoraeditorpages.cpp", "getPageName(page)", "the page table (VexoraEditor::getPageName)"},
+    {"editor/full/vexorafulleditor.cpp", "panel.panel", "the full editor's floating panels"},
+    {"editor/dialogs/vstimportdialog.cpp", "descriptionName", "its makers' names (scanned as VstImportDialog)"},
+    {"editor/dialogs/vsttuningdialog.cpp", "descriptionName", "its makers' names (scanned as VstTuningDialog)"},
+    {"product/paramstructure/vstparamstructure.cpp", "group->getTemplateName().c_str()",
+     "a template of the parameter description, not of a skin"},
+};
+
+struct SourceFile
+{
+    std::string path;  // from the checkout's root
+    std::string text;  // without comments
+};
+
+// text without its comments; string and character literals kept whole.
+std::string withoutComments(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '"' || c == '\'')
+        {
+            const size_t start = i;
+            for (++i; i < text.size() && text[i] != c; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            out.append(text, start, i - start + 1);
+        }
+        else if (text.compare(i, 2, "//") == 0)
+            i = std::min(text.find('\n', i), text.size()) - 1;
+        else if (text.compare(i, 2, "/*") == 0)
+            i = std::min(text.find("*/", i + 2), text.size() - 2) + 1;
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::vector<SourceFile> instrumentSources()
+{
+    std::vector<SourceFile> files;
+    const std::filesystem::path root(ORV_SOURCE_DIR);
+    for (const char* folder : {"editor", "product", "browser"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder))
+        {
+            const std::string path = std::filesystem::relative(entry.path(), root).generic_string();
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h") ||
+                path.find("/tests/") != std::string::npos)
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            files.push_back({path, withoutComments(text.str())});
+        }
+    return files;
+}
+
+bool isNameCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+std::string trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// The arguments of the call whose "(" is at open; empty when it does not close.
+std::vector<std::string> callArguments(const std::string& text, size_t open)
+{
+    std::vector<std::string> arguments;
+    std::string current;
+    int32_t depth = 0;
+    for (size_t i = open + 1; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '"' || c == '\'')
+        {
+            const size_t start = i;
+            for (++i; i < text.size() && text[i] != c; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            current.append(text, start, i - start + 1);
+            continue;
+        }
+        if (depth == 0 && (c == ',' || c == ')'))
+        {
+            arguments.push_back(trimmed(current));
+            current.clear();
+            if (c == ')')
+                return arguments;
+            continue;
+        }
+        depth += (c == '(' || c == '[' || c == '{') ? 1 : (c == ')' || c == ']' || c == '}') ? -1 : 0;
+        current += c;
+    }
+    return {};
+}
+
+// Every "k..." constant set to a text: name -> (file, text).
+std::multimap<std::string, std::pair<std::string, std::string>> textConstants(const std::vector<SourceFile>& files)
+{
+    std::multimap<std::string, std::pair<std::string, std::string>> constants;
+    for (const SourceFile& file : files)
+    {
+        const std::string& text = file.text;
+        for (size_t quote = text.find('"'); quote != std::string::npos; quote = text.find('"', quote + 1))
+        {
+            // A quote inside a character literal opens no text.
+            if (quote > 0 && (text[quote - 1] == '\'' || text[quote - 1] == '\\'))
+                continue;
+            size_t end = quote + 1;
+            while (end < text.size() && text[end] != '"')
+                end += text[end] == '\\' ? 2 : 1;
+            // name = "text": back over the blanks, the "=" and the name.
+            size_t at = quote;
+            while (at > 0 && std::isspace(static_cast<unsigned char>(text[at - 1])))
+                --at;
+            if (at > 0 && text[at - 1] == '=')
+            {
+                --at;
+                while (at > 0 && std::isspace(static_cast<unsigned char>(text[at - 1])))
+                    --at;
+                size_t start = at;
+                while (start > 0 && isNameCharacter(text[start - 1]))
+                    --start;
+                if (at - start >= 2 && text[start] == 'k' && std::isupper(static_cast<unsigned char>(text[start + 1])))
+                    constants.insert(
+                        {text.substr(start, at - start), {file.path, text.substr(quote + 1, end - quote - 1)}});
+            }
+            quote = end;
+        }
+    }
+    return constants;
+}
+
+std::string fileStem(const std::string& path)
+{
+    return std::filesystem::path(path).stem().string();
+}
+
+struct OpenedName
+{
+    std::string file;
+    std::string name;
+};
+
+// The names the sources open, and the run-time names met (file + argument).
+void collectOpenedNames(std::vector<OpenedName>& names, std::set<std::string>& runTime, size_t& calls)
+{
+    static const std::regex declaration(R"re(^(const\s+)?[A-Za-z_][\w:<>]*\s*(const\s*)?[*&]+\s*\w*$)re");
+    static const std::regex constantName(R"re(^(?:(\w+)::)*(k[A-Z]\w*)$)re");
+    static const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
+    const std::vector<SourceFile> files = instrumentSources();
+    const auto constants = textConstants(files);
+    for (const SourceFile& file : files)
+        for (const TemplateOpener& opener : kTemplateOpeners)
+        {
+            const std::string callee = opener.callee;
+            for (size_t at = file.text.find(callee); at != std::string::npos; at = file.text.find(callee, at + 1))
+            {
+                if ((at > 0 && (isNameCharacter(file.text[at - 1]) || file.text[at - 1] == ':')) ||
+                    isNameCharacter(file.text[at + callee.size()]))
+                    continue;
+                size_t open = at + callee.size();
+                while (open < file.text.size() && std::isspace(static_cast<unsigned char>(file.text[open])))
+                    ++open;
+                if (opener.isClass)
+                    while (open < file.text.size() && (isNameCharacter(file.text[open]) ||
+                                                       std::isspace(static_cast<unsigned char>(file.text[open]))))
+                        ++open;
+                if (open >= file.text.size() || file.text[open] != '(')
+                    continue;
+                const std::vector<std::string> arguments = callArguments(file.text, open);
+                if (arguments.size() <= opener.argument)
+                    continue;
+                const std::string& argument = arguments[opener.argument];
+                std::smatch match;
+                if (argument.empty() || argument == "nullptr" || std::regex_match(argument, declaration))
+                    continue;
+                ++calls;
+                if (argument.find('"') != std::string::npos)
+                {
+                    for (std::sregex_iterator it(argument.begin(), argument.end(), literal), end; it != end; ++it)
+                        names.push_back({file.path, (*it)[1].str()});
+                }
+                else if (std::regex_match(argument, match, constantName))
+                {
+                    // The constant of this file or its header, else of the
+                    // class named, else the one constant of that name.
+                    const auto [first, last] = constants.equal_range(match[2].str());
+                    std::vector<std::string> found, near;
+                    for (auto it = first; it != last; ++it)
+                    {
+                        found.push_back(it->second.second);
+                        const std::string& where = it->second.first;
+                        std::string owner = match[1].str();
+                        std::transform(owner.begin(), owner.end(), owner.begin(),
+                                       [](unsigned char c) { return char(std::tolower(c)); });
+                        if (fileStem(where) == fileStem(file.path) || (!owner.empty() && fileStem(where) == owner))
+                            near.push_back(it->second.second);
+                    }
+                    const std::vector<std::string>& values = near.empty() ? found : near;
+                    if (values.size() == 1)
+                        names.push_back({file.path, values.front()});
+                    else
+                        ADD_FAILURE() << file.path << ": cannot tell the text of " << argument;
+                }
+                else
+                    runTime.insert(file.path + " " + argument);
+            }
+        }
+}
+
 class ShippedSkinTemplatesTest : public vexoraskin::VexoraSkinTest
 {
 protected:
@@ -202,14 +535,7 @@ protected:
 
 TEST_F(ShippedSkinTemplatesTest, ThePianosTemplatesAreInItsSkinPackWithTheirControls)
 {
-    checkTemplates("skin.kbw", {
-                                   {"editor", nullptr, {}},
-                                   {"optionsEditor", nullptr, {}},
-                                   {"ambienceEditor", nullptr, {}},
-                                   tuningRow(),
-                                   {VstTuningDialog::kScrollTemplate, nullptr, {}},
-                                   alertRow(),
-                               });
+    checkTemplates("skin.kbw", pianoRows());
 
     // The keys' rows take the place of the dialog's view for them.
     FTagNode* dialogNode =
@@ -236,64 +562,7 @@ TEST_F(ShippedSkinTemplatesTest, ThePianosTemplatesAreInItsSkinPackWithTheirCont
 
 TEST_F(ShippedSkinTemplatesTest, TheFullEditorsTemplatesAreInItsSkinWithTheirControls)
 {
-    std::vector<TemplateRow> rows = {
-        {"editor", nullptr, {}},
-        {"macroEditor", nullptr, {}},
-        {"modulationPanel", nullptr, {}},
-        {"megatrigPanel", nullptr, {}},
-        {"alternatePanel", nullptr, {}},
-        {"quickControlsPanel", nullptr, {}},
-        {"importBrowserWindow", nullptr, {}},
-        {"effectParameterView", nullptr, {}},
-        {"effectParameterViewInner", nullptr, {}},
-        {VsAlternateController::kSlotTemplate, nullptr, {}},
-        {VsGlobalEditorController::kRowTemplate, nullptr, {}},
-        {"modulation:slot", nullptr, {}},
-        {"modulation:stdCtrlView", nullptr, {}},
-        {"modulation:midiCtrlView", nullptr, {}},
-        {"modulation:amountView", nullptr, {}},
-        {VsModAdjustController::kDialogTemplate, nullptr, {}},
-        {"favoritesDialog", nullptr, {}},
-        {"ArchiveInfoDialog", nullptr, {}},
-        {BrowserNodeInfoController::kDialogName, nullptr, {}},
-        tuningRow(),
-        {VstTuningDialog::kScrollTemplate, nullptr, {}},
-        alertRow(),
-        {"simpleImportDialog",
-         [](CmRef<CmObject>& hold, IController*& values)
-         {
-             auto* dialog = new VstImportDialog(nullptr, "simpleImportDialog");
-             hold = CmRef<CmObject>::adopt(dialog);
-             values = dialog;
-             return dialog->createDialogView();
-         },
-         {"target", "merge"},
-         true},
-        {VstMappingDialog::kDescriptionName,
-         [](CmRef<CmObject>& hold, IController*& values)
-         {
-             auto* dialog = new VstMappingDialog(KeyVelocityRangeStore(), 0, true);
-             hold = CmRef<CmObject>::adopt(dialog);
-             values = dialog;
-             return dialog->createDialogView();
-         },
-         {"chroma", "noteName", "noteNumber", "whiteKeys", "blackKeys", "stack", "velocity", "useRootKey", "noteStart",
-          "octaveStart", "noteEnd", "octaveEnd"},
-         true},
-        {"quickParamEditDialog",
-         [](CmRef<CmObject>& hold, IController*& values)
-         {
-             auto* edit = new ParamEditController;
-             hold = CmRef<CmObject>::adopt(edit);
-             values = edit;
-             return UIWizard::getInstance()->createViewByName("quickParamEditDialog", edit, nullptr);
-         },
-         {"patchUrl", "patchSelect", "paramMode", "presets:presetList", "presets:presetName", "presets:addPreset",
-          "presets:removePreset"}},
-    };
-    for (int32_t page = 0; page < VexoraEditor::kPageCount; ++page)
-        rows.push_back({VexoraEditor::getPageName(page), nullptr, {}});
-    checkTemplates("skin/fulleditor.xml", rows);
+    checkTemplates("skin/fulleditor.xml", fullEditorRows());
 
     // The about box builds its template into its own window.
     auto* about = new VstAboutDialog("2.3.2", "", nullptr);
@@ -302,4 +571,32 @@ TEST_F(ShippedSkinTemplatesTest, TheFullEditorsTemplatesAreInItsSkinWithTheirCon
     EXPECT_EQ(about->getVersionLabel(), nullptr) << "the template's, not the picture's version line";
     EXPECT_EQ(shown.count(about->getValue("version")), 1u);
     about->dispose();
+}
+
+// Every name that the code opens a template by is a row of the tables above:
+// a new call with a name of its own fails here until its template is checked.
+TEST(ShippedSkinTemplateNamesTest, EveryTemplateTheCodeOpensByNameIsInTheTable)
+{
+    std::set<std::string> table;
+    for (const std::vector<TemplateRow>& rows : {pianoRows(), fullEditorRows()})
+        for (const TemplateRow& row : rows)
+            table.insert(row.name);
+    std::vector<OpenedName> opened;
+    std::set<std::string> runTime;
+    size_t calls = 0;
+    collectOpenedNames(opened, runTime, calls);
+    // The scan sees the calls (about thirty of them).
+    EXPECT_GT(calls, 25u);
+    EXPECT_GT(opened.size(), 20u);
+    for (const OpenedName& name : opened)
+        EXPECT_EQ(table.count(name.name), 1u) << name.file << " opens \"" << name.name << "\"";
+    // A name known only at run time is one of the listed ones, and each
+    // listed one is still there.
+    std::set<std::string> listed;
+    for (const RunTimeName& name : kRunTimeNames)
+        listed.insert(std::string(name.file) + " " + name.argument);
+    for (const std::string& site : runTime)
+        EXPECT_EQ(listed.count(site), 1u) << site << ": a name given at run time; list where it comes from";
+    for (const std::string& site : listed)
+        EXPECT_EQ(runTime.count(site), 1u) << site << ": listed, but no longer in the code";
 }

@@ -40,7 +40,9 @@
 #include "gui/controls/uanimatedimage.h"
 #include "gui/menus/umenu.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/service/uiwizard.h"
+#include "gui/skin/views/fcontrolnode.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/tests/menus/menutesthelpers.h"
 #include "gui/tests/shell/alertrecorder.h"
@@ -65,6 +67,7 @@
 #include "product/bundle/vstsampleredit.h"
 #include "product/piano/velloreditor.h"
 #include "product/piano/vlambienceeditor.h"
+#include "product/piano/vlkeyboardview.h"
 #include "product/piano/vloptionseditor.h"
 #include "product/piano/vlpianosound.h"
 #include "product/piano/vlsoundmanager.h"
@@ -495,6 +498,68 @@ TEST_F(VellorEditorTest, ThePopUpPanelItemTogglesThePanelsAndIsKept)
     }
     EXPECT_EQ(editorValue(*editor, "useExportMode"), 1);
     editor->close();
+}
+
+// The sampler's page selection is switched off: the editor stays on the
+// Macro page it starts on, before its window and after, and the window is
+// that page's template in the piano's skin.
+TEST_F(VellorEditorTest, AskingForAPageLeavesTheEditorOnTheMacroPage)
+{
+    VellorEditor* editor = openPiano()->getPianoEditor();
+    const int32_t asked[] = {VexoraEditor::kGlobalPage,
+                             VexoraEditor::kKeyzonesPage,
+                             VexoraEditor::kOptionsPage,
+                             VexoraEditor::kMacroPage,
+                             -1,
+                             VexoraEditor::kPageCount};
+    EXPECT_EQ(editor->getCurrentPage(), VexoraEditor::kMacroPage);
+    for (const int32_t page : asked)
+    {
+        editor->setPage(page);
+        EXPECT_EQ(editor->getCurrentPage(), VexoraEditor::kMacroPage) << page;
+    }
+    ASSERT_TRUE(editor->open(static_cast<void*>(hostWindow())));
+    UView* root = editor->getWindowView()->getFirstChild();
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(editor->getPianoKeyboard(), nullptr);
+    for (const int32_t page : asked)
+    {
+        editor->setPage(page);
+        EXPECT_EQ(editor->getCurrentPage(), VexoraEditor::kMacroPage) << page;
+        EXPECT_EQ(editor->getWindowView()->getFirstChild(), root) << page;
+    }
+    editor->close();
+}
+
+// The pressed keys' place in the keys picture comes from the element's
+// "offset" attribute ("x,y", else 0,0).
+TEST_F(VellorEditorTest, TheKeyboardTakesThePressedKeysPlaceFromTheElementsOffset)
+{
+    VellorEditor* editor = openPiano()->getPianoEditor();
+    const struct
+    {
+        const char* offset;
+        int32_t x, y;
+    } cases[] = {{"0,66", 0, 66}, {"12,-3", 12, -3}, {nullptr, 0, 0}, {"wide", 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.offset ? c.offset : "none");
+        FSkinAttributeList attributes;
+        setAttribute(attributes, "name", "keyboard");
+        setAttribute(attributes, "class", "");
+        setAttribute(attributes, "data", "7,7");
+        setAttribute(attributes, "size", "26,228,608,66");
+        if (c.offset)
+            setAttribute(attributes, "offset", c.offset);
+        FControlNode node;
+        node.readAttributes(attributes);
+        CmRef<UView> made = CmRef<UView>::adopt(editor->createView(&node, nullptr));
+        auto* keyboard = cmCast<VlKeyboardView>(made.get());
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(keyboard->getSourceOffset().x, c.x);
+        EXPECT_EQ(keyboard->getSourceOffset().y, c.y);
+        editor->clearViewReferences();
+    }
 }
 
 TEST_F(VellorEditorTest, TheCloneCopiesThePianoFieldsAndTheSamplersZoneMenusDoNotExist)

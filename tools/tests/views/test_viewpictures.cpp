@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/list/vslistview.h"
 #include "gui/controls/buttons/uupdownbox.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/windows/udocwindow.h"
@@ -30,28 +31,29 @@
 namespace
 {
 
-// The boxes, in window pixels, of the key-zone maps under view.
-void collectKeyZoneMaps(UView* view, std::vector<testsupport::LayoutBox>& maps)
+// The boxes, in window pixels, of the views under view (itself included)
+// that pick chooses.
+void collectViews(UView* view, const std::function<bool(UView*)>& pick, std::vector<testsupport::LayoutBox>& boxes)
 {
-    if (view->isKindOf("KeyZonesView"))
+    if (pick(view))
     {
         FTypes::Point origin(0, 0);
         view->localToWindow(origin);
-        maps.push_back({origin.x, origin.y, origin.x + view->getWidth(), origin.y + view->getHeight()});
+        boxes.push_back({origin.x, origin.y, origin.x + view->getWidth(), origin.y + view->getHeight()});
     }
     for (UView* child = view->getFirstChild(); child; child = view->getNextSibling(child))
-        collectKeyZoneMaps(child, maps);
+        collectViews(child, pick, boxes);
 }
 
-// A text that a key-zone map drew: its clip, the map's visible part, lies
-// in the map.
-bool drawnByKeyZoneMap(const testsupport::DrawnText& text, const std::vector<testsupport::LayoutBox>& maps)
+// A text that one of the views drew: its clip, the view's visible part,
+// lies in the view.
+bool drawnByOneOf(const testsupport::DrawnText& text, const std::vector<testsupport::LayoutBox>& views)
 {
-    return std::any_of(maps.begin(), maps.end(),
-                       [&](const testsupport::LayoutBox& map)
+    return std::any_of(views.begin(), views.end(),
+                       [&](const testsupport::LayoutBox& view)
                        {
-                           return text.clipLeft >= map.left && text.clipTop >= map.top && text.clipRight <= map.right &&
-                                  text.clipBottom <= map.bottom;
+                           return text.clipLeft >= view.left && text.clipTop >= view.top &&
+                                  text.clipRight <= view.right && text.clipBottom <= view.bottom;
                        });
 }
 
@@ -63,6 +65,10 @@ bool drawnByKeyZoneMap(const testsupport::DrawnText& text, const std::vector<tes
 // edge. That is the map's drawing as it is meant to be; how they stand out
 // and whether they are cut follows from the program shown, so the contrast
 // and layout checks take them as given.
+//
+// The program list draws its rows down to the one that the view's bottom
+// cuts, which shows in part: that row's text is cut by the list's own
+// drawing, so the layout check takes it as given; its contrast is measured.
 class LayoutRecorder : public viewpictures::DrawObserver
 {
 public:
@@ -70,23 +76,37 @@ public:
     void didDrawPicture(UView* window) override
     {
         std::vector<testsupport::LayoutBox> maps;
+        std::vector<testsupport::LayoutBox> lists;
         if (window)
-            collectKeyZoneMaps(window, maps);
+        {
+            collectViews(
+                window, [](UView* view) { return view->isKindOf("KeyZonesView"); }, maps);
+            collectViews(
+                window, [](UView* view) { return dynamic_cast<VsListView*>(view) != nullptr; }, lists);
+        }
         texts.clear();
         for (const testsupport::DrawnText& text : watcher.texts())
-            if (!drawnByKeyZoneMap(text, maps))
+            if (!drawnByOneOf(text, maps))
                 texts.push_back(text);
         mapTexts = watcher.texts().size() - texts.size();
+        layoutTexts.clear();
+        for (const testsupport::DrawnText& text : texts)
+            if (!drawnByOneOf(text, lists) || text.bottom <= text.clipBottom || text.top >= text.clipBottom)
+                layoutTexts.push_back(text);
+        cutListRows += texts.size() - layoutTexts.size();
         controls = testsupport::collectControls(window);
     }
     std::vector<testsupport::LayoutFinding> check(const testsupport::SnapshotPicture& picture) const
     {
-        return testsupport::checkLayout(texts, controls, picture);
+        return testsupport::checkLayout(layoutTexts, controls, picture);
     }
 
     testsupport::TextContrastWatcher watcher;
     std::vector<testsupport::DrawnText> texts;
-    size_t mapTexts = 0;  // the key-zone maps' texts left out of texts
+    // texts without the program lists' rows that their bottom cuts.
+    std::vector<testsupport::DrawnText> layoutTexts;
+    size_t mapTexts = 0;     // the key-zone maps' texts left out of texts
+    size_t cutListRows = 0;  // the list rows left out of layoutTexts, all pictures
     std::vector<testsupport::LaidOutControl> controls;
 };
 
@@ -313,6 +333,8 @@ TEST_F(ViewPicturesTest, EveryViewOfTheProductSkinsIsDrawnWhole)
     pictures->setDrawObserver(nullptr);
     EXPECT_GT(texts, 500);
     EXPECT_GT(controls, 200);
+    // The program list's row cut by its bottom was seen and taken as given.
+    EXPECT_GT(recorder.cutListRows, 0u);
 }
 
 // Each rule of the layout check against a small layout that breaks it and

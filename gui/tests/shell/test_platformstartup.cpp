@@ -477,18 +477,16 @@ TEST_F(PlatformStartUpTest, OnlyAPrimaryClickMovesTheFocusToTheViewUnderIt)
         SCOPED_TRACE(c.name);
         UDocWindow* window = new UDocWindow(FTypes::Rect(40, 60, 240, 160), 0, "focus");
         window->show();
-        UView* clicked = new UView(FTypes::Rect(10, 10, 60, 60));
+        // The view under the click takes secondary clicks too, so every
+        // click reaches it through the window's view dispatch.
+        PressedView* clicked = new PressedView(FTypes::Rect(10, 10, 60, 60));
+        clicked->setFlag(UView::kTakesSecondaryClick, true);
         clicked->setWantsFocus(true);
         window->addChild(clicked);
         UView* focused = new UView(FTypes::Rect(100, 10, 150, 60));
         focused->setWantsFocus(true);
         window->addChild(focused);
         controller->setFocusView(focused);
-        // A secondary click that no view takes goes to the window's
-        // controller, which takes it (no context menu opens).
-        TestController windowController;
-        windowController.answers = {{"RightMouseClick", 1}};
-        window->setController(&windowController);
 
         pointerOver(window, 30, 30);
         PlatformInputState input = PlatformInput::get();
@@ -502,8 +500,8 @@ TEST_F(PlatformStartUpTest, OnlyAPrimaryClickMovesTheFocusToTheViewUnderIt)
         UCarbonEventHandler::get()->dispatchNextEvent();
         input.buttons = 0;
         PlatformInput::set(input);
-        EXPECT_EQ(controller->getFocusView(), c.focusMoves ? clicked : focused);
-        window->setController(nullptr);
+        EXPECT_EQ(clicked->presses, 1);
+        EXPECT_EQ(controller->getFocusView(), c.focusMoves ? static_cast<UView*>(clicked) : focused);
         window->dispose();
     }
 }

@@ -112,13 +112,14 @@ int32_t runAlert(int32_t kind, const char* message, const char* first, const cha
     {
         // The box starts unticked; the answer may tick it.
         *checkBoxResult = false;
-        if (shell)
-            shell->enableIdle(false);
+        // The idle pass stays out of the dialog's modal run; whoever had
+        // suspended it before keeps it suspended afterwards.
+        const bool wasSuspended = shell ? shell->setIdleSuspended(true) : false;
         UAlertDialogs* dialogs = shell ? UAlertDialogs::get() : nullptr;
         const int32_t result = dialogs ? dialogs->runAlert(kind, message, first, second, third, checkBoxResult)
                                        : runStandard(kind, message, first, second, third, checkBoxResult, shell);
         if (shell)
-            shell->enableIdle(true);
+            shell->setIdleSuspended(wasSuspended);
         return result;
     }
     if (kind == UAlert::kCaution && sameText(second, serviceTranslation("Don't Save")))

@@ -32,8 +32,14 @@ public:
 
     virtual bool isBusyCursorShown() { return false; }
     virtual void showBusyCursor(bool show) { (void)show; }
-    // Stops (false) and restarts (true) the toolkit's idle pass.
-    virtual void enableIdle(bool enable) { (void)enable; }
+    // Suspends (true) or resumes (false) the toolkit's idle pass and answers
+    // whether it was suspended before, so that the caller can put back what
+    // it found.
+    virtual bool setIdleSuspended(bool suspended)
+    {
+        (void)suspended;
+        return false;
+    }
     // Keeps the toolkit's idle timer running during a system alert.
     virtual void retainIdleTimer() {}
     virtual void releaseIdleTimer() {}

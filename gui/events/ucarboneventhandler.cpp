@@ -24,6 +24,7 @@
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 #include "io/paths/fpath.h"
+#include "platform/events/platformappleevent.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/files/platformvolumewatch.h"
 #include "platform/events/platforminput.h"
@@ -102,6 +103,7 @@ const bool registered = []
     services.retainIdleTimer = [] { UCarbonEventHandler::get()->retainIdleTimer(); };
     services.releaseIdleTimer = [] { UCarbonEventHandler::get()->releaseIdleTimer(); };
     services.enableTextEvents = [](bool enable) { UCarbonEventHandler::get()->enableTextEvents(enable); };
+    services.dispatchNextEvent = [] { UCarbonEventHandler::get()->dispatchNextEvent(); };
     services.getMousePosition = []
     {
         FTypes::Point point;
@@ -220,24 +222,34 @@ void UCarbonEventHandler::removeAllHandlers()
 
 void UCarbonEventHandler::enableTextEvents(bool enable)
 {
-    PlatformEventTarget& application = PlatformEventTarget::application();
     if (!enable)
     {
-        if (textEventsWithheld++ > 0 || applicationHandler == 0)
+        if (textEventsWithheld++ > 0)
             return;
-        // Only what the handler takes is taken away, so that giving back
-        // adds nothing it did not have.
-        for (const PlatformEventType& text : {type("text", 2), type("keyb", 3)})
-            if (application.handlesType(applicationHandler, text))
-                withheldTypes.push_back(text);
-        if (!withheldTypes.empty())
-            application.removeHandlerTypes(applicationHandler, withheldTypes);
+        // The application handler reaches the events on the application
+        // target and, for the raw keys, on the dispatcher. Only what it takes
+        // there is taken away, so that giving back adds nothing it did not
+        // have.
+        const std::pair<PlatformEventTarget*, uint64_t> installed[] = {
+            {&PlatformEventTarget::application(), applicationHandler},
+            {&PlatformEventTarget::dispatcher(), dispatcherHandler}};
+        for (const auto& [target, handler] : installed)
+        {
+            if (handler == 0)
+                continue;
+            WithheldTypes taken{target, handler, {}};
+            for (const PlatformEventType& text : {type("text", 2), type("keyb", 3)})
+                if (target->handlesType(handler, text))
+                    taken.types.push_back(text);
+            if (!taken.types.empty() && target->removeHandlerTypes(handler, taken.types))
+                withheldTypes.push_back(std::move(taken));
+        }
         return;
     }
     if (textEventsWithheld == 0 || --textEventsWithheld > 0)
         return;
-    if (applicationHandler != 0 && !withheldTypes.empty())
-        application.addHandlerTypes(applicationHandler, withheldTypes);
+    for (const WithheldTypes& taken : withheldTypes)
+        taken.target->addHandlerTypes(taken.handler, taken.types);
     withheldTypes.clear();
 }
 
@@ -337,6 +349,16 @@ int32_t UCarbonEventHandler::onApplicationEvent(PlatformHandlerCall& call, Platf
         return onCommand(event);
     if (eventClass == platformFourCC("vol "))
         return onVolume(event);
+    if (event.is({PlatformAppleEvent::kHighLevelEventClass, PlatformAppleEvent::kHighLevelEventKind}))
+    {
+        // A high-level event goes to the handler installed for its class
+        // and id; the handler's own answer stays with the sender.
+        PlatformAppleEvent record;
+        if (!PlatformAppleEvent::fromEvent(event, record))
+            return kPlatformEventNotHandled;
+        PlatformAppleEvents::send(record);
+        return kPlatformEventNoErr;
+    }
     return kPlatformEventNotHandled;
 }
 

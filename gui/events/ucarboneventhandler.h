@@ -71,7 +71,9 @@ public:
     bool hasApplicationHandler() const { return applicationHandler != 0; }
     // Alerts take the text-input ('text'/2) and raw key-up ('keyb'/3)
     // events away from the application handler while they run (false) and
-    // give back what they took (true); the calls nest.
+    // give back what they took (true); the calls nest. The handler loses
+    // them where it takes them: on the application target and, for the raw
+    // keys of a stand-alone application, on the dispatcher.
     void enableTextEvents(bool enable);
     bool areTextEventsWithheld() const { return textEventsWithheld > 0; }
     bool hasDispatcherHandler() const { return dispatcherHandler != 0; }
@@ -242,9 +244,15 @@ private:
     uint64_t idleTimer = 0;
     int32_t idleTimerUseCount = 0;
     // Depth of enableTextEvents(false) and the types it took from the
-    // application handler.
+    // application handler, per target.
+    struct WithheldTypes
+    {
+        PlatformEventTarget* target;
+        uint64_t handler;
+        std::vector<PlatformEventType> types;
+    };
     int32_t textEventsWithheld = 0;
-    std::vector<PlatformEventType> withheldTypes;
+    std::vector<WithheldTypes> withheldTypes;
     std::recursive_mutex useCountLock;
     const PlatformEvent* currentEvent = nullptr;
 

@@ -48,9 +48,9 @@ int32_t UCustomAlert::run(const char* message, const char* first, const char* se
         content->release();
     alert->setSizeLimits(FTypes::Rect(alert->getWidth(), alert->getHeight(), INT_MAX, INT_MAX));
 
-    shell.enableIdle(false);
+    const bool wasSuspended = shell.setIdleSuspended(true);
     alert->runModal();
-    shell.enableIdle(true);
+    shell.setIdleSuspended(wasSuspended);
     std::exchange(alert, nullptr)->dispose();
     if (busy)
         shell.showBusyCursor(true);

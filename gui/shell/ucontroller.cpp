@@ -469,9 +469,16 @@ void UController::deliverPostedAndDeferred()
 
 void UController::runDeferredWork()
 {
-    PlatformEvent event;
-    if (PlatformEventLoop::receiveNextEvent({}, 0.05, event) == kPlatformEventNoErr)
-        PlatformEventLoop::dispatchEvent(event);
+    // The event layer's loop step keeps the idle timer running from the
+    // first step on, so that a loop made of these rounds gets idle passes.
+    if (eventLayerServices.dispatchNextEvent)
+        eventLayerServices.dispatchNextEvent();
+    else
+    {
+        PlatformEvent event;
+        if (PlatformEventLoop::receiveNextEvent({}, 0.05, event) == kPlatformEventNoErr)
+            PlatformEventLoop::dispatchEvent(event);
+    }
     FDependencies* dependencies = FDependencies::getInstance();
     if (dependencies)
         dependencies->deliverDeferred(nullptr);

@@ -90,6 +90,9 @@ public:
         void (*retainIdleTimer)() = nullptr;
         void (*releaseIdleTimer)() = nullptr;
         void (*enableTextEvents)(bool enable) = nullptr;
+        // One step of an event loop: the first call takes a lasting use of
+        // the idle timer, then the next event within 0.05 s is dispatched.
+        void (*dispatchNextEvent)() = nullptr;
     };
     static const EventLayerServices& getEventLayerServices();
 
@@ -261,6 +264,7 @@ public:
     void setLastMousePosition(const FTypes::Point& where) { lastMousePosition = where; }
     // The next idle pass makes the front window of the plane active.
     void setPendingActivation(int32_t plane);
+    bool isActivationPending() const { return pendingActivation; }
     int32_t getMode() const { return mode; }
     int32_t getUnknownExceptionAlertCount() const { return unknownExceptionAlerts; }
     // Next idle time, for the throttle (32-bit milliseconds).
@@ -289,9 +293,9 @@ public:
     // Moves the keyboard focus into the window's key view.
     void activateWindow(UView* window);
     // Active: the window becomes the active window and the focus moves into
-    // it (activateWindow), unless its style keeps the focus out
-    // (UWindow::kNoFocus); inactive: it stops being the active window, the
-    // focus stays. Pop-up and full-screen windows are ignored.
+    // it (activateWindow), whatever its style; inactive: it stops being the
+    // active window, the focus stays. Pop-up and full-screen windows are
+    // ignored.
     void setActiveWindow(UView* window, bool active);
     // A new document window or dialog joins the front of the top plane: any
     // tool tip hides, the previous front window loses its highlight, the new
@@ -316,6 +320,7 @@ public:
     void restoreFocus();
     // The window leaves its plane; the next idle pass activates that plane's
     // new front window. The focus and mouse-over view inside it are cleared.
+    // While the run loop closes all windows only the plane is left.
     void windowClosed(UView* window);
     void setApplicationActive(bool active);
 
@@ -571,6 +576,8 @@ private:
     // Set while the screen saver is disabled.
     bool keepAwake = false;
     bool eventFlushDisabled = false;
+    // Set while the run loop closes every window before quitting.
+    bool closingAllWindows = false;
     int32_t keyModifiers = 0;
     int32_t mode;
     pthread_t guiThread;

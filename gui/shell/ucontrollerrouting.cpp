@@ -407,9 +407,9 @@ void UController::setActiveWindow(UView* view, bool active)
     if (window == nullptr || window->isKindOf("UPopupWindow") || window->isKindOf("UFullScreenWindow"))
         return;
     UWindow::recordActiveWindow(window, active);
-    // A window whose style keeps the keyboard focus out (UWindow::kNoFocus)
-    // leaves it where it is, as its selection does.
-    if (active && !(window->getStyle() & UWindow::kNoFocus))
+    // Whatever its style: UWindow::kNoFocus only keeps the focus out when the
+    // window is selected or first drawn.
+    if (active)
         activateWindow(window);
 }
 
@@ -587,6 +587,10 @@ void UController::windowClosed(UView* window)
                 break;
             }
     }
+    // While the run loop closes every window, no window is activated after
+    // another and nothing more is tidied here.
+    if (closingAllWindows)
+        return;
     if (plane >= 0)
         setPendingActivation(plane);
     const auto inside = [window](UView* view)

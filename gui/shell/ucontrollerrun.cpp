@@ -8,15 +8,6 @@
 #include "gui/windows/udesktop.h"
 #include "platform/events/platforminputscript.h"
 
-namespace
-{
-
-// Set while the run loop closes every window before quitting: a loop that
-// ends meanwhile leaves without asking the application again.
-bool runLoopClosingAll = false;
-
-}  // namespace
-
 bool UController::runApplication(IShellApplication* runningApplication)
 {
     setApplication(runningApplication);
@@ -38,14 +29,15 @@ bool UController::runApplication(IShellApplication* runningApplication)
                 tripped = true;
                 break;
             }
-        // The quit flag is set. A close-all under way has decided already.
-        if (tripped || runLoopClosingAll)
+        // The quit flag is set. A close-all under way (a loop that a closing
+        // window runs) has decided already.
+        if (tripped || closingAllWindows)
             break;
         if (application && application->mayQuit())
         {
-            runLoopClosingAll = true;
+            closingAllWindows = true;
             quitFlag = desktop ? desktop->closeAllWindows() : true;
-            runLoopClosingAll = false;
+            closingAllWindows = false;
             if (quitFlag)
                 break;
         }

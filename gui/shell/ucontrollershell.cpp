@@ -58,9 +58,9 @@ void UControllerShell::showBusyCursor(bool show)
     controller.setWaitCursor(show);
 }
 
-void UControllerShell::enableIdle(bool enable)
+bool UControllerShell::setIdleSuspended(bool suspended)
 {
-    controller.setIdleSuspended(!enable);
+    return controller.setIdleSuspended(suspended);
 }
 
 void UControllerShell::retainIdleTimer()

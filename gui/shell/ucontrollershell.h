@@ -24,7 +24,7 @@ public:
     bool hasGuiLoop() override { return true; }
     bool isBusyCursorShown() override;
     void showBusyCursor(bool show) override;
-    void enableIdle(bool enable) override;
+    bool setIdleSuspended(bool suspended) override;
     // The event layer's idle timer and the application handler's text
     // events (nothing without an event layer).
     void retainIdleTimer() override;

@@ -48,11 +48,12 @@ std::vector<UView*> snapshot(const CmLinkedList* list)
 
 // A primary click on a child that wants the focus moves the focus to it,
 // unless the focus view inside it lies under the click. p is in the child's
-// local coordinates.
+// local coordinates. The buttons are the click's own, not the ones held now:
+// a control-click holds the primary button but is a secondary click.
 void focusOnClick(UView* child, const FTypes::Point& p)
 {
     IViewPlatformHook* platform = UViewHooks::get().platform;
-    if (!platform || !child->wantsFocus() || platform->getMouseButtons() != 1)
+    if (!platform || !child->wantsFocus() || platform->getEventMouseButtons() != 1)
         return;
     UView* focus = platform->getFocusView();
     if (focus == child)

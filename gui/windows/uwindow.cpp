@@ -1521,8 +1521,6 @@ bool UWindow::dispatchSecondaryClick(const FTypes::Point& where, bool& handled)
 bool UWindow::onMouseDown(const FTypes::Point& where)
 {
     CmRef<UWindow> hold = CmRef<UWindow>::retain(this);
-    if (UWindowHooks::SkinMouseEvent skinEvent = UWindowHooks::get().skinMouseEvent)
-        skinEvent(this, where, 2);
     IWindowPlatformHook* platform = UWindowHooks::get().platform;
     const bool wasTracking = platform && platform->isMouseTracking();
     if (wasTracking)
@@ -1536,6 +1534,9 @@ bool UWindow::onMouseDown(const FTypes::Point& where)
         if (capture && capture->getWindow() == this && UView::findViewAt(where, true) != capture)
             platform->saveFocusAndProcessEvents();
     }
+    // The skin's handlers see the press after that commit.
+    if (UWindowHooks::SkinMouseEvent skinEvent = UWindowHooks::get().skinMouseEvent)
+        skinEvent(this, where, 2);
     bool handled = false;
     IViewPlatformHook* hook = UViewHooks::get().platform;
     if (hook && hook->getEventMouseButtons() == 4)
@@ -1554,8 +1555,6 @@ bool UWindow::onMouseDown(const FTypes::Point& where)
 bool UWindow::onMouseUp(const FTypes::Point& where)
 {
     CmRef<UWindow> hold = CmRef<UWindow>::retain(this);
-    if (UWindowHooks::SkinMouseEvent skinEvent = UWindowHooks::get().skinMouseEvent)
-        skinEvent(this, where, 3);
     IWindowMoverHook* mover = UWindowHooks::get().mover;
     if (mover && (style & kClientMovable))
         mover->endMove(this);
@@ -1565,6 +1564,8 @@ bool UWindow::onMouseUp(const FTypes::Point& where)
         return false;
     if (platform)
         platform->setMouseTracking(true);
+    if (UWindowHooks::SkinMouseEvent skinEvent = UWindowHooks::get().skinMouseEvent)
+        skinEvent(this, where, 3);
     const bool handled = UView::onMouseUp(where);
     if (platform)
         platform->setMouseTracking(false);

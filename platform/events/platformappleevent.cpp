@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace
@@ -41,6 +42,64 @@ PlatformAppleEvent PlatformAppleEvent::withFiles(uint32_t eventId, std::vector<s
     event.hasFileList = true;
     event.files = std::move(nativePaths);
     return event;
+}
+
+namespace
+{
+
+// The parameters of a high-level event record: its class and id, the file
+// list (each native path ended by a NUL; present only when the event has a
+// list) and the missed-required mark.
+constexpr uint32_t kClassParam = platformFourCC("evcl");
+constexpr uint32_t kIdParam = platformFourCC("evid");
+constexpr uint32_t kFilesParam = platformFourCC("----");
+constexpr uint32_t kMissedParam = platformFourCC("miss");
+constexpr uint32_t kCodeType = platformFourCC("type");
+constexpr uint32_t kPathsType = platformFourCC("utf8");
+constexpr uint32_t kBooleanType = platformFourCC("bool");
+
+}  // namespace
+
+PlatformEvent PlatformAppleEvent::toEvent() const
+{
+    PlatformEvent event(kHighLevelEventClass, kHighLevelEventKind);
+    event.set(kClassParam, kCodeType, eventClass);
+    event.set(kIdParam, kCodeType, eventId);
+    if (hasFileList)
+    {
+        std::string paths;
+        for (const std::string& file : files)
+            paths.append(file).push_back('\0');
+        event.setParameter(kFilesParam, kPathsType, paths.data(), uint32_t(paths.size()));
+    }
+    if (missedRequired)
+        event.set(kMissedParam, kBooleanType, uint8_t(1));
+    return event;
+}
+
+bool PlatformAppleEvent::fromEvent(const PlatformEvent& event, PlatformAppleEvent& out)
+{
+    if (!event.is({kHighLevelEventClass, kHighLevelEventKind}))
+        return false;
+    PlatformAppleEvent read(event.get<uint32_t>(kClassParam, kCodeType), event.get<uint32_t>(kIdParam, kCodeType));
+    if (read.eventClass == 0 || read.eventId == 0)
+        return false;
+    uint32_t size = 0;
+    if (event.getParameter(kFilesParam, kPathsType, nullptr, 0, &size) == kPlatformEventNoErr)
+    {
+        std::string paths(size, '\0');
+        event.getParameter(kFilesParam, kPathsType, paths.data(), size);
+        read.hasFileList = true;
+        for (size_t start = 0; start < paths.size();)
+        {
+            const size_t end = std::min(paths.find('\0', start), paths.size());
+            read.files.push_back(paths.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    read.missedRequired = event.get<uint8_t>(kMissedParam, kBooleanType) != 0;
+    out = std::move(read);
+    return true;
 }
 
 int32_t PlatformAppleEvent::countItems() const

@@ -50,6 +50,14 @@ struct PlatformAppleEvent
     // An open- or print-documents event whose direct parameter lists files.
     static PlatformAppleEvent withFiles(uint32_t eventId, std::vector<std::string> nativePaths);
 
+    // The window-system event ("eppc"/1) that brings this event to the
+    // program's event loop, and the event record read back from it: false
+    // (out unchanged) when the event carries no high-level event.
+    static constexpr uint32_t kHighLevelEventClass = platformFourCC("eppc");
+    static constexpr uint32_t kHighLevelEventKind = 1;
+    PlatformEvent toEvent() const;
+    static bool fromEvent(const PlatformEvent& event, PlatformAppleEvent& out);
+
     // The number of items of the direct parameter list; -1 without a list.
     int32_t countItems() const;
     // Item index (1-based) as a file: true with its native path when the

@@ -19,6 +19,7 @@ struct Timer
     uint64_t nextFire = 0;
     uint64_t interval = 0;
     bool pending = true;  // false once a one-shot timer has fired
+    bool firing = false;  // its callback runs now
     PlatformEventLoop::TimerCallback callback = nullptr;
     void* userData = nullptr;
 };
@@ -68,16 +69,40 @@ bool takeMatching(const std::vector<PlatformEventType>& types, PlatformEvent& ou
     return false;
 }
 
+// A timer is due when its time has come and its callback is not running:
+// as on the window system, a callback that waits in the loop is never
+// called again from inside itself (its later ticks wait until it returns).
+bool isDue(const Timer& timer, uint64_t nowNanos)
+{
+    return timer.pending && !timer.firing && timer.nextFire <= nowNanos;
+}
+
 // Reschedules the timer, then calls it. The callback may remove the timer
-// (or others), after which nothing here touches it.
+// (or others, or add some), after which it is found again by its id.
 void fire(Timer& timer)
 {
     if (timer.interval == 0)
         timer.pending = false;
     else
         timer.nextFire += timer.interval;
-    if (timer.callback)
-        timer.callback(timer.id, timer.userData);
+    if (!timer.callback)
+        return;
+    const uint64_t id = timer.id;
+    const PlatformEventLoop::TimerCallback callback = timer.callback;
+    void* userData = timer.userData;
+    timer.firing = true;
+    callback(id, userData);
+    for (Timer& after : timers())
+        if (after.id == id)
+        {
+            after.firing = false;
+            // The ticks it missed while it waited are skipped, not made up
+            // in a burst.
+            const uint64_t now = PlatformClock::nowNanos();
+            if (after.pending && after.interval > 0 && after.nextFire <= now)
+                after.nextFire = now + after.interval;
+            break;
+        }
 }
 
 }  // namespace
@@ -209,7 +234,7 @@ uint64_t PlatformEventLoop::nextFireTime()
 {
     uint64_t earliest = UINT64_MAX;
     for (const Timer& timer : timers())
-        if (timer.pending)
+        if (timer.pending && !timer.firing)
             earliest = std::min(earliest, timer.nextFire);
     return earliest;
 }
@@ -218,7 +243,7 @@ bool PlatformEventLoop::fireOneDue(uint64_t nowNanos)
 {
     Timer* due = nullptr;
     for (Timer& timer : timers())
-        if (timer.pending && timer.nextFire <= nowNanos && (!due || timer.nextFire < due->nextFire))
+        if (isDue(timer, nowNanos) && (!due || timer.nextFire < due->nextFire))
             due = &timer;
     if (!due)
         return false;
@@ -240,8 +265,7 @@ int32_t PlatformEventLoop::pump()
         std::vector<Timer>& all = timers();
         Timer* due = nullptr;
         for (Timer& timer : all)
-            if (timer.pending && timer.nextFire <= now &&
-                std::find(fired.begin(), fired.end(), timer.id) == fired.end() &&
+            if (isDue(timer, now) && std::find(fired.begin(), fired.end(), timer.id) == fired.end() &&
                 (!due || timer.nextFire < due->nextFire))
                 due = &timer;
         if (!due)

@@ -5,7 +5,10 @@
 //
 // Nothing runs by itself: the host pumps the loop (pump() runs the due timers
 // and dispatches what is queued), and waits (receiveNextEvent) run the timers
-// that fall due while they wait. Under the manual clock a wait does not sleep:
+// that fall due while they wait. As on the window system, a timer is never
+// fired from inside its own callback: a callback that waits in the loop
+// holds its timer's later ticks back until it returns, and the ticks missed
+// meanwhile are skipped. Under the manual clock a wait does not sleep:
 // it moves the clock on to the next timer or to its deadline, and gives up
 // after kManualIterationLimit rounds, so a wait for an event that never
 // comes ends instead of hanging.

@@ -93,7 +93,12 @@ public:
     bool hasGuiLoop() override { return loop; }
     bool isBusyCursorShown() override { return busy; }
     void showBusyCursor(bool show) override { busy = show; }
-    void enableIdle(bool enable) override { idle = enable; }
+    bool setIdleSuspended(bool suspended) override
+    {
+        const bool wasSuspended = !idle;
+        idle = !suspended;
+        return wasSuspended;
+    }
     void retainIdleTimer() override { ++idleTimerRetains; }
     void releaseIdleTimer() override { --idleTimerRetains; }
     void enableTextEvents(bool enable) override { textEvents = enable; }

@@ -25,6 +25,7 @@
 #include "gui/windows/udesktop.h"
 #include "platform/events/platformevent.h"
 #include "platform/events/platformeventloop.h"
+#include "platform/events/platforminput.h"
 
 namespace
 {
@@ -229,6 +230,12 @@ TEST_F(PopupSelectorTest, AQuickClickReturnsTheCurrentHighlight)
     for (const Case& c : {Case{2, true}, Case{-1, false}})
     {
         SCOPED_TRACE(c.selected);
+        // The pointer rests away from where the pop-up opens: an idle pass
+        // of the pick's loop would otherwise highlight the row under it.
+        PlatformInputState away = PlatformInput::get();
+        away.x = 0;
+        away.y = 0;
+        PlatformInput::set(away);
         CmRef<UStringList> list = makeList(4);
         list->selectRow(c.selected);
         UMatrixPopupSelector selector(list.get());

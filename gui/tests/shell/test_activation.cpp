@@ -1,6 +1,7 @@
 // Activation and focus on the started toolkit: the window made active takes
-// the focus into its key view (also when it is in front already, and for a
-// panel brought forward), the drag test behind isMouseStillDown, and a new
+// the focus into its key view (also when it is in front already, for a
+// panel brought forward and for a window that keeps the focus out only when
+// it is selected), the drag test behind isMouseStillDown, and a new
 // document window or dialog taking any tool tip away as it joins the top
 // plane.
 
@@ -99,6 +100,21 @@ TEST_F(Activation, TheWindowMadeActiveTakesTheFocusIntoItsKeyView)
              controller->setFocusView(document);
              windows[1]->makeActive();
              return back;
+         }},
+        {"a window whose style keeps the focus out on selection, made active",
+         [this](std::vector<UWindow*>& windows)
+         {
+             FocusView* other = nullptr;
+             windows.push_back(openWith<UDocWindow>(other, FTypes::Rect(40, 60, 240, 160)));
+             UDocWindow* tool = new UDocWindow(FTypes::Rect(300, 60, 400, 160), UWindow::kNoFocus, "tool");
+             tool->show();
+             windows.push_back(tool);
+             FocusView* view = new FocusView;
+             tool->addChild(view);
+             tool->setKeyView(view);
+             controller->setFocusView(other);
+             tool->makeActive();
+             return view;
          }},
     };
     for (const Case& c : cases)

@@ -450,10 +450,11 @@ TEST_F(ControllerTest, TheControllerIsTheRunningGuiLoop)
     worker.join();
     EXPECT_FALSE(workerIsGui);
 
-    // The shell's idle switch is the controller's guard.
-    UAlertShell::get().enableIdle(false);
+    // The shell's idle switch is the controller's guard, and answers what
+    // the guard was.
+    EXPECT_FALSE(UAlertShell::get().setIdleSuspended(true));
     EXPECT_TRUE(controller->isIdleSuspended());
-    UAlertShell::get().enableIdle(true);
+    EXPECT_TRUE(UAlertShell::get().setIdleSuspended(false));
     EXPECT_FALSE(controller->isIdleSuspended());
 
     // Long I/O operations run one pass, which delivers posted messages.

@@ -2,7 +2,8 @@
 // event step that runs only when events wait, sleeping until a time, taking
 // the event layer's handlers away, the menu bar's hand-over and its end with
 // the controller, the pointer of a view outside any window, the child search
-// and the desktop measured again when the displays change.
+// and, in the stand-alone program, the desktop measured again when the
+// system's event says the displays changed.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ namespace
 {
 
 using ControllerOperations = StartedToolkitTest;
+using StandAloneControllerOperations = StandAloneToolkitTest;
 
 // A menu bar that logs going on and off the screen and its release.
 class LoggingBar : public CmObject, public IMenuRebuild, public IMenuBar
@@ -141,20 +143,27 @@ TEST_F(ControllerOperations, TheControllersOwnOperations)
              EXPECT_EQ(parent->findChildMatching(&named, match, false, children[0]), children[1]);
              EXPECT_EQ(parent->findChildMatching(&named, match, true, children[0]), nullptr);
          }},
-        {"the desktop size is measured again when the displays change",
-         [this]
-         {
-             PlatformScreens::set({{{0, 0, 1280, 800}, {}}}, 22);
-             controller->onDisplayConfigurationEvent(PlatformAppleEvent{});
-             EXPECT_EQ(UOffscreen::getDesktopSize().x, 1280);
-             EXPECT_EQ(UOffscreen::getDesktopSize().y, 800);
-         }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         c.run();
     }
+}
+
+TEST_F(StandAloneControllerOperations, TheDesktopSizeIsMeasuredAgainWhenTheDisplaysChange)
+{
+    // The system tells the running program through its event loop.
+    ASSERT_TRUE(run(
+        []
+        {
+            PlatformScreens::set({{{0, 0, 1280, 800}, {}}}, 22);
+            PlatformEventLoop::postEvent(
+                PlatformAppleEvent(PlatformAppleEvent::kCoreClass, PlatformAppleEvent::kDisplayConfiguration)
+                    .toEvent());
+        }));
+    EXPECT_EQ(UOffscreen::getDesktopSize().x, 1280);
+    EXPECT_EQ(UOffscreen::getDesktopSize().y, 800);
 }
 
 TEST_F(ControllerOperations, TheMenuBarIsHandedOverAndGoesWithTheController)

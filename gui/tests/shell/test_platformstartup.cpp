@@ -2,8 +2,9 @@
 // components it hosts: the standard fonts, the controller's interfaces in
 // their published slot order, an event pump for long operations that draws
 // and leaves clicks and keys queued, an idle pass that moves the mouse from
-// view to view, and the windows' context menus and Window-menu entries.
-// Each case starts the toolkit as the plug-in does, with nothing installed
+// view to view, the windows' context menus and Window-menu entries, the
+// focus moved only by primary clicks, and the skin's click handlers after a
+// commit of the open edit. Each case starts the toolkit as the plug-in does, with nothing installed
 // by the test.
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/text/fstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/menus/ucommandmenuitem.h"
@@ -25,12 +27,17 @@
 #include "gui/fonts/ufont.h"
 #include "gui/fonts/ufontmetrics.h"
 #include "gui/fonts/ufonttable.h"
+#include "gui/keys/ukeycode.h"
 #include "gui/shell/iplatform.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/skinevents/uieventcollection.h"
+#include "gui/skinevents/uieventhandler.h"
 #include "gui/tests/events/eventtesthelpers.h"
 #include "gui/tests/menus/menutesthelpers.h"
 #include "gui/tests/startup/toolkitplatform.h"
 #include "gui/tests/windows/windowtesthelpers.h"
+#include "gui/text/utextedit.h"
+#include "gui/values/texts/ustringvalue.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
@@ -415,7 +422,12 @@ TEST_F(PlatformStartUpTest, AControlClickIsTheWindowsSecondaryClick)
         window->show();
         PressedView* view = new PressedView(FTypes::Rect(10, 10, 60, 60));
         view->setFlag(UView::kTakesSecondaryClick, c.viewTakesSecondaryClicks);
+        view->setWantsFocus(true);
         window->addChild(view);
+        UView* focused = new UView(FTypes::Rect(100, 10, 150, 60));
+        focused->setWantsFocus(true);
+        window->addChild(focused);
+        controller->setFocusView(focused);
         TestController windowController;
         if (c.rightMouseClickAnswer)
         {
@@ -439,7 +451,121 @@ TEST_F(PlatformStartUpTest, AControlClickIsTheWindowsSecondaryClick)
         EXPECT_EQ(responder.requests.size(), c.menus);
         EXPECT_EQ(std::count(windowController.names.begin(), windowController.names.end(), "RightMouseClick"),
                   c.rightMouseClickAnswer ? 1 : 0);
+        EXPECT_EQ(controller->getFocusView(), focused) << "a secondary click moves no focus";
         window->setController(nullptr);
+        window->dispose();
+    }
+}
+
+TEST_F(PlatformStartUpTest, OnlyAPrimaryClickMovesTheFocusToTheViewUnderIt)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t heldButtons;
+        uint16_t eventButton;
+        uint32_t modifiers;  // the window system's flags
+        bool focusMoves;
+    };
+    const std::vector<Case> cases = {
+        {"primary click", 1, 1, 0, true},
+        {"control-click: the primary button held, a secondary click", 1, 1, 0x1000, false},
+        {"right click", 4, 2, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UDocWindow* window = new UDocWindow(FTypes::Rect(40, 60, 240, 160), 0, "focus");
+        window->show();
+        // The view under the click takes secondary clicks too, so every
+        // click reaches it through the window's view dispatch.
+        PressedView* clicked = new PressedView(FTypes::Rect(10, 10, 60, 60));
+        clicked->setFlag(UView::kTakesSecondaryClick, true);
+        clicked->setWantsFocus(true);
+        window->addChild(clicked);
+        UView* focused = new UView(FTypes::Rect(100, 10, 150, 60));
+        focused->setWantsFocus(true);
+        window->addChild(focused);
+        controller->setFocusView(focused);
+
+        pointerOver(window, 30, 30);
+        PlatformInputState input = PlatformInput::get();
+        input.buttons = c.heldButtons;
+        PlatformInput::set(input);
+        PlatformEvent event = eventtest::eventAt("mous", 1, window, 30, 30);
+        event.set(UCarbonEventHandler::kMouseButtonParam, UCarbonEventHandler::kMouseButtonType, c.eventButton);
+        event.set(UCarbonEventHandler::kKeyModifiersParam, UCarbonEventHandler::kUInt32Type, c.modifiers);
+        event.setTarget(&window->getNativeWindow()->getEventTarget());
+        PlatformEventLoop::postEvent(event);
+        UCarbonEventHandler::get()->dispatchNextEvent();
+        input.buttons = 0;
+        PlatformInput::set(input);
+        EXPECT_EQ(clicked->presses, 1);
+        EXPECT_EQ(controller->getFocusView(), c.focusMoves ? static_cast<UView*>(clicked) : focused);
+        window->dispose();
+    }
+}
+
+// Notes the text of a value each time the skin's handler runs.
+class TextAtStart : public UIEventHandler
+{
+public:
+    TextAtStart(UValue* value, std::vector<std::string>& log) : value(value), log(log) {}
+    void start() override
+    {
+        FString text;
+        value->toString(text);
+        log.push_back(text.text() ? text.text() : "");
+        finished();
+    }
+
+private:
+    UValue* value;
+    std::vector<std::string>& log;
+};
+
+TEST_F(PlatformStartUpTest, TheSkinHandlersOfAClickComeAfterTheEditsCommitAndNotWhileAViewTracks)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t kind;  // 1 press, 2 release
+        bool tracking;
+        std::vector<std::string> seen;
+    };
+    const std::vector<Case> cases = {
+        {"a press beside the edit: the text is committed first", 1, false, {"new"}},
+        {"a press while a view tracks the mouse", 1, true, {}},
+        {"a release while a view tracks the mouse", 2, true, {}},
+        {"a release (the edit stays open)", 2, false, {"old"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UDocWindow* window = new UDocWindow(FTypes::Rect(40, 60, 340, 260), 0, "skin events");
+        window->show();
+        CmRef<UStringValue> value = CmRef<UStringValue>::adopt(new UStringValue("old"));
+        UTextEdit* field = new UTextEdit(FTypes::Rect(10, 10, 110, 30), UTextDisplay::kSizeDisplay, value.get(), "", 0);
+        window->addChild(field);
+        UView* target = new UView(FTypes::Rect(10, 60, 110, 120));
+        window->addChild(target);
+        std::vector<std::string> seen;
+        UIEventCollection::get().setHandler(target, UIEventCollection::kMouseDown, new TextAtStart(value.get(), seen));
+        UIEventCollection::get().setHandler(target, UIEventCollection::kMouseUp, new TextAtStart(value.get(), seen));
+        // The edit is open and holds the input.
+        controller->setFocusView(field);
+        ASSERT_EQ(controller->getCaptureView(), field);
+        controller->routeKeyDown(UKeyCode('n', 0, 0));
+        controller->routeKeyDown(UKeyCode('e', 0, 0));
+        controller->routeKeyDown(UKeyCode('w', 0, 0));
+
+        controller->setMouseTracking(c.tracking);
+        PlatformEvent event = eventtest::eventAt("mous", c.kind, window, 50, 90);
+        event.setTarget(&window->getNativeWindow()->getEventTarget());
+        PlatformEventLoop::postEvent(event);
+        UCarbonEventHandler::get()->dispatchNextEvent();
+        controller->setMouseTracking(false);
+        EXPECT_EQ(seen, c.seen);
         window->dispose();
     }
 }

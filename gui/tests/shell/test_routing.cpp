@@ -596,12 +596,18 @@ TEST_F(RoutingTest, BringingAWindowToFrontSelectsIt)
     EXPECT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), front);
     EXPECT_EQ(controller->getFocusView(), nullptr);
 
-    // A window whose style keeps the focus out leaves it where it is.
+    // A window whose style keeps the focus out: made active as it comes
+    // forward, it takes the focus like any window (it has no key view, so
+    // nobody has it); selected again in front, it leaves the focus where it
+    // is.
     controller->setFocusView(back);
     UDocWindow* noFocus = new UDocWindow(FTypes::Rect(200, 200, 300, 300), UWindow::kNoFocus, "tool");
     noFocus->show();
     noFocus->bringToFront();
     EXPECT_EQ(UWindow::getActiveWindow(), noFocus);
+    EXPECT_EQ(controller->getFocusView(), nullptr);
+    controller->setFocusView(back);
+    noFocus->bringToFront();
     EXPECT_EQ(controller->getFocusView(), back);
     noFocus->dispose();
     front->dispose();

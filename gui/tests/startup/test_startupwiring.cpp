@@ -3,10 +3,13 @@
 // theme colours a field's default value, a skin's scheme cursors replace
 // the standard cursors, the stand-alone start reads lang.cfg and
 // translation.xml before the start-up hooks run, and it runs the
-// controller's loop until the application quits.
+// controller's loop until the application quits, with the idle timer running
+// from the loop's first step and no window activated as the quit closes
+// them all.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +27,7 @@
 #include "gui/controllers/uvaluecontainer.h"
 #include "gui/cursors/standardcursors.h"
 #include "gui/cursors/ucursor.h"
+#include "gui/events/ucarboneventhandler.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/language/ulanguageservice.h"
 #include "gui/language/utranslator.h"
@@ -35,6 +39,7 @@
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/tests/skin/skinloadhelpers.h"
+#include "gui/tests/startup/toolkitplatform.h"
 #include "gui/tests/views/viewtesthelpers.h"
 #include "gui/text/utextdisplay.h"
 #include "gui/themes/ucolortheme.h"
@@ -351,6 +356,7 @@ TEST_F(StartUpWiringTest, TheStandAloneRunLoopDeliversPostedWorkUntilTheApplicat
     EXPECT_EQ(receiver->received, std::vector<std::string>{"Work"});
     EXPECT_TRUE(UController::get()->isQuitting());
     EXPECT_EQ(UDesktop::get()->countWindows(), 0) << "quitting closes every window";
+    EXPECT_FALSE(UController::get()->isActivationPending()) << "and activates none of them on the way";
     ASSERT_NE(UWindowMover::get(), nullptr) << "the stand-alone start keeps the window mover";
 
     UMenuBar* bar = dynamic_cast<UMenuBar*>(UController::get()->getMenuBar());
@@ -361,6 +367,37 @@ TEST_F(StartUpWiringTest, TheStandAloneRunLoopDeliversPostedWorkUntilTheApplicat
     EXPECT_EQ(UWindowMover::get(), nullptr);
     translator.restoreSnapshot(before);
     ULanguageService::get().setLanguage(languageBefore);
+}
+
+using StandAloneRunLoop = StandAloneToolkitTest;
+
+// Notes the clock's time at every "Idle" it gets.
+class IdleTimes : public CmObject
+{
+public:
+    CmObject* clone() const override { return nullptr; }
+    int32_t handleMessage(FMessage* message) override
+    {
+        if (message->isName("Idle"))
+            nanos.push_back(PlatformClock::nowNanos());
+        return 1;
+    }
+    std::vector<uint64_t> nanos;
+};
+
+TEST_F(StandAloneRunLoop, ItsFirstStepKeepsTheIdleTimerRunningForTheIdlePasses)
+{
+    IdleTimes idle;
+    controller->addIdleReceiver(&idle);
+    int32_t usesDuringTheLoop = -1;
+    const uint64_t before = PlatformClock::nowNanos();
+    ASSERT_TRUE(run([&] { usesDuringTheLoop = UCarbonEventHandler::get()->getIdleTimerUseCount(); }));
+    controller->removeIdleReceiver(&idle);
+    EXPECT_EQ(usesDuringTheLoop, 1);
+    // The timer's first tick comes 40 ms into the loop.
+    EXPECT_TRUE(std::any_of(idle.nanos.begin(), idle.nanos.end(),
+                            [before](uint64_t time) { return time >= before + 40000000ull; }))
+        << idle.nanos.size() << " idle passes";
 }
 
 }  // namespace

@@ -6,16 +6,24 @@
 // loop that is empty before and after the test. The schemes' control
 // creators, which the start-up registers for the rest of the process, are
 // put back as the test found them. StartedToolkitTest starts the toolkit on
-// it as the plug-in does; ScopedComponentRegistry puts a registry of the
-// test's own in place of the program's.
+// it as the plug-in does, StandAloneToolkitTest as the stand-alone program
+// does; ScopedComponentRegistry puts a registry of the test's own in place
+// of the program's.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
+#include "base/object/cmref.h"
 #include "gui/application/uapplication.h"
+#include "gui/language/ulanguageservice.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/language/translatorscope.h"
 #include "io/components/registry/fcomponentregistry.h"
 #include "platform/events/platformappleevent.h"
 #include "platform/events/platformeventloop.h"
@@ -66,6 +74,69 @@ protected:
 
     UApplication* application = nullptr;
     UController* controller = nullptr;
+};
+
+// The toolkit of the stand-alone program: its application runs the
+// controller's loop (UApplication::run), which does the case's work and then
+// quits as the File menu's Quit does. The start reads the program's language
+// and dictionary, which are put back afterwards.
+class StandAloneToolkitTest : public ToolkitPlatformTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolkitPlatformTest::SetUp();
+        languageBefore = ULanguageService::get().getLanguage();
+        application = new UApplication(0, nullptr, false);
+        controller = UController::get();
+        ASSERT_NE(controller, nullptr);
+    }
+    void TearDown() override
+    {
+        if (application)
+            application->release();
+        ULanguageService::get().setLanguage(languageBefore);
+        ToolkitPlatformTest::TearDown();
+    }
+
+    // Runs the program: work (when given) comes from a message posted
+    // before the loop starts; once it has returned the quit is posted. The
+    // application's start answer.
+    bool run(std::function<void()> work = {})
+    {
+        // The messenger holds no reference: the receiver lives with the case.
+        posted = CmRef<Work>::adopt(new Work(std::move(work), application));
+        FMessenger::getGlobal()->post(posted.get(), new FMessage("Work"));
+        return application->run();
+    }
+
+    UApplication* application = nullptr;
+    UController* controller = nullptr;
+
+private:
+    class Work : public CmObject
+    {
+    public:
+        Work(std::function<void()> work, UApplication* application) : work(std::move(work)), application(application) {}
+        CmObject* clone() const override { return nullptr; }
+        int32_t handleMessage(FMessage*) override
+        {
+            if (work)
+                work();
+            auto* quit = new FMessage("MenuSelect");
+            quit->setInt("Tag", UApplication::kQuitTag);
+            FMessenger::getGlobal()->post(application, quit);
+            return 1;
+        }
+
+    private:
+        std::function<void()> work;
+        UApplication* application;
+    };
+
+    translatortest::TranslatorScope translator;
+    int32_t languageBefore = 0;
+    CmRef<Work> posted;
 };
 
 // A registry of the test's own in place of the program's. Put it in place

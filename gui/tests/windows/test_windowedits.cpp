@@ -12,9 +12,11 @@
 #include "gui/controls/knobs/uknob.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/tests/controls/controltesthelpers.h"
+#include "gui/tests/events/eventtesthelpers.h"
 #include "gui/text/utextedit.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/texts/ustringvalue.h"
+#include "platform/events/platformeventloop.h"
 #include "platform/events/platforminputscript.h"
 #include "platform/windows/platformwindow.h"
 
@@ -74,7 +76,10 @@ TEST_F(WindowEditTest, AClickBesideTheEditCommitsAndClosesItFirst)
         typeIntoField("new");
         PlatformInputScript::push({at(window, 0, 1, c.where.x, c.where.y), at(window, 10, 0, c.where.x, c.where.y)});
         press();
-        window->onMouseDown(c.where);
+        // The press as the window system delivers it: a primary click.
+        PlatformEvent down = eventtest::eventAt("mous", 1, window, c.where.x, c.where.y);
+        down.setTarget(&window->getNativeWindow()->getEventTarget());
+        PlatformEventLoop::dispatchEvent(down);
         while (PlatformInputScript::remaining() > 0)
             PlatformInputScript::advance();
         EXPECT_FALSE(field->getCell().isEditing());

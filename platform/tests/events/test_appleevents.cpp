@@ -1,11 +1,12 @@
 // The high-level event stand-in: file items read only for existing files,
-// the handler table delivers by class and id, and installation failures are
-// reported.
+// the handler table delivers by class and id, installation failures are
+// reported, and an event travels through the event loop's record whole.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/events/platformappleevent.h"
 #include "testsupport/tempfolder.h"
@@ -69,6 +70,34 @@ TEST(AppleEvents, HandlersAreFoundByClassAndIdReplacedAndRemoved)
     PlatformAppleEvents::setScriptedInstallError(-108);
     EXPECT_EQ(PlatformAppleEvents::installHandler(core, quit, &answerOther, nullptr), -108);
     EXPECT_FALSE(PlatformAppleEvents::isInstalled(core, quit));
+}
+
+TEST(AppleEvents, TheEventLoopsRecordCarriesTheWholeEvent)
+{
+    PlatformAppleEvent withFiles =
+        PlatformAppleEvent::withFiles(PlatformAppleEvent::kOpenDocuments, {"/tmp/a song.mid", "", "/tmp/b.mid"});
+    withFiles.missedRequired = true;
+    const PlatformAppleEvent emptyList = PlatformAppleEvent::withFiles(PlatformAppleEvent::kPrintDocuments, {});
+    const PlatformAppleEvent plain(PlatformAppleEvent::kCoreClass, PlatformAppleEvent::kDisplayConfiguration);
+    for (const PlatformAppleEvent* sent : std::vector<const PlatformAppleEvent*>{&withFiles, &emptyList, &plain})
+    {
+        SCOPED_TRACE(sent->eventId);
+        const PlatformEvent record = sent->toEvent();
+        EXPECT_TRUE(record.is({platformFourCC("eppc"), 1}));
+        PlatformAppleEvent read;
+        ASSERT_TRUE(PlatformAppleEvent::fromEvent(record, read));
+        EXPECT_EQ(read.eventClass, sent->eventClass);
+        EXPECT_EQ(read.eventId, sent->eventId);
+        EXPECT_EQ(read.hasFileList, sent->hasFileList);
+        EXPECT_EQ(read.files, sent->files);
+        EXPECT_EQ(read.missedRequired, sent->missedRequired);
+    }
+    // Another event, or one without the high-level event in it, reads as
+    // nothing and leaves the result alone.
+    PlatformAppleEvent untouched(PlatformAppleEvent::kCoreClass, PlatformAppleEvent::kQuitApplication);
+    EXPECT_FALSE(PlatformAppleEvent::fromEvent(PlatformEvent(platformFourCC("mous"), 1), untouched));
+    EXPECT_FALSE(PlatformAppleEvent::fromEvent(PlatformEvent(platformFourCC("eppc"), 1), untouched));
+    EXPECT_EQ(untouched.eventId, PlatformAppleEvent::kQuitApplication);
 }
 
 }  // namespace

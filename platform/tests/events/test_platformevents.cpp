@@ -1,8 +1,10 @@
-// The headless event loop: timers on the manual clock, handler chains, the
-// typed receive and the tick counter.
+// The headless event loop: timers on the manual clock (never fired from
+// inside their own callback), handler chains, the typed receive and the
+// tick counter.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/events/platformclock.h"
@@ -194,6 +196,48 @@ TEST_F(EventLoopTest, AWaitRunsTheTimersThatFallDue)
     PlatformEvent got;
     ASSERT_EQ(PlatformEventLoop::receiveNextEvent({{kTestClass, 5}}, 1.0, got), kPlatformEventNoErr);
     EXPECT_EQ(PlatformClock::nowNanos(), PlatformClock::secondsToNanos(0.2));
+}
+
+namespace
+{
+
+// A callback that waits in the loop on its first tick, as one that runs a
+// nested loop does; notes when it runs and how deep it is nested.
+struct Waiting
+{
+    int32_t depth = 0;
+    int32_t deepest = 0;
+    std::vector<uint64_t> times;
+};
+
+void waitOnFirstTick(uint64_t, void* data)
+{
+    Waiting* waiting = static_cast<Waiting*>(data);
+    waiting->times.push_back(PlatformClock::nowNanos());
+    waiting->deepest = std::max(waiting->deepest, ++waiting->depth);
+    if (waiting->times.size() == 1)
+    {
+        PlatformEvent never;
+        PlatformEventLoop::receiveNextEvent({{kTestClass, 9}}, 0.2, never);
+    }
+    --waiting->depth;
+}
+
+}  // namespace
+
+TEST_F(EventLoopTest, ATimerWaitingInItsCallbackIsNotFiredAgainUntilItReturns)
+{
+    Waiting waiting;
+    Ticks other;
+    PlatformEventLoop::installTimer(0.04, 0.04, &waitOnFirstTick, &waiting);
+    PlatformEventLoop::installTimer(0.05, 0.05, &countTick, &other);
+    PlatformEventLoop::advanceClock(0.3);
+    EXPECT_EQ(waiting.deepest, 1);
+    // It waits from 0.04 s to 0.24 s; the ticks it missed are skipped and
+    // the next comes one interval after its return. The other timer runs on.
+    EXPECT_EQ(waiting.times,
+              (std::vector<uint64_t>{PlatformClock::secondsToNanos(0.04), PlatformClock::secondsToNanos(0.28)}));
+    EXPECT_EQ(other.count, 6);
 }
 
 TEST(PlatformClock, TickCounterRunsAtSixtyHertzAndWraps)

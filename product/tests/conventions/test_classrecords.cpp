@@ -835,7 +835,11 @@ TEST_F(ClassRecordsTest, EveryClassIsMadeByNameOrBuiltAndClonesToItsOwnClassOrAV
         if (record->getCreateFunction())
         {
             built = Built(record->createInstance());
-            ASSERT_NE(built.object, nullptr);
+            if (!built.object)
+            {
+                ADD_FAILURE() << "the record made nothing";
+                continue;
+            }
             // An alias record makes the class it names and is its persistent
             // name.
             const FClassRecord* made = built.object->getClassInfo();
@@ -850,7 +854,11 @@ TEST_F(ClassRecordsTest, EveryClassIsMadeByNameOrBuiltAndClonesToItsOwnClassOrAV
         else
         {
             const auto row = kBuilders.find(name);
-            ASSERT_NE(row, kBuilders.end()) << "no row builds this class";
+            if (row == kBuilders.end())
+            {
+                ADD_FAILURE() << "no row builds this class";
+                continue;
+            }
             built = row->second(*this);
             if (!built.object)
                 continue;

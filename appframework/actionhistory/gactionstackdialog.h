@@ -31,6 +31,8 @@ public:
     GActionStackDialog() : GActionStackDialog(nullptr) {}
     explicit GActionStackDialog(GActionProcessor* processor);
     ~GActionStackDialog() override;
+    // A copy would point at this dialog's child views: not cloned.
+    CmObject* clone() const override { return nullptr; }
 
     int32_t handleMessage(FMessage* message) override;
     void update(CmObject* subject, int32_t message) override;

@@ -5,7 +5,7 @@
 #include "gui/language/utranslator.h"
 #include "gui/tables/ucolumnlist.h"
 
-CM_DEFINE_CLASS_RECORD(GActionStackView, UView, nullptr, 0)
+CM_DEFINE_CLASS(GActionStackView, UView)
 
 GActionStackView::GActionStackView(GActionProcessor* processor) : UView(FTypes::Rect(0, 0, kWidth, kHeight), nullptr)
 {

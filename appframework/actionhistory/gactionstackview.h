@@ -25,6 +25,9 @@ public:
     static constexpr int32_t kMinimumColumnWidth = 10;
 
     explicit GActionStackView(GActionProcessor* processor);
+    // The view of no processor (an empty history), as the class registry
+    // creates it.
+    GActionStackView() : GActionStackView(nullptr) {}
     // A copy would share the table: not cloned.
     CmObject* clone() const override { return nullptr; }
 

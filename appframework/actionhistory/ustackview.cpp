@@ -10,7 +10,7 @@
 #include "gui/tables/umatrixclient.h"
 #include "platform/events/platforminputscript.h"
 
-CM_DEFINE_CLASS_RECORD(UStackView, UMatrixView, nullptr, 0)
+CM_DEFINE_CLASS(UStackView, UMatrixView)
 
 UStackView::UStackView(const FTypes::Rect& frame, uint32_t options, GActionStackDef* definition, UColumnList* columns,
                        int32_t headerHeight)
@@ -20,6 +20,8 @@ UStackView::UStackView(const FTypes::Rect& frame, uint32_t options, GActionStack
     if (UMatrixClient* client = getMatrixClient())
         client->setWantsFocus(false);
 }
+
+UStackView::UStackView() : UStackView(FTypes::Rect(0, 0, 0, 0), 0, new GActionStackDef(nullptr), nullptr, 0) {}
 
 GActionStackDef* UStackView::stackDef() const
 {

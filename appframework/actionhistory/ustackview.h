@@ -25,6 +25,9 @@ public:
     // Takes over the caller's references, as UMatrixView.
     UStackView(const FTypes::Rect& frame, uint32_t options, GActionStackDef* definition, UColumnList* columns,
                int32_t headerHeight);
+    // An empty table on the history of no processor, with the matrix view's
+    // one plain column and no header, as the class registry creates it.
+    UStackView();
     // A copy would share the cell view: not cloned.
     CmObject* clone() const override { return nullptr; }
 

@@ -165,6 +165,12 @@ GCommandEditController::GCommandEditController(GCommandManager* manager, const c
     addValues();
 }
 
+GCommandEditController::GCommandEditController(const GCommandEditController& other)
+    : UDialogController(other), IPresetStorage(), manager(other.manager), values(other.values)
+{
+    values.moveController(static_cast<const CmObject*>(&other), this);
+}
+
 void GCommandEditController::addValues()
 {
     struct Button

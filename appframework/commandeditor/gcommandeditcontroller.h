@@ -86,12 +86,15 @@ public:
     GCommandEditController();
     // The manager is not counted and must outlive the controller.
     GCommandEditController(GCommandManager* manager, const char* descriptionName);
-    GCommandEditController(const GCommandEditController&) = delete;
+    // A controller of the same manager and description with copies of the
+    // values (answering to the copy); the views, trees and viewers of the
+    // original's dialog stay with it, and the copy starts unmodified.
+    GCommandEditController(const GCommandEditController& other);
     GCommandEditController& operator=(const GCommandEditController&) = delete;
     // When modified, brings the menus' key equivalents and the macro menus
     // up to date.
     ~GCommandEditController() override;
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new GCommandEditController(*this); }
 
     // ----- the controller face --------------------------------------------------------
     UValue* findValue(const char* name, int32_t kind) override;

@@ -39,6 +39,8 @@ public:
     GCommandEditor();
     explicit GCommandEditor(GCommandManager* manager);
     ~GCommandEditor() override;
+    // A copy would point at this dialog's child views: not cloned.
+    CmObject* clone() const override { return nullptr; }
 
     void update(CmObject* subject, int32_t message) override;
     // The manager's open-editor request: runs the dialog modally and

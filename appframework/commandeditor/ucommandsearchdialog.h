@@ -36,6 +36,8 @@ public:
     // Searches manager (not owned; it outlives the dialog).
     explicit UCommandSearchDialog(GCommandManager* manager);
     ~UCommandSearchDialog() override;
+    // A copy would point at this dialog's child views: not cloned.
+    CmObject* clone() const override { return nullptr; }
 
     void update(CmObject* subject, int32_t message) override;
 

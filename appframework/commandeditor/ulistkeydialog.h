@@ -34,6 +34,8 @@ public:
     // records: GKeyCommand elements; not owned, it outlives the dialog.
     UListKeyDialog(const FTypes::Rect& frame, int32_t style, const char* title, CmLinkedList* records);
     ~UListKeyDialog() override;
+    // A copy would point at this dialog's child views: not cloned.
+    CmObject* clone() const override { return nullptr; }
 
     void update(CmObject* subject, int32_t message) override;
 

@@ -41,7 +41,9 @@ GToolButton::GToolButton(const FTypes::Rect& rect, UBitmap* strip, GTool* tool, 
 
 GToolButton::GToolButton(const GToolButton& other) : UIconSwitch(), tool(other.tool)
 {
-    copyTo(*this);
+    // The switch part (strip, style, action, tool tip and frame) of the
+    // original.
+    other.copyTo(*this);
     setValue(other.getValue());
     setIcon(other.getIcon());
     setName(other.getName().text());

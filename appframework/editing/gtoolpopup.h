@@ -29,7 +29,11 @@ public:
     // Fills itself with the controller's tools and shows itself at the
     // mouse (see above). controller is not counted.
     GToolPopup(GEditController* controller, bool byRightClick);
+    // The pop-up window's copy (no buttons, no group) with the same
+    // controller and state.
+    GToolPopup(const GToolPopup& other) = default;
     ~GToolPopup() override;
+    CmObject* clone() const override { return new GToolPopup(*this); }
 
     // A pop-up for the controller; one that could not be filled is closed at
     // once and null is answered. The window system holds a shown pop-up.

@@ -66,6 +66,8 @@ public:
     // focusIndex -1: the entry remembered in the defaults store.
     GPreferenceEditor(GTree* tree, int32_t focusIndex);
     ~GPreferenceEditor() override;
+    // A copy would point at this dialog's child views: not cloned.
+    CmObject* clone() const override { return nullptr; }
 
     void update(CmObject* subject, int32_t message) override;
     int32_t handleMessage(FMessage* message) override;

@@ -31,6 +31,8 @@ public:
     GOpenDocumentOptions(const GOpenDocumentOptions&) = delete;
     GOpenDocumentOptions& operator=(const GOpenDocumentOptions&) = delete;
     ~GOpenDocumentOptions() override;
+    // A copy would point at this dialog's child views: not cloned.
+    CmObject* clone() const override { return nullptr; }
 
     static bool isOnScreen();
 

@@ -22,6 +22,8 @@ public:
     };
 
     GDirectManipulator(UView* view, const FTypes::Point& point, int32_t directFlags);
+    GDirectManipulator(const GDirectManipulator& other) = default;
+    CmObject* clone() const override { return new GDirectManipulator(*this); }
 
     bool track() override;
     int32_t getDirectFlags() const { return directFlags; }

@@ -10,6 +10,8 @@ class GLineManipulator : public GManipulator
     CM_DECLARE_CLASS_COMMON(GLineManipulator, GManipulator)
 public:
     GLineManipulator(UView* view, const FTypes::Point& point);
+    GLineManipulator(const GLineManipulator& other) = default;
+    CmObject* clone() const override { return new GLineManipulator(*this); }
 
     // False without a view.
     bool track() override;

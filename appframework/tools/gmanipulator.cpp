@@ -26,6 +26,14 @@ GManipulator::GManipulator(UView* view, const FTypes::Point& point, GSelection* 
     hooks.setOwnership(CmContainer::kOwned);
 }
 
+GManipulator::GManipulator(const GManipulator& other)
+    : CmObject(other), FNameAttributeList(), view(other.view), finishHandler(other.finishHandler),
+      selection(other.selection), startPoint(other.startPoint), hooks(other.hooks), phase(other.phase),
+      flags(other.flags)
+{
+    copyFrom(other);
+}
+
 GManipulator::~GManipulator()
 {
     // The hooks go first: a hook may still erase through the overlay.

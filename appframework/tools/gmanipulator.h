@@ -55,12 +55,14 @@ public:
     GManipulator();
     // Phase 1 and the bracket flag.
     GManipulator(UView* view, const FTypes::Point& point, GSelection* selection);
-    GManipulator(const GManipulator&) = delete;
+    // A member-wise copy: the attribute list copied deep, each hook cloned
+    // into the copy's own array, view, finish handler and selection shared
+    // (they are borrowed), and a feedback overlay of its own that shows
+    // nothing yet.
+    GManipulator(const GManipulator& other);
     GManipulator& operator=(const GManipulator&) = delete;
     ~GManipulator() override;
-    // A copy would share the hooks and the overlay this one owns: not
-    // cloned.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new GManipulator(*this); }
 
     // ----- the gesture -----------------------------------------------------------
     // Runs the gesture; false when it was cancelled. Base: nothing to track.

@@ -12,6 +12,9 @@ class GNullManipulator : public GManipulator, public GInterpreter
     CM_DECLARE_CLASS_COMMON(GNullManipulator, GManipulator)
 public:
     explicit GNullManipulator(bool handled);
+    // The copy is its own finish handler, as every null manipulator is.
+    GNullManipulator(const GNullManipulator& other) : GManipulator(other), GInterpreter() { finishHandler = this; }
+    CmObject* clone() const override { return new GNullManipulator(*this); }
 
     bool perform() override { return isHandled(); }
     bool interpret(GManipulator*) override { return isHandled(); }

@@ -20,7 +20,14 @@ GSelectManipulator::GSelectManipulator(UView* view, const FTypes::Point& point, 
             new URubberBand(view, FTypes::Rect(point.x, point.y, point.x, point.y), point, kBandMode));
 }
 
+GSelectManipulator::GSelectManipulator(const GSelectManipulator& other) : GManipulator(other) {}
+
 GSelectManipulator::~GSelectManipulator() = default;
+
+CmObject* GSelectManipulator::clone() const
+{
+    return new GSelectManipulator(*this);
+}
 
 bool GSelectManipulator::track()
 {

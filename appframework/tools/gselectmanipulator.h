@@ -17,7 +17,11 @@ public:
     static constexpr uint16_t kBandMode = 0x8028;
 
     GSelectManipulator(UView* view, const FTypes::Point& point, GSelection* selection);
+    // The manipulator's copy without a rubber band: the band belongs to the
+    // gesture that made it.
+    GSelectManipulator(const GSelectManipulator& other);
     ~GSelectManipulator() override;
+    CmObject* clone() const override;
 
     // False when there is no band or the user cancelled.
     bool track() override;

@@ -31,6 +31,13 @@ GSizeManipulator::GSizeManipulator(UView* view, const FTypes::Point& point, int3
         addHook(new GCrossHairCursorManipHook);
 }
 
+GSizeManipulator::GSizeManipulator(const GSizeManipulator& other)
+    : GManipulator(other), sizeFlags(other.sizeFlags), sizeStart(other.sizeStart), startRect(other.startRect),
+      currentRect(other.currentRect), limit(other.limit), alternativeLimit(other.alternativeLimit),
+      object(other.object), additionalObjects(other.additionalObjects)
+{
+}
+
 void GSizeManipulator::showBands()
 {
     for (Band& band : bands)

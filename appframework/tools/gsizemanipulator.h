@@ -38,6 +38,11 @@ public:
     // limitRect.
     GSizeManipulator(UView* view, const FTypes::Point& point, int32_t sizeFlags, const FTypes::Rect& objectRect,
                      const FTypes::Rect& limitRect, CmObject* object);
+    // The manipulator's copy with the same rectangles, limits and borrowed
+    // objects, and no feedback bands: the bands belong to the gesture that
+    // shows them.
+    GSizeManipulator(const GSizeManipulator& other);
+    CmObject* clone() const override { return new GSizeManipulator(*this); }
 
     // False when the user cancelled (only with kCancelable).
     bool track() override;

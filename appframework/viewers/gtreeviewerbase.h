@@ -379,7 +379,8 @@ public:
     bool acceptsDrop(const FTypes::Point& where, UDragPack* pack) override;
     void clearDropHighlight(UDragPack* pack);
     bool onDragLeave(const FTypes::Point& where, UDragPack* pack) override;
-    // True when dropOnTarget answered above 0.
+    // dropOnTarget's answer: kDropMoved for the viewer's own entries,
+    // kDropTaken for dropped copies, kDropRefused otherwise.
     int32_t onDrop(const FTypes::Point& where, UDragPack* pack) override;
     // 1 own entries moved, 2 objects copied in, 0 refused.
     int32_t dropOnTarget(const FTypes::Point& where, UDragPack* pack);

@@ -778,14 +778,14 @@ bool GTreeViewerBase::onDragLeave(const FTypes::Point& where, UDragPack* pack)
 
 int32_t GTreeViewerBase::onDrop(const FTypes::Point& where, UDragPack* pack)
 {
-    return dropOnTarget(where, pack) > 0;
+    return dropOnTarget(where, pack);
 }
 
 int32_t GTreeViewerBase::dropOnTarget(const FTypes::Point& where, UDragPack* pack)
 {
     GTree* tree = getTree();
     if (!pack || !tree || !informer)
-        return 0;
+        return kDropRefused;
     GTreeEntry* target = getTargetEntry();
     if (!target)
     {
@@ -794,14 +794,14 @@ int32_t GTreeViewerBase::dropOnTarget(const FTypes::Point& where, UDragPack* pac
     }
     clearDropHighlight(pack);
     if (!target)
-        return 0;
+        return kDropRefused;
     informer->setDropTarget(nullptr);
 
     if (pack->isSource(this))
     {
         GTreeSelection* selection = treeSelection();
         if (!selection)
-            return 0;
+            return kDropRefused;
         CmLinkedList list;
         bool loadedSeen = false;
         const CmLinkedList& entries = selection->getEntries();
@@ -809,16 +809,16 @@ int32_t GTreeViewerBase::dropOnTarget(const FTypes::Point& where, UDragPack* pac
         {
             GTreeEntry* entry = cmCast<GTreeEntry>(entries.at(i));
             if (!entry || !entry->getParentEntry())
-                return 0;
+                return kDropRefused;
             const bool loaded = entry->getParentEntry()->hasFlag(GTreeEntry::kLoaded);
             if (loadedSeen && !loaded)
-                return 0;
+                return kDropRefused;
             loadedSeen = loadedSeen || loaded;
             if (tree->canMoveEntry(entry, target))
                 list.add(entry);
         }
         if (list.getCount() == 0)
-            return 0;
+            return kDropRefused;
         if (!informer->dropEntries(list, target))
         {
             if (loadedSeen)
@@ -834,7 +834,7 @@ int32_t GTreeViewerBase::dropOnTarget(const FTypes::Point& where, UDragPack* pac
                 macro->execute(getTranslatedText(kMoveTitle), getActionProcessor());
             }
         }
-        return 1;
+        return kDropMoved;
     }
 
     ListedObjects dragged;
@@ -846,9 +846,9 @@ int32_t GTreeViewerBase::dropOnTarget(const FTypes::Point& where, UDragPack* pac
     CmLinkedList copies;
     informer->prepareDroppedObjects(droppable, copies);
     if (copies.getCount() == 0)
-        return 0;
+        return kDropRefused;
     insertObjects(target, copies);
-    return 2;
+    return kDropTaken;
 }
 
 // ----- shared by the concrete viewers ---------------------------------------------------

@@ -562,7 +562,7 @@ int32_t GViewer::onDrop(const FTypes::Point& where, UDragPack* pack)
 int32_t GViewer::dropDragged(const FTypes::Point& where, UDragPack* pack)
 {
     if (!pack || !pack->isSource(this))
-        return 0;
+        return kDropRefused;
     const GDragFeedback feedback(this, pack);
     const FTypes::Point grab = feedback.getGrabOffset();
 
@@ -576,7 +576,7 @@ int32_t GViewer::dropDragged(const FTypes::Point& where, UDragPack* pack)
         action = CmRef<GAction>::adopt(new GAction("Edit", "Duplicate"));
         if (held == sharedCopy)
             action->setInt("LightCopy", 1);
-        result = kDropDuplicated;
+        result = kDropTaken;
     }
     else
         action = CmRef<GAction>::adopt(new GAction("Edit", "Move"));
@@ -607,7 +607,7 @@ int32_t GViewer::dropDragged(const FTypes::Point& where, UDragPack* pack)
     CmRef<FMessage> interpret = CmRef<FMessage>::adopt(new FMessage("Interpret"));
     interpret->setObject("Action", action.get(), 0);
     if (handleMessage(interpret.get()) <= 0)
-        result = 0;
+        result = kDropRefused;
     interpret = nullptr;
     for (const char* key : {"Origin", "Destination", "Pack Size", "RefObject"})
         action->removeAttribute(key);

@@ -65,9 +65,6 @@ public:
     static constexpr uint8_t kShiftKey = 54;
     static constexpr uint8_t kCommandKey = 55;
     static constexpr uint8_t kOptionKey = 56;
-    // Drop results.
-    static constexpr int32_t kDropMoved = 1;
-    static constexpr int32_t kDropDuplicated = 2;
     // How far past an edge scrollForDrag brings the dragged items into view.
     static constexpr int32_t kDragScrollMargin = 20;
 
@@ -150,8 +147,8 @@ public:
     bool onDragEnter(const FTypes::Point& where, UDragPack* pack) override;
     bool onDragLeave(const FTypes::Point& where, UDragPack* pack) override;
     bool onDragOver(const FTypes::Point& where, UDragPack* pack) override;
-    // The drag package records dropDragged's answer: 2 duplicated, 1 moved,
-    // 0 refused.
+    // The drag package records dropDragged's answer: kDropTaken duplicated,
+    // kDropMoved moved, kDropRefused refused.
     int32_t onDrop(const FTypes::Point& where, UDragPack* pack) override;
     // The drop of the viewer's own drag as an "Edit" action handed to its own
     // handleMessage: 2 duplicated, 1 moved, 0 foreign or not interpreted.

@@ -28,6 +28,8 @@ class CTrackBall : public CControl
 public:
     CTrackBall(const CRect& rect, CControlListener* listener, int32_t tag);
     ~CTrackBall() override;
+    // A copy would need the listener the pad reports to: not cloned.
+    CmObject* clone() const override { return nullptr; }
 
     // Draws the background bitmap.
     void drawWithContext(CDrawContext* context) override;

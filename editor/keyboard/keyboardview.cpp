@@ -670,10 +670,10 @@ int32_t KeyboardView::onDrop(const FTypes::Point&, UDragPack* drag)
         window->activate(true);
     auto* feedback = drag ? dynamic_cast<KeyboardImportFeedback*>(drag->getFeedback()) : nullptr;
     if (!feedback || !feedback->getItems())
-        return false;
+        return kDropRefused;
     ImportOptions& options = feedback->getOptions();
     if (!options.target)
-        return false;
+        return kDropRefused;
     options.dropped = true;
-    return feedback->getItems()->postImport(options);
+    return feedback->getItems()->postImport(options) ? kDropTaken : kDropRefused;
 }

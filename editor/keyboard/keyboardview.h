@@ -83,7 +83,7 @@ public:
     // a KeyboardImportFeedback on it.
     bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
     // Imports the dragged items as the feedback last placed them (direct
-    // drop); true when the import was posted.
+    // drop); kDropTaken when the import was posted, else kDropRefused.
     int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
 
     // ----- geometry -------------------------------------------------------------------

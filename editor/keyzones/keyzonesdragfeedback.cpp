@@ -189,10 +189,10 @@ int32_t KeyZonesView::dropImport(UDragPack* drag)
         window->activate(true);
     auto* feedback = drag ? dynamic_cast<KeyZonesDragFeedback*>(drag->getFeedback()) : nullptr;
     if (!feedback || !feedback->getItems() || !feedback->getOptions().target || !isMouseEnabled())
-        return 0;
+        return kDropRefused;
     ImportOptions& options = feedback->getOptions();
     options.dropped = true;
-    return feedback->getItems()->postImport(options) ? 2 : 0;
+    return feedback->getItems()->postImport(options) ? kDropTaken : kDropRefused;
 }
 
 int32_t KeyZonesView::onDrop(const FTypes::Point& where, UDragPack* drag)
@@ -200,6 +200,6 @@ int32_t KeyZonesView::onDrop(const FTypes::Point& where, UDragPack* drag)
     // Browser items carry the feedback made on entry; anything else is a
     // drop of files.
     if (drag && dynamic_cast<KeyZonesDragFeedback*>(drag->getFeedback()))
-        return dropImport(drag) != 0;
+        return dropImport(drag);
     return CView::onDrop(where, drag);
 }

@@ -171,9 +171,11 @@ public:
     // ----- browser drags (keyzonesdragfeedback.cpp) -------------------------------------
     bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragLeave(const FTypes::Point& where, UDragPack* drag) override;
+    // Browser items answer dropImport's answer; other drops are file drops
+    // (CView).
     int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
-    // The import of the browser items a drop carries: 2 when it was posted,
-    // 0 when there was nothing to import.
+    // The import of the browser items a drop carries: kDropTaken when it was
+    // posted, kDropRefused when there was nothing to import.
     int32_t dropImport(UDragPack* drag);
 
     // ----- the toolkit's side --------------------------------------------------------

@@ -796,11 +796,11 @@ int32_t VsListView::onDrop(const FTypes::Point&, UDragPack* drag)
         window->activate(true);
     auto* feedback = drag ? dynamic_cast<ListViewDragFeedback*>(drag->getFeedback()) : nullptr;
     if (!feedback)
-        return false;
+        return kDropRefused;
     ImportOptions& options = feedback->getOptions();
     VstSamplerPatch* target = options.target;
     if (!target)
-        return false;
+        return kDropRefused;
     if (UController* controller = UController::get())
         controller->setFocusView(this);
 
@@ -813,28 +813,28 @@ int32_t VsListView::onDrop(const FTypes::Point&, UDragPack* drag)
         // gives no zone leaves nothing behind and falls back to the items.
         VstSamplerPatch* folder = nullptr;
         if (options.insertAtTarget && !(folder = target->addChildFolder()))
-            return false;
+            return kDropRefused;
         VstSamplerPatch* into = folder ? folder : target;
         const int32_t before = into->getTotalSampleCount();
         KeyVelocityRangeStore range(36, 36, 0, 127);
         if (into->importRegionXml(text->text(), text->length(), range, false) && into->getTotalSampleCount() > before)
-            return true;
+            return kDropTaken;
         if (folder)
             target->removeChild(folder);
     }
 
     ImportItems* items = feedback->getItems();
     if (!items)
-        return false;
+        return kDropRefused;
     if (options.insertAtTarget && feedback->getDraggedPack())
     {
         VstSamplerPatch* folder = target->addChildFolder();
         if (!folder)
-            return false;
+            return kDropRefused;
         options.target = folder;
     }
     CmObject* first = items->getItems().isEmpty() ? nullptr : items->getItems().getHead()->element;
     if (!cmQuery<IImportItem>(first))
         options.dropped = true;
-    return items->postImport(options);
+    return items->postImport(options) ? kDropTaken : kDropRefused;
 }

@@ -82,6 +82,8 @@ public:
     // Auto-scroll near the top and bottom edges (where in view
     // coordinates); always true.
     bool onDragOver(const FTypes::Point& where, UDragPack* drag) override;
+    // kDropTaken when the dragged region text or import items were taken
+    // into the target row's program, kDropRefused otherwise.
     int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
     void drawWithContext(CDrawContext* context) override;
     void handleMouseDown(CDrawContext* context, UPoint& where) override;

@@ -20,7 +20,10 @@ public:
     // editor: not owned; it closes the window before it goes.
     VexoraChildWindow(PlatformWindow* host, const FTypes::Rect& frame, IVsEditor* editor, uint32_t style,
                       const char* name);
+    // The child window's copy; the same editor.
+    VexoraChildWindow(const VexoraChildWindow& other) = default;
     ~VexoraChildWindow() override = default;
+    CmObject* clone() const override { return new VexoraChildWindow(*this); }
 
     bool onKeyDown(const UKeyCode& key) override;
     void redraw(bool flag = true) override;

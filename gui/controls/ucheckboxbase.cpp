@@ -28,10 +28,17 @@ UCheckBoxBase::UCheckBoxBase(const FTypes::Rect& frame, UValue* value, const cha
 
 CmObject* UCheckBoxBase::clone() const
 {
-    UCheckBoxBase* copy = new UCheckBoxBase(getRect(), getValue(), getName().text());
+    return copyCheckPartTo(new UCheckBoxBase(getRect(), getValue(), getName().text()));
+}
+
+CmObject* UCheckBoxBase::copyCheckPartTo(UCheckBoxBase* copy) const
+{
     copy->setTooltip(getTooltipText().text());
     copy->font = font;
     copy->checkFlags = checkFlags;
+    // A constructor that sized the copy to its label leaves the frame as the
+    // original's.
+    copy->setRect(getRect(), false);
     return copy;
 }
 

@@ -39,8 +39,9 @@ public:
     // The value (a new 0..100 integer value for null); active, takes the
     // keyboard focus.
     UCheckBoxBase(const FTypes::Rect& frame, UValue* value, const char* name);
-    // A plain UCheckBoxBase with the view part, the font and the flags, bound
-    // to the same value.
+    // A UCheckBoxBase with the view part, the font and the flags, bound to
+    // the same value. Classes with a class name of their own clone to their
+    // class the same way (copyCheckPartTo).
     CmObject* clone() const override;
 
     bool draw(const FTypes::Rect& update) override;
@@ -67,6 +68,9 @@ public:
     bool isOn();
 
 protected:
+    // Gives copy (made on this control's frame, value and name) the tool
+    // tip, the font, the flags and the frame of this control; answers it.
+    CmObject* copyCheckPartTo(UCheckBoxBase* copy) const;
     // The view or its value is disabled.
     bool isOff() { return isDisabled() || !isEnabled(); }
     // Draws a theme check box or radio button (PlatformTheme::ButtonKind) of

@@ -26,6 +26,11 @@ FInitializer checkBoxInitializer(&UCheckBox::registerControlCreator, "UCheckBox"
 
 }  // namespace
 
+CmObject* UCustomCheckBox::clone() const
+{
+    return copyCheckPartTo(new UCustomCheckBox(getRect(), getValue(), getName().text()));
+}
+
 void UCustomCheckBox::drawBox(UDrawPort& port)
 {
     drawThemeBox(port, PlatformTheme::kButtonCheckBox, themeMetric(PlatformTheme::kMetricCheckBoxWidth),
@@ -40,6 +45,11 @@ int32_t UCustomCheckBox::getBoxSize()
 UCheckBox::UCheckBox(const FTypes::Rect& frame, UValue* value, const char* name) : UCustomCheckBox(frame, value, name)
 {
     sizeToFit();
+}
+
+CmObject* UCheckBox::clone() const
+{
+    return copyCheckPartTo(new UCheckBox(getRect(), getValue(), getName().text()));
 }
 
 bool UCheckBox::registerControlCreator()

@@ -13,6 +13,8 @@ class UCustomCheckBox : public UCheckBoxBase
     CM_DECLARE_CLASS_COMMON(UCustomCheckBox, UCheckBoxBase)
 public:
     UCustomCheckBox(const FTypes::Rect& frame, UValue* value, const char* name) : UCheckBoxBase(frame, value, name) {}
+    // A UCustomCheckBox copied as the check-box base copies itself.
+    CmObject* clone() const override;
 
     void drawBox(UDrawPort& port) override;
     // The theme's check-box width.
@@ -27,6 +29,8 @@ public:
     static constexpr int32_t kControlKind = 2;
 
     UCheckBox(const FTypes::Rect& frame, UValue* value, const char* name);
+    // A UCheckBox copied as the check-box base copies itself.
+    CmObject* clone() const override;
 
     // Makes the scheme's control factory build check boxes for their kind;
     // the start-up hook "UCheckBox" runs it. True.

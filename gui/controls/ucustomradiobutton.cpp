@@ -10,6 +10,11 @@ UCustomRadioButton::UCustomRadioButton(const FTypes::Rect& frame, UValue* value,
     setCheckFlag(kRadio, true);
 }
 
+CmObject* UCustomRadioButton::clone() const
+{
+    return copyCheckPartTo(new UCustomRadioButton(getRect(), getValue(), getName().text()));
+}
+
 void UCustomRadioButton::drawBox(UDrawPort& port)
 {
     const int32_t size = getBoxSize();

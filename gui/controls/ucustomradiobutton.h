@@ -9,6 +9,8 @@ class UCustomRadioButton : public UCheckBoxBase
     CM_DECLARE_CLASS_COMMON(UCustomRadioButton, UCheckBoxBase)
 public:
     UCustomRadioButton(const FTypes::Rect& frame, UValue* value, const char* name);
+    // A UCustomRadioButton copied as the check-box base copies itself.
+    CmObject* clone() const override;
 
     void drawBox(UDrawPort& port) override;
     // The theme's radio-button width.

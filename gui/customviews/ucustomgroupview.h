@@ -40,6 +40,9 @@ public:
     // group). The group is held and points back at this view while it lives.
     UCustomGroupView(UCustomSettingsGroup* group, bool separators);
     ~UCustomGroupView() override;
+    // A copy would share the group, whose view it would take over and then
+    // clear when it goes: not cloned.
+    CmObject* clone() const override { return nullptr; }
 
     UCustomSettingsGroup* getGroup() const { return group; }
     const CmLinkedList& getMembers() const { return members; }

@@ -38,6 +38,8 @@ public:
     // Forwards to the settings' controller face and depends on them.
     explicit UFloatingItemController(UExtCustomViewSettings* settings);
     ~UFloatingItemController() override;
+    // A controller of the same settings with a window controller of its own.
+    CmObject* clone() const override { return new UFloatingItemController(settings); }
 
     // Fills the custom view hook that closes the floating windows before a
     // reset. True.

@@ -39,7 +39,10 @@ public:
     static constexpr int32_t kMaxInputWidth = 1000;
 
     UCommonDialog(const FTypes::Rect& frame, const char* title, uint32_t style);
+    // The modal dialog's copy and the accepted flag.
+    UCommonDialog(const UCommonDialog& other) = default;
     ~UCommonDialog() override = default;
+    CmObject* clone() const override { return new UCommonDialog(*this); }
 
     // The OK button's value (tag 1) accepts and closes; Cancel's (tag -1)
     // closes; other tags do nothing.

@@ -43,6 +43,9 @@ public:
     // (when the application has online help) and room for it in any case.
     UStandardDialog(UView* content, int32_t style, bool hasCancel, const char* title, const char* helpTopic,
                     IController* controller);
+    // The modal dialog's copy and the flags.
+    UStandardDialog(const UStandardDialog& other) = default;
+    CmObject* clone() const override { return new UStandardDialog(*this); }
 
     // Builds the template (with the scheme, null: the dialog scheme, current
     // while building) and runs it as a standard dialog. True when accepted

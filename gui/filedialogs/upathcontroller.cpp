@@ -30,6 +30,13 @@ UPathController::UPathController(FNPath* initial) : UPathController(true)
     }
 }
 
+UPathController::UPathController(const UPathController& other)
+    : UValueContainer(other), CmObject(other), path(other.path), folder(other.folder), options(other.options)
+{
+    moveController(static_cast<const CmObject*>(&other), this);
+    pathString = findValueByTag(kPathStringTag);
+}
+
 UPathController::~UPathController()
 {
     // The values point back here without a reference.

@@ -34,11 +34,12 @@ public:
     // Takes a reference on path; its type says file or folder (a new empty
     // folder path for null).
     explicit UPathController(FNPath* path);
-    UPathController(const UPathController&) = delete;
+    // Copies of the values (answering to the copy), the same path with a
+    // reference of the copy's own, the kind and the options.
+    UPathController(const UPathController& other);
     UPathController& operator=(const UPathController&) = delete;
     ~UPathController() override;
-    // Nothing in the program copies a path controller.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new UPathController(*this); }
 
     using CmObject::release;
     CmObject* getObject() override { return this; }

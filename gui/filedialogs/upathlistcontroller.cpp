@@ -29,6 +29,15 @@ UPathListController::UPathListController()
     pathStrings = cmCast<UStringListValue>(values.addStringListValue(this, kPathListTag, "pathList"));
 }
 
+UPathListController::UPathListController(const UPathListController& other)
+    : FController(other), values(other.values), pathList(other.pathList)
+{
+    values.moveController(static_cast<const CmObject*>(&other), this);
+    pathStrings = cmCast<UStringListValue>(values.findValueByTag(kPathListTag));
+    if (pathList != nullptr)
+        pathList->addRef();
+}
+
 UPathListController::~UPathListController()
 {
     // The values may outlive the controller in the views that show them.

@@ -28,11 +28,12 @@ public:
 
     // The three values; no list.
     UPathListController();
-    UPathListController(const UPathListController&) = delete;
+    // Copies of the values (answering to the copy) and the same path list
+    // with a reference of the copy's own.
+    UPathListController(const UPathListController& other);
     UPathListController& operator=(const UPathListController&) = delete;
     ~UPathListController() override;
-    // Nothing in the program copies a path list controller.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new UPathListController(*this); }
 
     // ----- IController -----------------------------------------------------------------
     UValue* getValue(const char* name) override { return values.getValue(name); }

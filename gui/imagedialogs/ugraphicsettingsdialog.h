@@ -21,6 +21,9 @@ public:
     static constexpr int32_t kCancelValue = -1;
 
     UGraphicSettingsDialog(const FTypes::Rect& frame, const char* title);
+    // The modal dialog's copy and the accepted flag.
+    UGraphicSettingsDialog(const UGraphicSettingsDialog& other) = default;
+    CmObject* clone() const override { return new UGraphicSettingsDialog(*this); }
 
     // A value of 1 (OK) accepts and closes, -1 refuses and closes; other
     // values and subjects are ignored.

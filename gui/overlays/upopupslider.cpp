@@ -72,6 +72,12 @@ UPopupSlider::UPopupSlider(UValue* bound, int32_t options)
     addChild(new UFrame(getClientRect(), kFrameStyle, nullptr));
 }
 
+UPopupSlider::UPopupSlider(const UPopupSlider& other) : UPopupWindow(other), IController(), value(other.value)
+{
+    if (value)
+        value->addRef();
+}
+
 UPopupSlider::~UPopupSlider()
 {
     if (value)

@@ -30,8 +30,12 @@ public:
 
     // Options: bit 0x1 vertical, else horizontal.
     UPopupSlider(UValue* value, int32_t options);
+    // The pop-up window's copy, bound to the same value with a reference of
+    // its own; it has no slider and moved no pointer.
+    UPopupSlider(const UPopupSlider& other);
     // Releases the value and moves the pointer back to where it was.
     ~UPopupSlider() override;
+    CmObject* clone() const override { return new UPopupSlider(*this); }
 
     // Shows a pop-up slider for value at point (screen pixels) and runs it
     // until the mouse button is released. A pop-up slider still open is

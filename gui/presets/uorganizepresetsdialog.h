@@ -40,6 +40,8 @@ public:
     // empty.
     UOrganizePresetsDialog(FPresetList* list, const char* title);
     ~UOrganizePresetsDialog() override;
+    // A copy would point at this dialog's child views: not cloned.
+    CmObject* clone() const override { return nullptr; }
 
     // The buttons, by tag.
     void update(CmObject* subject, int32_t message) override;

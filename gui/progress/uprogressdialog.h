@@ -58,6 +58,8 @@ public:
     // cleared when given.
     UProgressDialog(const FTypes::Rect& frame, const char* title, bool* cancelFlag);
     ~UProgressDialog() override;
+    // A copy would point at this dialog's child views: not cloned.
+    CmObject* clone() const override { return nullptr; }
 
     // Replaces the message when it differs; then keepEventLoopAlive.
     void setText(const char* text);
@@ -140,6 +142,8 @@ public:
     // As UProgressDialog's, 400 x 210, with the step line and the step bar
     // (0..100) below the time line.
     UMultiStepProgressDialog(const char* title, bool* cancelFlag, uint32_t options);
+    // A copy would point at this dialog's child views: not cloned.
+    CmObject* clone() const override { return nullptr; }
 
     // Replaces the step line; then keepEventLoopAlive.
     void setStepText(const char* text);

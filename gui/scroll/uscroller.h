@@ -19,6 +19,10 @@ class UScroller : public CmObject
     CM_DECLARE_CLASS_COMMON(UScroller, CmObject)
 public:
     explicit UScroller(int32_t margin = 20) : margin(margin) {}
+    // The margin and the state of the last check; the scroll view is
+    // borrowed by both.
+    UScroller(const UScroller& other) = default;
+    CmObject* clone() const override { return new UScroller(*this); }
 
     void reset();
     // True when a scroll is due for the mouse over view.

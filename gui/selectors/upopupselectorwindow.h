@@ -23,8 +23,8 @@ class UPopupSelectorWindow : public UPopupWindow
 {
 public:
     // Its own class record (cmCast tells it apart), but by name it answers
-    // as the pop-up window it is to the rest of the toolkit, and it clones
-    // as one.
+    // as the pop-up window it is to the rest of the toolkit. It is not
+    // cloned: a plain pop-up window would lose the selector and the answers.
     static FClassRecord classRecord;
     const FClassRecord* getClassInfo() const override { return &classRecord; }
     const char* getClassName() const override { return "UPopupWindow"; }
@@ -33,6 +33,7 @@ public:
     UPopupSelectorWindow(UPopupSelector* selector, uint32_t style, UView* content, const FTypes::Rect& frame,
                          int32_t* row, int32_t* column, bool* result);
     ~UPopupSelectorWindow() override;
+    CmObject* clone() const override { return nullptr; }
 
     bool onMouseDown(const FTypes::Point& where) override;
     bool onMouseMove(const FTypes::Point& where) override;

@@ -131,6 +131,14 @@ void UIEventEntry::setHandler(int32_t event, UIEventHandler* handler)
         handler->setEntry(this);
 }
 
+UIEventCollection::UIEventCollection(const UIEventCollection& other)
+    : CmObject(other), views(other.views), entries(other.entries), hoveredView(other.hoveredView),
+      hoveredEntry(other.hoveredEntry)
+{
+    for (int32_t index = 0; index < entries.getCount(); ++index)
+        (*entries.at(index))->addRef();
+}
+
 UIEventCollection::~UIEventCollection()
 {
     for (int32_t index = 0; index < entries.getCount(); ++index)

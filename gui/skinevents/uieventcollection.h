@@ -65,11 +65,13 @@ public:
     };
 
     UIEventCollection() = default;
-    UIEventCollection(const UIEventCollection&) = delete;
+    // The same map: the same views with the same entries, each entry held
+    // with a reference of the copy's own, and the same hovered view. Only
+    // the program's collection is connected to the views and windows.
+    UIEventCollection(const UIEventCollection& other);
     UIEventCollection& operator=(const UIEventCollection&) = delete;
     ~UIEventCollection() override;
-    // One collection serves the program: copies are refused (null).
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new UIEventCollection(*this); }
 
     // The program's collection.
     static UIEventCollection& get();

@@ -729,12 +729,12 @@ bool UMatrixClient::onDragOver(const FTypes::Point&, UDragPack*)
 int32_t UMatrixClient::onDrop(const FTypes::Point& where, UDragPack* drag)
 {
     if (!(options() & UMatrixView::kAcceptDrops) || !definition())
-        return false;
+        return kDropRefused;
     int32_t column = -1;
     int32_t row = -1;
     findDropCell(where, column, row);
     definition()->acceptDrop(drag, column, row);
-    return true;
+    return kDropTaken;
 }
 
 // ----- the mouse ------------------------------------------------------------------------------------------

@@ -116,6 +116,8 @@ public:
     bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragLeave(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragOver(const FTypes::Point& where, UDragPack* drag) override;
+    // With kAcceptDrops the definition takes the drop (-1, -1 outside the
+    // cells) and the answer is kDropTaken; without it, kDropRefused.
     int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
     bool onMoved() override;
     bool onAttached(UView* parent) override;

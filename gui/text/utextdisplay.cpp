@@ -75,15 +75,20 @@ UTextDisplay::UTextDisplay(const FTypes::Rect& frame, uint32_t options, UValue* 
 CmObject* UTextDisplay::clone() const
 {
     UTextDisplay* copy = new UTextDisplay(getRect(), options, getValue(), getName().text(), fieldWidth);
-    copy->font = font;
-    copy->brush = brush;
-    copy->alignment = alignment;
-    copy->ownAttributes = ownAttributes;
-    copy->unit = unit;
-    copy->setTooltip(getTooltipText().text());
-    copy->setAttachment(getAttachment());
-    copy->updateSize();
+    copyDisplayPartTo(*copy);
     return copy;
+}
+
+void UTextDisplay::copyDisplayPartTo(UTextDisplay& copy) const
+{
+    copy.font = font;
+    copy.brush = brush;
+    copy.alignment = alignment;
+    copy.ownAttributes = ownAttributes;
+    copy.unit = unit;
+    copy.setTooltip(getTooltipText().text());
+    copy.setAttachment(getAttachment());
+    copy.updateSize();
 }
 
 // ----- layout ------------------------------------------------------------------------
@@ -474,10 +479,10 @@ bool UTextDisplay::onDragOver(const FTypes::Point&, UDragPack*)
 int32_t UTextDisplay::onDrop(const FTypes::Point&, UDragPack* drag)
 {
     if (!(options & kAcceptsDrops) || !drag)
-        return false;
+        return kDropRefused;
     CmRef<CmObject> item = CmRef<CmObject>::adopt(drag->getAs(0, "CmString"));
     CmString* text = cmCast<CmString>(item.get());
     setText(text && text->text() ? text->text() : "");
     invalidate();
-    return true;
+    return kDropTaken;
 }

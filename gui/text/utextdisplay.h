@@ -95,8 +95,8 @@ public:
     bool onMouseEnter(const FTypes::Point& where) override;
     void showFocus(bool) override {}
     // With kAcceptsDrops: a drag whose first item is or converts to a text
-    // shows the copy cursor, and dropping it sets the text (setText). Without
-    // the option every drop is refused.
+    // shows the copy cursor, and dropping it sets the text (setText) and
+    // answers kDropTaken. Without the option every drop is refused.
     bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragLeave(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragOver(const FTypes::Point& where, UDragPack* drag) override;
@@ -129,6 +129,11 @@ public:
     UBrush* getBackgroundBrush();
     void applyBackgroundBrush(UDrawDevice& port);
     void applyTextFont(UDrawDevice& port);
+    // Gives copy (made on this display's frame, options, value, name and
+    // field width) the rest of the display part: font, brush, alignment,
+    // own-attribute bits, unit, tool tip and attachment. Clones of the
+    // subclasses use it too.
+    void copyDisplayPartTo(UTextDisplay& copy) const;
 
 private:
     // The title's width in the label font, and that font.

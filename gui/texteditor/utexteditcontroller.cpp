@@ -36,6 +36,12 @@ UTextEditController::UTextEditController(FStream* given) : document(CmRef<FStrea
     fileTypes.append(const_cast<FFileType*>(&getTextFileType()));
 }
 
+UTextEditController::UTextEditController(const UTextEditController& other)
+    : CmObject(other), UValueContainer(other), document(other.document), fileTypes(other.fileTypes)
+{
+    moveController(static_cast<const CmObject*>(&other), this);
+}
+
 UTextEditController::~UTextEditController()
 {
     removeAll();

@@ -29,8 +29,13 @@ public:
 
     // A reference to document (null: none).
     explicit UTextEditController(FStream* document);
+    // Copies of the values (answering to the copy), the same document with a
+    // reference of the copy's own and the same file types. The copy has no
+    // viewer: it builds its own for the window it serves.
+    UTextEditController(const UTextEditController& other);
+    UTextEditController& operator=(const UTextEditController&) = delete;
     ~UTextEditController() override;
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new UTextEditController(*this); }
 
     // The editor's plain-text file type: "Text File", Mac type "TXT",
     // extensions "txt", no MIME type. It matches the text filter's type by

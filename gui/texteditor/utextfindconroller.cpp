@@ -75,6 +75,12 @@ UTextFindConroller::UTextFindConroller(UTextEditorBuffer* buffer, const char* gr
         values.getValue("findText")->fromString(history->getStringAt(0));
 }
 
+UTextFindConroller::UTextFindConroller(const UTextFindConroller& other)
+    : FController(other), values(other.values), target(other.target), name(other.name)
+{
+    values.moveController(static_cast<const CmObject*>(&other), this);
+}
+
 UTextFindConroller::~UTextFindConroller()
 {
     values.removeAll();

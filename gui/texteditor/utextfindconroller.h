@@ -44,8 +44,12 @@ public:
 
     // target must not be null; name is the settings group.
     UTextFindConroller(UTextEditorBuffer* target, const char* name);
+    // Copies of the values (answering to the copy), the same target with a
+    // reference of the copy's own, and the same settings group.
+    UTextFindConroller(const UTextFindConroller& other);
+    UTextFindConroller& operator=(const UTextFindConroller&) = delete;
     ~UTextFindConroller() override;
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new UTextFindConroller(*this); }
 
     UValue* getValue(const char* name) override { return values.getValue(name); }
     UValueContainer& getValues() { return values; }

@@ -41,13 +41,7 @@ CmObject* URationalValueBox::clone() const
 {
     URationalValueBox* self = const_cast<URationalValueBox*>(this);
     URationalValueBox* copy = new URationalValueBox(getRect(), self->getOptions(), getName().text(), getValue());
-    if (getOwnAttributes() & kOwnFont)
-        copy->setFont(*self->getTextFont());
-    if (getOwnAttributes() & kOwnBrush)
-        copy->setBrush(*self->getBackground());
-    copy->setAlignment(getAlignment());
-    copy->setTooltip(getTooltipText().text());
-    copy->setAttachment(getAttachment());
+    copyDisplayPartTo(*copy);
     return copy;
 }
 

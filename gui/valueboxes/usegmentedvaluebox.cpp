@@ -22,10 +22,7 @@ CmObject* USegmentedValueBox::clone() const
 {
     USegmentedValueBox* self = const_cast<USegmentedValueBox*>(this);
     USegmentedValueBox* copy = new USegmentedValueBox(getRect(), self->getOptions(), getName().text(), getValue());
-    copy->setBrush(*self->getBackground());
-    copy->setAlignment(getAlignment());
-    copy->setTooltip(getTooltipText().text());
-    copy->setAttachment(getAttachment());
+    copyDisplayPartTo(*copy);
     copy->text2 = text2;
     copy->state = state;
     return copy;

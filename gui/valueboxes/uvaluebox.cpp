@@ -119,10 +119,8 @@ CmObject* UValueBox::clone() const
 {
     UValueBox* self = const_cast<UValueBox*>(this);
     UValueBox* copy = new UValueBox(getRect(), self->getOptions(), getValue(), getName().text(), getFieldWidth());
-    copy->setAlignment(getAlignment());
-    copy->setUnit(getUnit().text());
-    copy->setTooltip(getTooltipText().text());
-    copy->setAttachment(getAttachment());
+    copyDisplayPartTo(*copy);
+    // The copy's cell is its own, bound to the copy, with no editor open.
     copy->cell.setMaxLength(cell.getMaxLength());
     return copy;
 }

@@ -447,7 +447,7 @@ bool UView::onDragOver(const FTypes::Point&, UDragPack*)
 
 int32_t UView::onDrop(const FTypes::Point&, UDragPack*)
 {
-    return 0;
+    return kDropRefused;
 }
 
 // ----- the tree --------------------------------------------------------------------

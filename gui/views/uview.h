@@ -149,8 +149,12 @@ public:
     virtual bool onDragEnter(const FTypes::Point& where, UDragPack* drag);
     virtual bool onDragLeave(const FTypes::Point& where, UDragPack* drag);
     virtual bool onDragOver(const FTypes::Point& where, UDragPack* drag);
-    // The drop's answer, which the drag package records: 0 refused, any
-    // other value taken.
+    // The drop's answer, which the drag package records as its result and
+    // hands back to the drag source: kDropRefused, kDropTaken, or kDropMoved
+    // where a view moves its own dragged entries (the tree viewers).
+    static constexpr int32_t kDropRefused = 0;
+    static constexpr int32_t kDropMoved = 1;
+    static constexpr int32_t kDropTaken = 2;
     virtual int32_t onDrop(const FTypes::Point& where, UDragPack* drag);
 
     // ----- the tree -----------------------------------------------------------------

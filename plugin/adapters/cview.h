@@ -39,8 +39,6 @@ public:
     bool onDragLeave(const FTypes::Point&, UDragPack*) override { return true; }
     // The drop's answer: kDropTaken when handleFileDrop took the paths of
     // the package, kDropRefused otherwise (also for a package without paths).
-    static constexpr int32_t kDropRefused = 0;
-    static constexpr int32_t kDropTaken = 2;
     int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
     bool setRect(const FTypes::Rect& frame, bool redraw) override;
     bool onDetached(UView* parent) override;

@@ -129,6 +129,18 @@ VlAmbienceEditor::~VlAmbienceEditor()
     forgetCleaningView();
 }
 
+CmObject* VlAmbienceEditor::clone() const
+{
+    auto* copy = new VlAmbienceEditor(getEditor());
+    for (int32_t tag : {kLockXTag, kLockYTag, kCleaningTag, kMixTag})
+        if (findValueByTag(tag))
+            copy->setValueByTag(tag, getValueByTag(tag));
+    copy->enableValueByName("roomX", getValueByTag(kLockXTag) == 0);
+    copy->enableValueByName("roomY", getValueByTag(kLockYTag) == 0);
+    copy->lastCleaningTime = lastCleaningTime;
+    return copy;
+}
+
 Vellor* VlAmbienceEditor::getPiano() const
 {
     return Vellor::ofEditor(getEditor());

@@ -91,9 +91,11 @@ public:
     ~VlAmbienceEditor() override;
     VlAmbienceEditor(const VlAmbienceEditor&) = delete;
     VlAmbienceEditor& operator=(const VlAmbienceEditor&) = delete;
-    // The page holds its editor's controllers and a running timer: not
-    // cloned.
-    CmObject* clone() const override { return nullptr; }
+    // A page of the same editor with controllers of its own (a parameter
+    // controller over the reverb and a preset controller), the lock and
+    // cleaning states and the last cleaning time; no cleaning view and no
+    // timer until its own view is made.
+    CmObject* clone() const override;
 
     void update(CmObject* subject, int32_t message) override;
     // The nine preset floats under their keys. True.

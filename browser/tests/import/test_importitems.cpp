@@ -33,6 +33,7 @@
 #include "gui/tests/filedialogs/scripteddialogs.h"
 #include "gui/dataexchange/udatapackage.h"
 #include "base/filetypes/ffiletype.h"
+#include "gui/tests/startup/startuptables.h"
 #include "plugin/util/notenames.h"
 #include "testsupport/tempfolder.h"
 
@@ -379,7 +380,7 @@ TEST_F(ImportItemsTest, RegionXmlBecomesAnOwningPack)
     const std::string b = folder.at("b.wav");
     zonetest::writeWave(a, 100, 1);
     zonetest::writeWave(b, 100, 1);
-    PSelectionToImportItems::registerFilters();
+    startuptables::runInitializer("PSelectionToImportItems");
 
     UDataPackage package;
     auto* text = new CmString(importTestRegionDocument({a, b}).c_str());
@@ -414,7 +415,7 @@ TEST_F(ImportItemsTest, PathItemHandsTheFolderFilesToTheirNodes)
     importRecordedFiles.clear();
 
     // A selection of a folder node and an object that is no item.
-    PSelectionToImportItems::registerFilters();
+    startuptables::runInitializer("PSelectionToImportItems");
     auto* node = new FolderNode(nullptr, nativePath(folder.path().string(), FPath::kFolder), nullptr);
     auto* stranger = new CmString("stranger");
     GTreeSelection selection;

@@ -15,12 +15,14 @@
 #include "appframework/viewers/gtreeviewer.h"
 #include "appframework/viewers/gviewer.h"
 #include "base/object/cmcast.h"
+#include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
 #include "browser/import/importconverters.h"
 #include "browser/import/importitems.h"
 #include "browser/tests/window/browserwindowtesthelpers.h"
 #include "browser/tests/window/skinpagescope.h"
 #include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/commands/gaction.h"
 #include "gui/dataexchange/udragpack.h"
 #include "gui/menus/ucontextmenu.h"
 #include "gui/menus/umenu.h"
@@ -30,6 +32,7 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skinbuilder/uiwizardbuilder.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/udocwindow.h"
 #include "io/settings/defaults/fdefaultpool.h"
@@ -252,8 +255,8 @@ public:
 
 TEST_F(BrowserWindowTest, DraggedRowsTravelAsTheSelectionAndBecomeImportItems)
 {
-    // As the browser's start-up does.
-    PSelectionToImportItems::registerFilters();
+    // Dragged rows become import items through the browser's start-up hook.
+    startuptables::runInitializer("PSelectionToImportItems");
     GTreeEntry* folder = openWithFolderExpanded();
     ASSERT_NE(folder, nullptr);
     GTreeViewer* treeViewer = controller->getTreeViewer();
@@ -316,4 +319,33 @@ TEST_F(BrowserWindowTest, RefreshMakesTheRefreshedFolderCurrentWhenItHeldTheCurr
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(selection->getCount(), 1);
     EXPECT_TRUE(selection->contains(folder));
+}
+
+// The command itself, as the toolbar button, the key and the tree's menu
+// fire it: the tree viewer's focus folder is read again, and the focus
+// entry, the current folder, the selection and the keyboard focus stay.
+TEST_F(BrowserWindowTest, TheRefreshCommandReadsTheFocusFolderAgainAndKeepsFocusFolderAndSelection)
+{
+    GTreeEntry* folder = openWithFolderExpanded();
+    ASSERT_NE(folder, nullptr);
+    GTreeViewer* treeViewer = controller->getTreeViewer();
+    treeViewer->selectEntry(folder, false, true);
+    UController::get()->setFocusView(treeViewer);
+    ASSERT_TRUE(treeViewer->isFocused());
+    GTreeEntry* current = treeViewer->getCurrentFolder();
+    ASSERT_NE(current, nullptr);
+
+    testsupport::writeFileBytes(scratch.at("Added.wav"), "x");
+    CmRef<FMessage> refresh = CmRef<FMessage>::adopt(new FMessage("Interpret"));
+    refresh->setObject("Action", new GAction(BrowserController::kCategory, "Refresh"), 1);
+    EXPECT_EQ(controller->handleMessage(refresh.get()), 1);
+
+    EXPECT_NE(child(folder, "Added.wav"), nullptr) << "the folder was read again";
+    EXPECT_EQ(treeViewer->getFocusEntry(), folder);
+    EXPECT_EQ(treeViewer->getCurrentFolder(), current);
+    GTreeSelection* selection = treeViewer->getTreeSelection();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->getCount(), 1);
+    EXPECT_TRUE(selection->contains(folder));
+    EXPECT_TRUE(treeViewer->isFocused()) << "the keyboard focus stays in the tree";
 }

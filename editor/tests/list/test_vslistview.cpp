@@ -34,6 +34,7 @@
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/utimer.h"
+#include "gui/tests/startup/startuptables.h"
 #include "io/paths/fnpath.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
@@ -797,9 +798,9 @@ TEST_F(VsListViewTest, DroppedRegionTextWithCommandImportsIntoANewFolder)
     const std::string region = "<?xml version=\"1.0\"?>\r<vst-xml>\r<region id=\"1\" name=\"Low\"><filename>" + wave +
                                "</filename><startKey>70</startKey></region>\r</vst-xml>\r";
     VstSamplerPatch* target = sampler.getProgramPatch(1);
-    // Region text reaches the list as import items through the start-up
-    // converters.
-    PSelectionToImportItems::registerFilters();
+    // Region text reaches the list as import items through the converters
+    // of the browser's start-up hook.
+    startuptables::runInitializer("PSelectionToImportItems");
     // Rows: 0 Piano, 1 Program 2.
     VsListView* view = makeView(120);
 

@@ -18,6 +18,7 @@
 #include "gui/scroll/uscrollbar.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/startup/startuptables.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
 #include "testsupport/drawing/scopedcontrolcreators.h"
@@ -35,12 +36,8 @@ class SchemeControlsScope
 public:
     SchemeControlsScope()
     {
-        UTextButton::registerControlCreator();
-        UCheckBox::registerControlCreator();
-        URadioButton::registerControlCreator();
-        USlider::registerControlCreator();
-        UHelpButton::registerControlCreator();
-        UScrollBar::registerControlCreator();
+        startuptables::runInitializers(
+            {"UTextButton", "UCheckBox", "URadioButton", "USlider", "UHelpButton", "UScrollBar"});
     }
 
 private:

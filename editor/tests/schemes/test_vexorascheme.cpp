@@ -26,6 +26,7 @@
 #include "gui/scroll/uscrollbar.h"
 #include "gui/skin/resources/uskinbitmap.h"
 #include "gui/tests/bitmaps/pixeltesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "platform/files/platformfolders.h"
 #include "platform/graphics/platformpngwriter.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
@@ -175,7 +176,7 @@ TEST_F(VexoraSchemeTest, ProgressSnapshotOnTheCairoDevice)
 TEST_F(VexoraSchemeTest, ScrollBarsComeFromTheSkinOnlyWithTwelveFramesAndNativeBarsOff)
 {
     UScheme::ControlCreator saved = UScheme::setControlCreator(VexoraScheme::kScrollBarKind, nullptr);
-    UScrollBar::registerControlCreator();
+    startuptables::runInitializer("UScrollBar");
     CmRef<VexoraDialogScheme> dialogScheme = CmRef<VexoraDialogScheme>::adopt(new VexoraDialogScheme(vexora.get()));
     const struct
     {

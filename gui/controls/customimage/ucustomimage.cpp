@@ -200,7 +200,7 @@ int32_t UCustomImage::onDrop(const FTypes::Point&, UDragPack* drag)
 {
     auto path = CmRef<FNPath>::adopt(getDraggedImagePath(drag));
     if (!path)
-        return 0;
+        return kDropRefused;
     if (loadUserImage(path.get()))
         invalidate();
     return kDropTaken;

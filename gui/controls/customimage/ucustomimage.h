@@ -35,8 +35,6 @@ public:
     static constexpr const char* kPathName = "Path";
     // Files are read at this depth.
     static constexpr int32_t kFileDepth = 24;
-    // What a drop of an importable image answers, read or not.
-    static constexpr int32_t kDropTaken = 2;
 
     // bitmap is required; key may be null (built on the first attach).
     UCustomImage(const FTypes::Rect& frame, UBitmap* bitmap, uint32_t options, const char* key);
@@ -52,7 +50,8 @@ public:
     // ----- UView ---------------------------------------------------------------
     bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
     bool onDragOver(const FTypes::Point& where, UDragPack* drag) override;
-    // 0 without an importable image path, else kDropTaken.
+    // kDropRefused without an importable image path, else kDropTaken
+    // (whether or not the file could be read).
     int32_t onDrop(const FTypes::Point& where, UDragPack* drag) override;
     bool onDetached(UView* parent) override;
     bool onAttached(UView* parent) override;

@@ -25,15 +25,7 @@ URadioButton::URadioButton(const FTypes::Rect& frame, UValue* value, const char*
 
 CmObject* URadioButton::clone() const
 {
-    URadioButton* copy = new URadioButton(getRect(), getValue(), getName().text());
-    copy->setTooltip(getTooltipText().text());
-    // The label font travels only when it is the button's own.
-    if (getCheckFlags() & kOwnFont)
-        copy->setFont(const_cast<URadioButton*>(this)->getLabelFont());
-    copy->setCheckFlag(0xFFFF, false);
-    copy->setCheckFlag(getCheckFlags(), true);
-    copy->setRect(getRect(), false);
-    return copy;
+    return copyCheckPartTo(new URadioButton(getRect(), getValue(), getName().text()));
 }
 
 bool URadioButton::registerControlCreator()

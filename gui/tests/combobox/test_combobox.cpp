@@ -20,6 +20,7 @@
 #include "gui/selectors/upopupselectorwindow.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tables/ustringlist.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/text/utextedit.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
@@ -178,7 +179,7 @@ TEST_F(ComboBoxTest, TheSkinBuildsAComboBoxAndNoTargetUpdateOnSelectKeepsTheText
         SCOPED_TRACE(quiet ? "noTargetUpdateOnSelect" : "default");
         counter.counts.clear();
         UIWizard wizard;
-        UComboBox::registerControlClass();
+        startuptables::runInitializer("UComboBox");
         wizard.loadDescriptionText(
             (std::string("<skin><templates><template name=\"t\" size=\"0,0,200,60\">"
                          "<control class=\"combobox\" name=\"text\" menu=\"list\" size=\"10,10,150,30\" style=\"") +
@@ -225,7 +226,7 @@ TEST_F(ComboBoxTest, TheSkinsStyleWordsAreTheTextFieldsOptionsAndAnEnclosingFont
     content += "<font name=\"label\"><control class=\"combobox\" name=\"text\" size=\"10,10,150,30\"/></font>";
     mainScheme->getFont(1)->setSize(17);
     UIWizard wizard;
-    UComboBox::registerControlClass();
+    startuptables::runInitializer("UComboBox");
     wizard.loadDescriptionText(
         ("<skin><templates><template name=\"t\" size=\"0,0,200,60\">" + content + "</template></templates></skin>")
             .c_str());

@@ -18,6 +18,7 @@
 #include "gui/schemes/uscheme.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/events/eventtesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/views/udrawport.h"
 #include "platform/theme/platformtheme.h"
@@ -185,7 +186,7 @@ TEST_F(CheckBoxTest, SizingClassNamesAndTheSchemeFactory)
 
     // The start-up hook makes the scheme's factory build check boxes.
     const UScheme::ControlCreator previous = UScheme::setControlCreator(UCheckBox::kControlKind, nullptr);
-    EXPECT_TRUE(UCheckBox::registerControlCreator());
+    startuptables::runInitializer("UCheckBox");
     CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
     CmRef<UView> made =
         CmRef<UView>::adopt(scheme->createControl(UCheckBox::kControlKind, URect(0, 0, 300, 20), 0, nullptr, ""));

@@ -19,6 +19,7 @@
 #include "gui/schemes/uscheme.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/tests/values/valuetesthelpers.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/texts/ustringlistvalue.h"
@@ -311,7 +312,7 @@ TEST_F(RadioGroupTest, RadioButtonSizesToItsTitleAndClonesWithItsOwnReference)
     EXPECT_EQ(value->getRefCount(), refs + 1);
 
     const UScheme::ControlCreator previous = UScheme::setControlCreator(URadioButton::kControlKind, nullptr);
-    EXPECT_TRUE(URadioButton::registerControlCreator());
+    startuptables::runInitializer("URadioButton");
     CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
     CmRef<UView> made = CmRef<UView>::adopt(
         scheme->createControl(URadioButton::kControlKind, URect(0, 0, 300, 20), 0, nullptr, "Made"));

@@ -16,6 +16,7 @@
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/controls/switchtesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/startup/startuptables.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/theme/platformtheme.h"
 
@@ -260,7 +261,7 @@ TEST_F(TextButtonTest, OnlyTheDefaultButtonRedrawsOnThePulseTicks)
 
     // The scheme's factory makes text buttons for kind 0.
     const UScheme::ControlCreator previous = UScheme::setControlCreator(UTextButton::kControlKind, nullptr);
-    EXPECT_TRUE(UTextButton::registerControlCreator());
+    startuptables::runInitializer("UTextButton");
     CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
     CmRef<UView> made =
         CmRef<UView>::adopt(scheme->createControl(UTextButton::kControlKind, URect(0, 0, 80, 20), 0, nullptr, "Made"));

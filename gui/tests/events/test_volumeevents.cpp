@@ -36,12 +36,10 @@ protected:
         PlatformVolumes::setSysRootOverride(scratch.at("sys").c_str());
         application = new UApplication(UController::kPluginMode, nullptr, false);
         ASSERT_TRUE(application->startPlugin());
-        // The program's start installs the event layer's application
-        // handlers in its platform start-up; until it does, the case
-        // installs them as that start-up will.
+        // The plug-in's platform start-up installed the event layer's
+        // application handlers, which carry the volume events.
         UCarbonEventHandler* handler = UCarbonEventHandler::get();
-        if (!handler->hasApplicationHandler())
-            handler->installApplicationHandlers();
+        ASSERT_TRUE(handler->hasApplicationHandler()) << "the start-up installs the application handlers";
         // An open editor's view keeps the idle timer running.
         handler->retainIdleTimer();
         files = FNFileSystem::getNative();

@@ -10,6 +10,7 @@
 #include "gui/help/uhelpbutton.h"
 #include "gui/help/uhelpswitch.h"
 #include "gui/help/uonlinehelp.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/values/uvalue.h"
 #include "gui/language/utranslator.h"
 #include "gui/schemes/uscheme.h"
@@ -306,7 +307,7 @@ TEST_F(OnlineHelpTest, HelpSwitchShowsItsTopicWhenSwitchedOnAndGivesItToItsWindo
 TEST(HelpButtonFactory, KindOneMakesAHelpButtonIgnoringTheValue)
 {
     UScheme::ControlCreator saved = UScheme::setControlCreator(1, nullptr);
-    ASSERT_TRUE(UHelpButton::registerControlCreator());
+    startuptables::runInitializer("UHelpButton");
     CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
     CmRef<UValue> value = CmRef<UValue>::adopt(new UIntValue(0, 1));
     CmRef<UView> made = CmRef<UView>::adopt(scheme->createControl(1, URect(0, 0, 80, 20), 0, value.get(), "Manual"));

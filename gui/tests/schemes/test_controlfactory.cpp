@@ -15,6 +15,7 @@
 #include "gui/controls/ucustomcheckbox.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/scroll/uscrollbar.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/numbers/uscrollvalue.h"
 
@@ -30,11 +31,7 @@ public:
     {
         for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
             saved[size_t(kind)] = UScheme::setControlCreator(kind, nullptr);
-        UTextButton::registerControlCreator();
-        UCheckBox::registerControlCreator();
-        URadioButton::registerControlCreator();
-        UScrollBar::registerControlCreator();
-        USlider::registerControlCreator();
+        startuptables::runInitializers({"UTextButton", "UCheckBox", "URadioButton", "UScrollBar", "USlider"});
     }
     ~FactoryTable()
     {

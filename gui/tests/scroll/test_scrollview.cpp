@@ -27,6 +27,7 @@
 #include "gui/scroll/uscrollview.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/tests/controls/controltesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/values/numbers/uscrollvalue.h"
 #include "gui/views/udrawport.h"
 #include "platform/controls/platformscrollbar.h"
@@ -78,7 +79,7 @@ public:
           previousCreator(UScheme::setControlCreator(UScrollBar::kControlKind, nullptr))
     {
         scheme->initColors();
-        UScrollBar::registerControlCreator();
+        startuptables::runInitializer("UScrollBar");
     }
     ~ScrollScheme()
     {

@@ -346,14 +346,12 @@ TEST_F(PopupSelectorTest, TheWindowScrollsTheOneScrollViewInsideElseTheContentIt
         EXPECT_EQ(content->getParent(), window.get());
         EXPECT_FALSE(chosen) << "the chosen flag starts cleared";
         EXPECT_EQ(row, 1) << "the selector's current choice is the starting highlight";
-        // The toolkit sees a plain pop-up window: its class name, and a copy.
+        // The toolkit sees a plain pop-up window by its class name; it is
+        // not cloned, since a plain pop-up window would lose the selector.
         EXPECT_STREQ(window->getClassName(), "UPopupWindow");
         EXPECT_TRUE(window->isClass("UPopupWindow"));
         EXPECT_TRUE(window->isKindOf("UPopupWindow"));
-        CmRef<CmObject> copy = CmRef<CmObject>::adopt(window->clone());
-        ASSERT_TRUE(copy);
-        EXPECT_NE(cmCast<UPopupWindow>(copy.get()), nullptr);
-        EXPECT_EQ(cmCast<UPopupSelectorWindow>(copy.get()), nullptr);
+        EXPECT_EQ(window->clone(), nullptr);
         window->close();
     }
 }

@@ -16,6 +16,7 @@
 #include "gui/controls/ucustomcheckbox.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/skin/service/uiwizard.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/views/uview.h"
@@ -52,9 +53,7 @@ protected:
         saved = UScheme::setCurrentScheme(scheme.get());
         for (int32_t kind : {0, 2, 3})
             savedCreators[kind] = UScheme::setControlCreator(kind, nullptr);
-        UTextButton::registerControlCreator();
-        UCheckBox::registerControlCreator();
-        URadioButton::registerControlCreator();
+        startuptables::runInitializers({"UTextButton", "UCheckBox", "URadioButton"});
     }
     ~SchemeBuildTest() override
     {

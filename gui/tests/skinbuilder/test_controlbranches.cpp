@@ -39,6 +39,7 @@
 #include "gui/tables/ulistbox.h"
 #include "gui/tests/controls/sliders/slidertesthelpers.h"
 #include "gui/tests/skinbuilder/buildertesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/text/ulabel.h"
 #include "gui/text/uscrolldisplay.h"
 #include "gui/text/utextdisplay.h"
@@ -71,8 +72,7 @@ protected:
     {
         for (int32_t kind : {4, 5, 6})
             savedCreators[kind] = UScheme::setControlCreator(kind, nullptr);
-        UScrollBar::registerControlCreator();
-        USlider::registerControlCreator();
+        startuptables::runInitializers({"UScrollBar", "USlider"});
     }
 
     // The template "t" with resources; "strip" is a film strip of four
@@ -181,7 +181,7 @@ TEST_F(ControlBranchTest, SlidersKnobsAndScrollBarsFollowTheirFallBackChains)
 
 TEST_F(ControlBranchTest, KnobsAndJoyPadsDrawAnyBackgroundBitmapWithAnyHandle)
 {
-    UJoyPad::registerControlClass();
+    startuptables::runInitializer("UJoyPad");
     const char* const backgrounds[] = {"plain", "wheel"};  // a picture, a film strip
     const char* const handles[] = {"cap", "capcut", ""};   // a picture, a section of one, none
     std::string content;
@@ -411,7 +411,7 @@ TEST_F(ControlBranchTest, ContainersGetTheirStyleSpacingAndValue)
 
 TEST_F(ControlBranchTest, AlternativesInALoopBindTheValueOfTheirExpandedName)
 {
-    registerContainerClasses();
+    startuptables::runInitializer("UContainerClasses");
     ASSERT_NE(build("<for variable=\"$i\" range=\"1,2\" offset=\"0,20\">"
                     "<alternative name=\"v_$i\" size=\"0,0,40,10\"><view size=\"0,0,40,10\"/></alternative>"
                     "</for>"),

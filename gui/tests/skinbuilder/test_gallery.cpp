@@ -48,6 +48,7 @@
 #include "gui/tests/menus/menutesthelpers.h"
 #include "gui/tests/plugviews/matrixtesthelpers.h"
 #include "gui/tests/skin/skinloadhelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/tests/values/valuetesthelpers.h"
 #include "gui/texteditor/utexteditorvalue.h"
 #include "gui/texteditor/utexteditorview.h"
@@ -138,15 +139,11 @@ protected:
         PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
         application = new UController;
         UMeasuringDevice::startUp();
-        UJoyPad::registerControlClass();
-        // The scheme's standard controls, as the start-up registers them.
+        startuptables::runInitializer("UJoyPad");
+        // The scheme's standard controls, through their start-up hooks.
         for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
             savedCreators[kind] = UScheme::setControlCreator(kind, nullptr);
-        UTextButton::registerControlCreator();
-        UCheckBox::registerControlCreator();
-        URadioButton::registerControlCreator();
-        UScrollBar::registerControlCreator();
-        USlider::registerControlCreator();
+        startuptables::runInitializers({"UTextButton", "UCheckBox", "URadioButton", "UScrollBar", "USlider"});
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "base/containers/lists/cmlinkedlist.h"
@@ -71,12 +72,21 @@ struct ClassRow
     Creation creation;
 };
 
-// Runs the initializer of that name as the program registered it.
+// Runs the initializer of that name as the program registered it. A test
+// that needs what a start-up hook makes (a scheme's control maker, a skin
+// class, a converter) runs the hook through here rather than the function
+// the hook calls, so that losing the hook fails the test.
 inline void runInitializer(const char* name)
 {
     const FInitializer* hook = nullptr;
     ASSERT_EQ(hooksCalled<FInitializer>(getGlobalHookLists().registeredInitializers, name, &hook), 1) << name;
     EXPECT_TRUE(hook->call()) << name;
+}
+
+inline void runInitializers(std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        runInitializer(name);
 }
 
 // Each row's record stands once in the registry with its base, flags and

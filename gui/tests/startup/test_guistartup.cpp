@@ -22,6 +22,7 @@
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
 #include "base/hostclasses/fhostclasses.h"
+#include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
 #include "base/object/objectcount.h"
 #include "io/settings/defaults/fdefaultpool.h"
@@ -31,12 +32,16 @@
 #include "gui/bitmaps/ibitmap.h"
 #include "gui/bitmaps/uoffscreen.h"
 #include "gui/bitmaps/ubitmapimp.h"
+#include "gui/controls/buttons/utextbutton.h"
+#include "gui/controls/radiogroups/uradiobutton.h"
 #include "gui/controls/ucontrol.h"
+#include "gui/controls/ucustomcheckbox.h"
 #include "gui/cursors/ucursor.h"
 #include "gui/dataexchange/utextfilter.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/geometry/upoint.h"
+#include "gui/geometry/urect.h"
 #include "gui/help/uonlinehelp.h"
 #include "gui/hostcontext/icomparer.h"
 #include "gui/hostcontext/ihostmenubar.h"
@@ -69,6 +74,7 @@
 #include "gui/values/interfaces/ivaluetransform.h"
 #include "gui/values/valuehostclasses.h"
 #include "gui/views/ifocusorder.h"
+#include "gui/views/uview.h"
 #include "gui/windowmanager/iwindowmanager.h"
 #include "gui/windowmanager/uwindowmanager.h"
 #include "gui/optionmenus/uoptionmenu.h"
@@ -85,6 +91,7 @@
 #include "platform/files/platformfolders.h"
 #include "platform/menus/platformmenus.h"
 #include "platform/windows/platformscreens.h"
+#include "testsupport/drawing/scopedcontrolcreators.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -273,7 +280,9 @@ TEST(GuiStartup, EachHookOfTheToolkitIsRegisteredOnce)
         {kTerminator, "GHTMLBrowser"},    {kInitializer, "GCommandValue"},   {kTerminator, "GCommandValue"},
         {kInitializer, "UIWizard"},       {kTerminator, "UIWizard"},         {kInitializer, "UComponentMenus"},
         {kTerminator, "UComponentMenus"}, {kInitializer, "UServicesView"},   {kTerminator, "UServicesView"},
-        {kInitializer, "UScrollBar"},     {kTerminator, "UScrollBar"},
+        {kInitializer, "UScrollBar"},     {kTerminator, "UScrollBar"},       {kInitializer, "UTextButton"},
+        {kInitializer, "UHelpButton"},    {kInitializer, "UCheckBox"},       {kInitializer, "URadioButton"},
+        {kInitializer, "USlider"},        {kInitializer, "UPopupSlider"},
     };
     const FHookLists& lists = getGlobalHookLists();
     for (const auto& [kind, name] : rows)
@@ -282,6 +291,37 @@ TEST(GuiStartup, EachHookOfTheToolkitIsRegisteredOnce)
             EXPECT_EQ(hooksCalled<FInitializer>(lists.registeredInitializers, name), 1) << "initializer " << name;
         else
             EXPECT_EQ(hooksCalled<FTerminator>(lists.registeredTerminators, name), 1) << "terminator " << name;
+    }
+}
+
+// The scheme's standard controls come from the start-up hooks alone: each
+// hook makes the scheme's factory build its class for its kind.
+TEST(GuiStartup, EachControlHookMakesTheSchemesControlOfItsKind)
+{
+    const struct
+    {
+        const char* hook;
+        int32_t kind;
+        const char* made;
+    } rows[] = {
+        {"UTextButton", UTextButton::kControlKind, "UTextButton"},
+        {"UHelpButton", 1, "UHelpButton"},
+        {"UCheckBox", UCheckBox::kControlKind, "UCheckBox"},
+        {"URadioButton", URadioButton::kControlKind, "URadioButton"},
+        {"USlider", 5, "USlider"},
+        {"UScrollBar", UScrollBar::kControlKind, "UScrollBar"},
+    };
+    testsupport::ScopedControlCreators creators;
+    CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.hook);
+        UScheme::setControlCreator(row.kind, nullptr);
+        runInitializer(row.hook);
+        CmRef<UView> made =
+            CmRef<UView>::adopt(scheme->createControl(row.kind, URect(0, 0, 80, 20), 0, nullptr, "Made"));
+        ASSERT_NE(made, nullptr);
+        EXPECT_STREQ(made->getClassName(), row.made);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "gui/schemes/uscheme.h"
 #include "gui/scroll/uscrollbar.h"
 #include "gui/tables/ucolumnlist.h"
+#include "gui/tests/startup/startuptables.h"
 
 namespace tabletest
 {
@@ -25,7 +26,7 @@ public:
     {
         scheme->initColors();
         scheme->setMetric(UScheme::metricIndexFromName("listrowheight"), 20);
-        UScrollBar::registerControlCreator();
+        startuptables::runInitializer("UScrollBar");
     }
     ~TableScheme()
     {

@@ -435,7 +435,8 @@ TEST_F(MatrixClientTest, DropsReachTheDefinitionOnlyWithTheOption)
         const FTypes::Point where(70, c.y);
         EXPECT_EQ(client->onDragEnter(where, nullptr), c.accepted);
         EXPECT_EQ(client->onDragOver(where, nullptr), c.accepted);
-        EXPECT_EQ(client->onDrop(where, nullptr), c.options != 0);
+        EXPECT_EQ(client->onDrop(where, nullptr), c.options != 0 ? UView::kDropTaken : UView::kDropRefused)
+            << "taken with the option, in a cell or not";
         EXPECT_EQ(def->drops, c.asked);
         drop();
     }

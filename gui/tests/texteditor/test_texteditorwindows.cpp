@@ -17,6 +17,7 @@
 #include "gui/combobox/ucombobox.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/tests/text/textsnapshothelpers.h"
 #include "gui/tests/text/texttesthelpers.h"
 #include "gui/texteditor/utexteditorbuffer.h"
@@ -227,9 +228,9 @@ TEST_F(FindControllerTest, AnswersModelCompareAndNeedsAViewToSearch)
 // key view, which takes the focus as the window is activated.
 TEST_F(FindControllerTest, TheFindDialogOpensAsAChildWindowWithTheFindFieldAsKeyView)
 {
-    // The find text's field is a combo box, whose skin class start-up
-    // registers.
-    UComboBox::registerControlClass();
+    // The find text's field is a combo box, whose skin class the start-up
+    // hook registers.
+    startuptables::runInitializer("UComboBox");
     CmRef<UTextEditorBuffer> buffer = bufferOf("text");
     CmRef<UTextFindConroller> find = CmRef<UTextFindConroller>::adopt(new UTextFindConroller(buffer.get(), kGroup));
     for (UWindow* parent : {static_cast<UWindow*>(nullptr), static_cast<UWindow*>(window)})

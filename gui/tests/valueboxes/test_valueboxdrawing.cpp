@@ -16,6 +16,7 @@
 #include "gui/overlays/upopupslider.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/controls/recordingscheme.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/tests/text/texttesthelpers.h"
 #include "gui/tests/views/viewtesthelpers.h"
 #include "gui/themes/ucolorthememanager.h"
@@ -351,7 +352,7 @@ protected:
     {
         ControlWindow::SetUp();
         savedSliderMode = USlider::getSliderMode();
-        UPopupSlider::registerPopupHandler();
+        startuptables::runInitializer("UPopupSlider");
     }
     void TearDown() override
     {

@@ -8,12 +8,16 @@
 
 #include "base/object/cmref.h"
 #include "gui/geometry/upolygon.h"
+#include "gui/shell/ucontroller.h"
 #include "gui/tests/views/viewhooktesthelpers.h"
 #include "gui/tests/views/viewtesthelpers.h"
 #include "gui/views/udrawport.h"
 #include "gui/views/uscreen.h"
 #include "gui/views/utransform2d.h"
+#include "gui/windows/udocwindow.h"
+#include "gui/windows/utransparentwindow.h"
 #include "platform/graphics/platformgraphicscontext.h"
+#include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
@@ -189,6 +193,58 @@ TEST(DrawPort, WithoutDeviceDrawsNothingAndIsNeverCloned)
         EXPECT_EQ(port.clone(), nullptr);
     }
     loose->release();
+}
+
+// A view of one window drawing on the overlay over a view of that window:
+// the port maps by the view's place in its window less the window place of
+// the overlay owner's parent. Over a window (no parent) nothing is taken
+// off; over a view inside a container that lies away from the window's
+// corner, the container's place is.
+TEST(DrawPort, OnAnOverlaysDeviceTheOffsetLeavesOutWhereTheOwnersParentLies)
+{
+    PlatformScreens::Scope screens;
+    PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+    auto* controller = new UController;
+    auto* window = new UDocWindow(FTypes::Rect(100, 100, 400, 300), 0, "doc");
+    window->show();
+    auto* container = new UView(FTypes::Rect(20, 30, 220, 180));
+    window->addChild(container);
+    auto* owner = new UView(FTypes::Rect(5, 7, 105, 87));
+    container->addChild(owner);
+    auto* holder = new UView(FTypes::Rect(100, 20, 180, 90));
+    window->addChild(holder);
+    auto* drawn = new UView(FTypes::Rect(30, 40, 70, 70));
+    holder->addChild(drawn);
+    const struct
+    {
+        const char* what;
+        UView* over;
+        FTypes::Point ownerParent;
+    } rows[] = {
+        {"over the window", window, {0, 0}},
+        {"over a view in a container at (20, 30)", owner, {20, 30}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        UTransparentWindow* overlay = UTransparentWindow::UTransparentWindowOver(row.over, 0);
+        overlay->show();
+        FTypes::Point origin(0, 0);
+        CmObject* screen = overlay->getDrawDevice(origin);
+        ASSERT_NE(screen, nullptr);
+        holder->setDrawDevice(screen);
+        screen->release();
+        {
+            UDrawPort port(drawn);
+            ASSERT_EQ(port.getDevice(), screen);
+            EXPECT_EQ(port.getTransform().offsetX, 130 - row.ownerParent.x);
+            EXPECT_EQ(port.getTransform().offsetY, 60 - row.ownerParent.y);
+        }
+        holder->setDrawDevice(nullptr);
+        overlay->release();
+    }
+    window->dispose();
+    delete controller;
 }
 
 TEST(Transform2D, MapsForwardAndBack)

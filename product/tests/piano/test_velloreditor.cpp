@@ -28,6 +28,7 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/tests/startup/startuptables.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "editor/commands/vexoracommandtables.h"
 #include "editor/startup/vexoraskinresources.h"
@@ -131,8 +132,8 @@ protected:
         if (startedDefaults)
             FDefaultPool::startUp();
         clearDefaults();
-        // As the piano's start-up hook does.
-        UJoyPad::registerControlClass();
+        // The joy pad's skin class, through its start-up hook.
+        startuptables::runInitializer("UJoyPad");
         tableWasModified = PresetTable::instance().isModified();
         PlatformEventLoop::reset();
         PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);

@@ -15,6 +15,7 @@
 
 #include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "editor/effects/vseffectparamcontroller.h"
 #include "effects/base/vseffect.h"
@@ -115,7 +116,6 @@ protected:
 
 TEST_F(VlAmbienceEditorTest, LocksAreExclusiveAndDisableTheirAxis)
 {
-    EXPECT_EQ(page->clone(), nullptr) << "a page is not cloned";
     set("lockY", 1);
     EXPECT_TRUE(page->getValue("roomX")->isEnabled());
     EXPECT_FALSE(page->getValue("roomY")->isEnabled());
@@ -123,6 +123,17 @@ TEST_F(VlAmbienceEditorTest, LocksAreExclusiveAndDisableTheirAxis)
     EXPECT_EQ(page->getValue("lockY")->getValue(), 0);
     EXPECT_FALSE(page->getValue("roomX")->isEnabled());
     EXPECT_TRUE(page->getValue("roomY")->isEnabled());
+
+    // A copy of the page keeps the locks, with controllers of its own.
+    auto* copy = cmCast<VlAmbienceEditor>(page->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getValue("lockX")->getValue(), 1);
+    EXPECT_FALSE(copy->getValue("roomX")->isEnabled());
+    EXPECT_NE(copy->getPresetController(), page->getPresetController());
+    EXPECT_NE(copy->getParamController(), page->getParamController());
+    EXPECT_EQ(copy->getTimer(), nullptr);
+    copy->decrementRefCount();
+
     set("lockX", 0);
     EXPECT_TRUE(page->getValue("roomX")->isEnabled());
     EXPECT_TRUE(page->getValue("roomY")->isEnabled());
@@ -274,6 +285,12 @@ TEST_F(VlAmbienceEditorTest, CleaningViewShowsEveryTwoMinutesForTwoSeconds)
     ASSERT_NE(cleaning, nullptr);
     ASSERT_NE(page->getTimer(), nullptr);
     EXPECT_EQ(page->getTimer()->getPeriod(), 1000u);
+    // A copy has neither the view nor the timer: its own view makes them.
+    auto* copy = cmCast<VlAmbienceEditor>(page->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getCleaningView(), nullptr);
+    EXPECT_EQ(copy->getTimer(), nullptr);
+    copy->decrementRefCount();
 
     FMessage tick("Timer");
     const auto tickAt = [&](uint64_t ms)

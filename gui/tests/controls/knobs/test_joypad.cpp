@@ -12,6 +12,7 @@
 #include "gui/geometry/urect.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tests/controls/controltesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "platform/events/platforminput.h"
 
@@ -144,11 +145,11 @@ TEST_F(JoyPadTest, WheelMovesXOnTheVerticalWheelAndYOnTheHorizontal)
     EXPECT_EQ(x->getValue(), 500);
 }
 
-// Registers the class as start-up does (the registry keeps it for the
-// process, which runs only this test).
+// The start-up hook registers the skin class; registering again changes
+// nothing (the registry keeps it for the process).
 TEST(JoyPad, RegistersItsSkinClassOnlyOnce)
 {
-    EXPECT_TRUE(UJoyPad::registerControlClass());
+    startuptables::runInitializer("UJoyPad");
     EXPECT_TRUE(UIWizard::isControlClassRegistered("UJoyPad"));
     EXPECT_TRUE(UJoyPad::registerControlClass());
 }

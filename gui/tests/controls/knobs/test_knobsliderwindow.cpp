@@ -24,6 +24,7 @@
 #include "gui/skin/views/fviewnode.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/skin/skinloadhelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "platform/windows/platformwindow.h"
@@ -119,7 +120,7 @@ TEST_F(KnobsSlidersWindow, BuiltFromASkinAndDrawn)
     scheme->initColors();
     scheme->initFonts();
     UScheme::setMainScheme(scheme.get());
-    ASSERT_TRUE(UJoyPad::registerControlClass());
+    startuptables::runInitializer("UJoyPad");
 
     UIWizard wizard;
     wizard.loadDescriptionText(skinload::readFixture("knobs-sliders.xml").c_str());

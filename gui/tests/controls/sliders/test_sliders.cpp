@@ -18,6 +18,7 @@
 #include "gui/schemes/uscheme.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/controls/sliders/slidertesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udesktop.h"
 #include "platform/events/platforminput.h"
@@ -351,7 +352,7 @@ protected:
     void SetUp() override
     {
         SliderTest::SetUp();
-        UPopupSlider::registerPopupHandler();
+        startuptables::runInitializer("UPopupSlider");
     }
 };
 

@@ -59,6 +59,20 @@ struct BitsOf<double>
     using type = uint64_t;
 };
 
+// The value of sizeof(U) stored bytes, least significant first unless swap.
+template<typename U>
+U bitsFrom(const uint8_t* bytes, bool swap)
+{
+    constexpr int size = sizeof(U);
+    U value = 0;
+    for (int i = 0; i < size; ++i)
+    {
+        const int shift = 8 * (swap ? size - 1 - i : i);
+        value = static_cast<U>(value | static_cast<U>(static_cast<U>(bytes[i]) << shift));
+    }
+    return value;
+}
+
 }  // namespace
 
 template<typename U>
@@ -84,13 +98,7 @@ bool FStreamer::readBits(U& bits)
         bits = 0;
         return false;
     }
-    U value = 0;
-    for (int i = 0; i < size; ++i)
-    {
-        const int shift = 8 * (swapFlag ? size - 1 - i : i);
-        value = static_cast<U>(value | static_cast<U>(static_cast<U>(bytes[i]) << shift));
-    }
-    bits = value;
+    bits = bitsFrom<U>(bytes, swapFlag != 0);
     return true;
 }
 
@@ -121,9 +129,28 @@ bool FStreamer::writeArray(const T* values, int32_t count)
 template<typename T>
 bool FStreamer::readArray(T* values, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i)
-        if (!readValue(values[i]))
+    // Whole runs of elements per raw read (an array of pixels or samples
+    // would otherwise cost one raw read per element). A run that comes back
+    // short keeps the elements it holds whole; the one cut short becomes 0
+    // and the later ones stay as they were, as element by element.
+    using U = typename BitsOf<T>::type;
+    constexpr int32_t size = sizeof(U);
+    constexpr int32_t kRun = 1024 / size;
+    uint8_t bytes[kRun * size];
+    for (int32_t first = 0; first < count;)
+    {
+        const int32_t n = count - first < kRun ? count - first : kRun;
+        const int64_t got = read(bytes, int64_t(n) * size);
+        const int32_t whole = got > 0 ? int32_t(got / size) : 0;
+        for (int32_t i = 0; i < whole; ++i)
+            values[first + i] = std::bit_cast<T>(bitsFrom<U>(bytes + i * size, swapFlag != 0));
+        if (whole < n)
+        {
+            values[first + whole] = std::bit_cast<T>(U(0));
             return false;
+        }
+        first += n;
+    }
     return true;
 }
 

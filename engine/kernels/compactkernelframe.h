@@ -276,7 +276,9 @@ public:
             },
             [](VstSamplerVoice& v, const SteadyGroupVoice& g, int frames)
             {
-                if (g.filterEnvelopeOn)
+                // A voice whose ring drained on its first frame rendered
+                // none: its envelope values stay as they were.
+                if (g.filterEnvelopeOn && frames > 0)
                     v.sources[12] = g.filterEnvelope[frames - 1];
                 g.locals.end(v, g.ampEnvelopeOn ? g.amp : nullptr, frames);
                 endBlock(v, g.position);
@@ -461,12 +463,17 @@ private:
         const int32_t tapLeft = int32_t(v.filterTap - v.svfState);
         const int32_t tapRight = int32_t(v.filterTap2 - v.svfState);
         const float* buffer = v.readBuffer;
+        // The frames rendered: fewer where a refill drains the ring.
+        int rendered = frames;
         for (int j = 0; j < frames; ++j)
         {
             if (position >= blockLength)
             {
                 if (!refill<Layout>(v, history))
+                {
+                    rendered = j;
                     break;
+                }
                 buffer = v.readBuffer;
                 position -= blockLength;
             }
@@ -537,13 +544,13 @@ private:
             right[j] += outRight;
             position += increment;
         }
-        if (filterEnvelopeOn)
-            v.sources[12] = filterEnvelope[frames - 1];
+        if (filterEnvelopeOn && rendered > 0)
+            v.sources[12] = filterEnvelope[rendered - 1];
         if constexpr (lanes)
             laneState.store(v.svfState);
         else
             state.store(v.svfState);
-        locals.end(v, amp, frames);
+        locals.end(v, amp, rendered);
         return position;
     }
 
@@ -569,26 +576,69 @@ private:
         }
     }
 
-    // The state-variable filter's eight values in a local copy of svfState,
-    // with StateVariableStage::step for channel 0 and channel 1.
+    // The state-variable filter's eight values of svfState (notch, high,
+    // band and low of channels 0 and 1) in locals of their own, with
+    // StateVariableStage::step for channel 0 and channel 1. Named values,
+    // not an array read at a run-time index: the integrators of each frame
+    // then stay in registers for the next.
     struct FilterState
     {
-        float s[8];
+        float notch[2], high[2], band[2], low[2];
 
-        explicit FilterState(const float* from) { std::copy(from, from + 8, s); }
-        void store(float* to) const { std::copy(s, s + 8, to); }
-        void step0(float x, float f, float d) { step(0, x, f, d); }
-        void step1(float x, float f, float d) { step(1, x, f, d); }
-        // The value at index k of svfState.
-        float at(int32_t k) const { return s[k]; }
+        explicit FilterState(const float* from)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                notch[c] = from[c];
+                high[c] = from[2 + c];
+                band[c] = from[4 + c];
+                low[c] = from[6 + c];
+            }
+        }
+        void store(float* to) const
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                to[c] = notch[c];
+                to[2 + c] = high[c];
+                to[4 + c] = band[c];
+                to[6 + c] = low[c];
+            }
+        }
+        void step0(float x, float f, float d) { step<0>(x, f, d); }
+        void step1(float x, float f, float d) { step<1>(x, f, d); }
+        // The value at index k (0..7) of svfState.
+        float at(int32_t k) const
+        {
+            switch (k)
+            {
+                case 0:
+                    return notch[0];
+                case 1:
+                    return notch[1];
+                case 2:
+                    return high[0];
+                case 3:
+                    return high[1];
+                case 4:
+                    return band[0];
+                case 5:
+                    return band[1];
+                case 6:
+                    return low[0];
+                default:
+                    return low[1];
+            }
+        }
 
     private:
-        void step(int c, float x, float f, float d)
+        template<int C>
+        void step(float x, float f, float d)
         {
-            s[c] = x - s[4 + c];
-            s[2 + c] = s[c] * d - s[6 + c];
-            s[4 + c] = s[4 + c] + s[2 + c] * f;
-            s[6 + c] = s[6 + c] + s[4 + c] * f;
+            notch[C] = x - band[C];
+            high[C] = notch[C] * d - low[C];
+            band[C] = band[C] + high[C] * f;
+            low[C] = low[C] + band[C] * f;
         }
     };
 

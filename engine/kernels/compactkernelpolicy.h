@@ -4,7 +4,8 @@
 // rows, no noise, LFO 2, shaper or glide), the raw-play and the single
 // volume-row kernels, and of the one-channel multi-mode table kernels. It
 // is the one-channel table arithmetic (level measured on the control
-// ticks) with the slew's fixed step taken above a gap of 1.2857, and the
+// ticks) with the two-channel kernels' gain slew (the gap in single
+// precision, the fixed step taken above a gap of 1.2857), and the
 // interpolation of each layout:
 // - one channel: the four-point weights as the two-channel kernels form
 //   them (the one-third product of a and b in double precision) and the
@@ -26,8 +27,12 @@ struct CompactKernelPolicy : MonoTableKernelPolicy
     static constexpr bool kDoubleWeight = true;
     static constexpr bool kTwoChannelFrameForm = true;
 
-    // One slew step of current towards target with step s.
-    static float slew(float target, float current, float s) { return slewAbove(kSlewThreshold, target, current, s); }
+    // One slew step of current towards target with step s, the gap in
+    // single precision as the two-channel kernels form it.
+    static float slew(float target, float current, float s)
+    {
+        return slewAbove<float>(kSlewThreshold, target, current, s);
+    }
 
     // The one-channel interpolation; see MonoTableKernelPolicy::interpolate.
     static float interpolate(int32_t mode, float f, float p0, float p1, float p2, float p3, float a)

@@ -152,8 +152,9 @@ inline void setTargetGains(VstSamplerVoice& v)
 // otherwise make the compiler reload them from the voice on every frame.
 // begin() takes the block's gain targets as the general loop forms them
 // (no volume rows); end() leaves the voice's fields as the general loop
-// does after the block's last frame, amp being the amplitude envelope's
-// block or null.
+// does after the last of the frames rendered (all of the block's, or those
+// before a refill that drained the ring; none leaves the envelope value as
+// it was), amp being the amplitude envelope's block or null.
 struct SteadyLocals
 {
     float targetLeft, targetRight, fadeStep, blockLength, increment;

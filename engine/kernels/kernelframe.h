@@ -293,7 +293,9 @@ public:
             [](VstSamplerVoice& v, const SteadyGroupVoice& g, int frames)
             {
                 g.locals.end(v, g.ampEnvelopeOn ? g.amp : nullptr, frames);
-                if (g.filterEnvelopeOn)
+                // A voice whose ring drained on its first frame rendered
+                // none: its envelope values stay as they were.
+                if (g.filterEnvelopeOn && frames > 0)
                     v.sources[12] = g.filterEnvelope[frames - 1];
                 v.readPosition = g.position;
                 if (v.streamDrained || v.ampEnvelope->isIdle())
@@ -333,14 +335,13 @@ public:
             if (frames > 0 && !shaper && (options & kPerSampleOptions) == 0 && v.glideStep == 0.0f)
             {
                 const float* amp = (flags & VstSamplerVoice::kAmpEnvelope) != 0 ? ampEnvelope : nullptr;
+                const float* filter = (flags & VstSamplerVoice::kFilterEnvelope) != 0 ? filterEnvelope : nullptr;
                 if (mode == 0)
-                    position = steadyLoop<0>(v, left, right, frames, position, amp, history, denormal);
+                    position = steadyLoop<0>(v, left, right, frames, position, amp, filter, history, denormal);
                 else if (mode == 2)
-                    position = steadyLoop<2>(v, left, right, frames, position, amp, history, denormal);
+                    position = steadyLoop<2>(v, left, right, frames, position, amp, filter, history, denormal);
                 else
-                    position = steadyLoop<1>(v, left, right, frames, position, amp, history, denormal);
-                if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
-                    v.sources[12] = filterEnvelope[frames - 1];
+                    position = steadyLoop<1>(v, left, right, frames, position, amp, filter, history, denormal);
                 loopFrames = 0;
             }
         }
@@ -450,11 +451,13 @@ private:
     // source): the same arithmetic in the same order as the general loop,
     // with the voice's per-sample values kept in locals (SteadyLocals) and
     // the interpolation mode fixed at compile time. The voice's fields
-    // end the block as the general loop leaves them. amp is the amplitude
-    // envelope's block, or null when the voice has none (a gain of 1).
+    // end the block as the general loop leaves them, after the last frame
+    // rendered (fewer than frames where a refill drains the ring). amp is
+    // the amplitude envelope's block, or null when the voice has none (a
+    // gain of 1); filterEnvelope the filter envelope's, or null when off.
     template<int Mode>
     static float steadyLoop(VstSamplerVoice& v, float* left, float* right, int frames, float position, const float* amp,
-                            int32_t history, float denormal)
+                            const float* filterEnvelope, int32_t history, float denormal)
     {
         constexpr int stride = Layout::kFloatsPerFrame;
         v.sources[1] = 0.0f;
@@ -464,6 +467,7 @@ private:
         auto& [targetLeft, targetRight, fadeStep, blockLength, increment, slewedLeft, slewedRight, gainLeft, gainRight,
                fraction, y0, level, counter] = locals;
         const float* buffer = v.readBuffer;
+        int rendered = frames;
         for (int j = 0; j < frames; ++j)
         {
             if constexpr (kSteadyPairs)
@@ -508,7 +512,10 @@ private:
             if (position >= blockLength)
             {
                 if (!refill(v, history, Layout::kChannels))
+                {
+                    rendered = j;
                     break;
+                }
                 buffer = v.readBuffer;
                 position -= blockLength;
             }
@@ -543,7 +550,9 @@ private:
             right[j] += outRight;
             position += increment;
         }
-        locals.end(v, amp, frames);
+        if (filterEnvelope != nullptr && rendered > 0)
+            v.sources[12] = filterEnvelope[rendered - 1];
+        locals.end(v, amp, rendered);
         return position;
     }
 

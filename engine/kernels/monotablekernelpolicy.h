@@ -66,10 +66,16 @@ struct MonoTableKernelPolicy
     }
 
     // One slew step of current towards target with step s.
-    static float slew(float target, float current, float s) { return slewAbove(kSlewThreshold, target, current, s); }
+    static float slew(float target, float current, float s)
+    {
+        return slewAbove<double>(kSlewThreshold, target, current, s);
+    }
 
     // The slew step with the gap above which the gain moves by kSlewJump:
-    // the gap and the step in double, the step tests in single precision.
+    // the gap d = |target - current| formed in Gap (double, or float where
+    // the kernels round it to single precision), the step from d in double,
+    // the tests against current +- s in single precision.
+    template<class Gap>
     static float slewAbove(double threshold, float target, float current, float s)
     {
         if (target == current)
@@ -77,12 +83,12 @@ struct MonoTableKernelPolicy
         double next;
         if (target > current + s)
         {
-            const double d = double(target) - double(current);
+            const double d = double(Gap(Gap(target) - Gap(current)));
             next = d > threshold ? double(current) + kSlewJump : double(current) + d * ((-3.5 * d + 4.5) * s);
         }
         else if (target < current - s)
         {
-            const double d = double(current) - double(target);
+            const double d = double(Gap(Gap(current) - Gap(target)));
             next = d > threshold ? double(current) - kSlewJump : double(current) - d * ((-3.5 * d + 4.5) * s);
         }
         else

@@ -24,7 +24,10 @@ struct NChannelKernelPolicy : MonoTableKernelPolicy
     static constexpr bool kLevelEveryFrame = true;
 
     // One slew step of current towards target with step s.
-    static float slew(float target, float current, float s) { return slewAbove(kSlewThreshold, target, current, s); }
+    static float slew(float target, float current, float s)
+    {
+        return slewAbove<double>(kSlewThreshold, target, current, s);
+    }
 
     static float filterFloor(float x) { return x < 0.0f ? 0.0f : x; }
     static float resonanceFloor(float x) { return x < 0.0f ? 0.0f : x; }

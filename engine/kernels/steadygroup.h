@@ -99,6 +99,10 @@ struct MultiModeCoefficients
 #if ORV_STEADY_GROUPS
 #define ORV_STEADY_GROUP_BODY
 
+// The lane helpers below run on every frame or every few frames of the
+// group loop, on whole registers: they are always inlined (called, they
+// would pass their registers through memory).
+
 // Four voices' read positions in one SSE register.
 struct GroupPositions4
 {
@@ -124,7 +128,7 @@ struct GroupFrames4
 
     static __m128 load(const float* p) { return _mm_loadu_ps(p); }
     static void store(float* p, __m128 x) { _mm_storeu_ps(p, x); }
-    static void transpose(__m128* r) { _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]); }
+    [[gnu::always_inline]] static void transpose(__m128* r) { _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]); }
 
     static __m128 clipUnit(__m128 a)
     {
@@ -154,7 +158,7 @@ struct StereoLanes : GroupPositions4, GroupFrames4
     using Vector = __m128;
     using Doubles = double __attribute__((vector_size(32)));
 
-    static void amps(const float* const* ampOf, int j, Positions* a)
+    [[gnu::always_inline]] static void amps(const float* const* ampOf, int j, Positions* a)
     {
         a[0] = _mm_loadu_ps(ampOf[0] + j);
         a[1] = _mm_loadu_ps(ampOf[1] + j);
@@ -166,7 +170,7 @@ struct StereoLanes : GroupPositions4, GroupFrames4
     static Vector max(Vector a, Vector b) { return _mm_max_ps(a, b); }
 
     // The first four frames at p[k] of every voice, frame by frame.
-    static void window(const float* const* p, Vector& x0, Vector& x1, Vector& x2, Vector& x3)
+    [[gnu::always_inline]] static void window(const float* const* p, Vector& x0, Vector& x1, Vector& x2, Vector& x3)
     {
         const __m128 a = _mm_loadu_ps(p[0]), b = _mm_loadu_ps(p[1]);
         const __m128 c = _mm_loadu_ps(p[0] + 4), d = _mm_loadu_ps(p[1] + 4);
@@ -185,7 +189,7 @@ struct MonoLanes : GroupPositions4, GroupFrames4
     using Vector = __m128;
     using Doubles = double __attribute__((vector_size(32)));
 
-    static void amps(const float* const* ampOf, int j, Positions* a)
+    [[gnu::always_inline]] static void amps(const float* const* ampOf, int j, Positions* a)
     {
         for (int k = 0; k < 4; ++k)
             a[k] = _mm_loadu_ps(ampOf[k] + j);
@@ -195,7 +199,7 @@ struct MonoLanes : GroupPositions4, GroupFrames4
     static Vector perChannel(Positions a) { return a; }
     static Vector max(Vector a, Vector b) { return _mm_max_ps(a, b); }
 
-    static void window(const float* const* p, Vector& x0, Vector& x1, Vector& x2, Vector& x3)
+    [[gnu::always_inline]] static void window(const float* const* p, Vector& x0, Vector& x1, Vector& x2, Vector& x3)
     {
         const __m128 a = _mm_loadu_ps(p[0]), b = _mm_loadu_ps(p[1]);
         const __m128 c = _mm_loadu_ps(p[2]), d = _mm_loadu_ps(p[3]);
@@ -241,7 +245,7 @@ struct GroupFrames8
         return _mm256_blendv_ps(floor, _mm256_set1_ps(1.0f), _mm256_cmp_ps(a, _mm256_set1_ps(1.0f), _CMP_GT_OS));
     }
 
-    static void transpose(__m256* r)
+    [[gnu::always_inline]] static void transpose(__m256* r)
     {
         const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
         const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
@@ -270,7 +274,7 @@ struct StereoLanes : GroupPositions4, GroupFrames8
     using Vector = __m256;
     using Doubles = double __attribute__((vector_size(64)));
 
-    static void amps(const float* const* ampOf, int j, Positions* a)
+    [[gnu::always_inline]] static void amps(const float* const* ampOf, int j, Positions* a)
     {
         for (int k = 0; k < 4; ++k)
         {
@@ -286,7 +290,7 @@ struct StereoLanes : GroupPositions4, GroupFrames8
 
     // Per voice the frames 0..3 of its window as four 64-bit pairs; the
     // pairs of the four voices regrouped frame by frame.
-    static void window(const float* const* p, Vector& x0, Vector& x1, Vector& x2, Vector& x3)
+    [[gnu::always_inline]] static void window(const float* const* p, Vector& x0, Vector& x1, Vector& x2, Vector& x3)
     {
         const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(p[0]));
         const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(p[1]));
@@ -311,7 +315,7 @@ struct MonoLanes : GroupFrames8
     using Indices = __v8si;
     using Doubles = double __attribute__((vector_size(64)));
 
-    static void amps(const float* const* ampOf, int j, Positions* a)
+    [[gnu::always_inline]] static void amps(const float* const* ampOf, int j, Positions* a)
     {
         for (int k = 0; k < 8; ++k)
             a[k] = _mm256_loadu_ps(ampOf[k] + j);
@@ -339,7 +343,7 @@ struct MonoLanes : GroupFrames8
 
     // Voices k and k + 4 share a row (low and high half); the four rows
     // transposed half by half.
-    static void window(const float* const* p, Vector& x0, Vector& x1, Vector& x2, Vector& x3)
+    [[gnu::always_inline]] static void window(const float* const* p, Vector& x0, Vector& x1, Vector& x2, Vector& x3)
     {
         const auto row = [p](int k) { return _mm256_set_m128(_mm_loadu_ps(p[k + 4]), _mm_loadu_ps(p[k])); };
         const __m256 a = row(0), b = row(1), c = row(2), d = row(3);

@@ -567,28 +567,38 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         for (int f = 0; f < n; ++f)
         {
             const int j = first + f;
-            if (j == rangeEvent)
+            // A voice whose refill drains its ring ends on this frame (its
+            // piece ends here, see refillRing): it takes the range event's
+            // path, at most one refill per frame and voice as alone. One copy
+            // of that path: a second one grows the loop past what the
+            // compiler inlines, and the frames' registers then go through
+            // memory.
+            bool refillDone = false;
+            for (;;)
             {
-                flush();
-                for (int k = 0; k < count; ++k)
-                    if ((ending & (1u << k)) != 0 && j == g[k].end)
-                    {
-                        storeLane(k, j);
-                        clearLane(k);
-                        ending &= ~(1u << k);
-                    }
-                for (int k = 0; k < count; ++k)
-                    if ((waiting & (1u << k)) != 0 && j == g[k].begin)
-                    {
-                        loadLane(k);
-                        waiting &= ~(1u << k);
-                    }
-                reload();
-                rangeEvent = nextRangeEvent();
-                eventFrame = firstEvent();
-            }
-            if (Lanes::anyAtLeast(position, blockLength))
-            {
+                if (j == rangeEvent)
+                {
+                    flush();
+                    for (int k = 0; k < count; ++k)
+                        if ((ending & (1u << k)) != 0 && j == g[k].end)
+                        {
+                            storeLane(k, j);
+                            clearLane(k);
+                            ending &= ~(1u << k);
+                        }
+                    for (int k = 0; k < count; ++k)
+                        if ((waiting & (1u << k)) != 0 && j == g[k].begin)
+                        {
+                            loadLane(k);
+                            waiting &= ~(1u << k);
+                        }
+                    reload();
+                    rangeEvent = nextRangeEvent();
+                    eventFrame = firstEvent();
+                }
+                if (refillDone || !Lanes::anyAtLeast(position, blockLength))
+                    break;
+                refillDone = true;
                 alignas(32) float at[kPositionLanes];
                 Lanes::storePositions(at, position);
                 uint32_t drained = 0;
@@ -596,23 +606,21 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                     if (at[k] >= lanes.blockLength[k] && !refillRing(*g[k].v, history, C))
                         drained |= 1u << k;
                 position = Lanes::refilled(position, blockLength);
-                if (drained != 0)
-                {
-                    // A drained voice's frames end here, as where its piece
-                    // ends (refillRing).
-                    flush();
-                    for (int k = 0; k < count; ++k)
-                        if ((drained & (1u << k)) != 0)
-                        {
-                            storeLane(k, j);
-                            clearLane(k);
-                            g[k].end = j;
-                            ending &= ~(1u << k);
-                        }
-                    reload();
-                    rangeEvent = nextRangeEvent();
-                    eventFrame = firstEvent();
-                }
+                if (drained == 0)
+                    break;
+                // A drained voice stops before its position moves back, as
+                // alone.
+                alignas(32) float kept[kPositionLanes];
+                Lanes::storePositions(kept, position);
+                for (int k = 0; k < count; ++k)
+                    if ((drained & (1u << k)) != 0)
+                    {
+                        kept[k] = at[k];
+                        g[k].end = j;
+                    }
+                position = Lanes::loadPositions(kept);
+                ending |= drained;
+                rangeEvent = j;
             }
             if (slewing != 0)
                 for (int k = 0; k < count; ++k)

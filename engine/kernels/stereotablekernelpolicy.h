@@ -30,27 +30,11 @@ struct StereoTableKernelPolicy : MonoTableKernelPolicy
     static double rightPan(float pan) { return double(pan) + 1.0; }
     static float shaperFeedbackGain(float drive) { return float(double(drive) * 0.025); }
 
-    // One slew step of current towards target with step s.
+    // One slew step of current towards target with step s, the gap in
+    // single precision.
     static float slew(float target, float current, float s)
     {
-        if (target == current)
-            return current;
-        double next;
-        if (target > current + s)
-        {
-            const float d = target - current;
-            next = d > kSlewThreshold ? double(current) + kSlewJump
-                                      : double(current) + double(d) * ((double(d) * -3.5 + 4.5) * double(s));
-        }
-        else if (target < current - s)
-        {
-            const float d = current - target;
-            next = d > kSlewThreshold ? double(current) - kSlewJump
-                                      : double(current) - double(d) * ((double(d) * -3.5 + 4.5) * double(s));
-        }
-        else
-            next = target;
-        return float(next);
+        return slewAbove<float>(kSlewThreshold, target, current, s);
     }
 
     // Interpolated value at fraction t from the points x0..x3 (x0 at the

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "engine/samplervoices/ivoicehost.h"
 #include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/kernels/monomultimodekernelpolicy.h"
+#include "engine/kernels/nchannelkernelpolicy.h"
 #include "engine/kernels/rawplaykernelpolicy.h"
+#include "engine/kernels/stereotablekernelpolicy.h"
 #include "engine/samplervoices/renderkernel.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
@@ -422,6 +425,46 @@ TEST(CompactKernels, SlewTakesTheFixedStepAboveAGapOf1_2857)
         const float eased = float(d * ((-3.5 * d + 4.5) * s));
         EXPECT_EQ(c.slew(target, 0.0f, s), c.fixedStep ? 0.1f : eased) << c.name;
         EXPECT_EQ(c.slew(-target, 0.0f, s), c.fixedStep ? -0.1f : -eased) << c.name;
+    }
+}
+
+TEST(CompactKernels, SlewFormsTheGapInSinglePrecisionWhereTheTwoChannelFrameDoes)
+{
+    // From 0x3AB473B4 towards 1.0 the gap rounded to single precision gives
+    // a step one unit in the last place larger than the gap in double. The
+    // families of the two-channel frame's slew (both layouts' special
+    // kernels, the one-channel multi-mode kernels) round it; the
+    // one-channel and n-channel table kernels keep it in double.
+    using Slew = float (*)(float, float, float);
+    const auto bits = [](float x)
+    {
+        uint32_t u;
+        std::memcpy(&u, &x, sizeof u);
+        return u;
+    };
+    float current;
+    const uint32_t currentBits = 0x3AB473B4u;
+    std::memcpy(&current, &currentBits, sizeof current);
+    const float s = 1.0f / 2205.0f;
+    const struct
+    {
+        const char* name;
+        Slew slew;
+        uint32_t next;
+    } cases[] = {
+        {"two-channel table", &StereoTableKernelPolicy::slew, 0x3AF01969u},
+        {"compact", &CompactKernelPolicy::slew, 0x3AF01969u},
+        {"mono multi-mode", &MonoMultiModeKernelPolicy::slew, 0x3AF01969u},
+        {"raw play", &RawPlayKernelPolicy::slew, 0x3AF01969u},
+        {"volume row", &VolumeRowKernelPolicy::slew, 0x3AF01969u},
+        {"one-channel table", &MonoTableKernelPolicy::slew, 0x3AF01968u},
+        {"n-channel table", &NChannelKernelPolicy::slew, 0x3AF01968u},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(bits(c.slew(1.0f, current, s)), c.next) << c.name;
+        // Downwards the same gap, the same step.
+        EXPECT_EQ(bits(c.slew(-1.0f, -current, s)), c.next | 0x80000000u) << c.name;
     }
 }
 

@@ -61,7 +61,7 @@ struct Reference : voicetest::ReferenceStart
 
     float slew(float target, float current) const
     {
-        return kind == 3 ? Policy::slewAbove(1.2857, target, current, fadeStep)
+        return kind == 3 ? Policy::slewAbove<float>(1.2857, target, current, fadeStep)
                          : Policy::slew(target, current, fadeStep);
     }
 

@@ -283,7 +283,9 @@ struct MultiModeFilterState
 // state must match bit for bit over blocks of odd lengths, a gain change
 // the slew follows, a note released inside a block and, per case, a voice
 // on the general loop in the middle of the run or one that plays both
-// outputs into one bus, in every interpolation mode.
+// outputs into one bus, in every interpolation mode; on short samples
+// every voice's stream ends and the voice stops on the frame whose refill
+// drains its ring.
 class SteadyKernelPaths : public testing::TestWithParam<KernelPath>
 {
 };
@@ -305,6 +307,10 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
         int generalVoice;
         // The voice (-1 none) that plays both outputs into one bus.
         int oneBusVoice;
+        // The sample's frames: a short one ends every voice's stream during
+        // the rounds, each voice stopping on the frame of the refill that
+        // drains its ring, in the middle of its group's block.
+        int sampleFrames = 20000;
         // The multi-mode kernel's filter type is 2 x its mode (0 low-pass,
         // 1 high-pass, 2 band-pass, 3 band-reject) + 1 for two stages.
     } cases[] = {
@@ -338,6 +344,12 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
         {2, SpecialKernel::renderCompactMultiMode, 2, 1, false, true, 3, 1},
         {2, SpecialKernel::renderCompactMultiMode, 5, 0, true, true, -1, -1},
         {2, SpecialKernel::renderCompactMultiMode, 6, 2, true, false, 2, -1},
+        {1, SpecialKernel::renderCompactStateVariable, 0, 1, false, true, -1, -1, 3000},
+        {2, SpecialKernel::renderCompactStateVariable, 3, 0, true, false, 3, -1, 3000},
+        {1, SpecialKernel::renderCompactLadder, 0, 2, true, true, -1, 1, 3000},
+        {1, plain, 0, 1, false, false, 2, -1, 3000},
+        {2, plain, 0, 2, true, true, -1, -1, 3000},
+        {1, SpecialKernel::renderCompactMultiMode, 3, 1, false, true, -1, -1, 3000},
     };
     const int keys[] = {3, -5, 7, 0, 12, -2, 5};
     constexpr int kVoices = int(sizeof keys / sizeof keys[0]);
@@ -345,14 +357,14 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
     {
         SCOPED_TRACE(testing::Message() << "channels " << c.channels << ", kernel " << int(c.kernel) << ", filter type "
                                         << c.filterType << ", mode " << c.mode << ", general voice " << c.generalVoice
-                                        << ", one-bus voice " << c.oneBusVoice);
+                                        << ", one-bus voice " << c.oneBusVoice << ", frames " << c.sampleFrames);
         // The multi-mode filter hears a loud square wave near its cutoff,
         // which its resonance drives into the band integrator's clip.
         const bool multiMode = c.kernel == SpecialKernel::renderCompactMultiMode;
         const voicetest::KernelRig::SampleOf square = [](int64_t frame, int channel)
         { return int16_t((frame / 24 + channel) % 2 == 0 ? 30000 : -30000); };
-        voicetest::KernelRig grouped(20000, c.channels, multiMode ? square : nullptr),
-            general(20000, c.channels, multiMode ? square : nullptr);
+        voicetest::KernelRig grouped(c.sampleFrames, c.channels, multiMode ? square : nullptr),
+            general(c.sampleFrames, c.channels, multiMode ? square : nullptr);
         voicetest::KernelRig* rigs[2] = {&grouped, &general};
         VstSamplerVoice* voices[2][kVoices] = {};
         // One block of frames in both pools; the buses and every started
@@ -451,6 +463,10 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
         for (int round = 0; round < 10; ++round)
             for (int frames : blocks)
                 ASSERT_NO_FATAL_FAILURE(renderBoth(frames, round)) << "round " << round << ", frames " << frames;
+        if (c.sampleFrames < 20000)
+        {
+            EXPECT_EQ(grouped.voices->activeCount, 0) << "every short sample has ended";
+        }
     }
 }
 

@@ -115,7 +115,8 @@ TEST(VolumeRowKernels, AGainGapAbove1_2857ClosesByATenthPerFrameThenEases)
         const float before = voice->slewedGainLeft;
         rig.render(voice, 1);
         const float target = voice->volumeFactor * base;
-        const double gap = double(target) - double(before);
+        // The gap in single precision, the step in double.
+        const double gap = double(target - before);
         if (gap > 1.2857)
         {
             ASSERT_EQ(voice->slewedGainLeft, float(double(before) + 0.1)) << frame;

@@ -1007,6 +1007,8 @@ TEST_F(ClassRecordsTest, CopiesKeepTheirClassesFieldsAndHoldTheirOwnReferences)
              ASSERT_NE(copy, nullptr);
              EXPECT_EQ(copy->getAnimation(), animation.get());
              EXPECT_EQ(copy->getEntry(), nullptr) << "no entry holds the copy";
+             EXPECT_EQ(animation->getRefCount(), 3);
+             EXPECT_EQ(bitmap->getRefCount(), 3);
              executor->decrementRefCount();
              copy->start();
              copy->stop(true);
@@ -1240,18 +1242,10 @@ TEST_F(ClassRecordsTest, EveryViewClassClonesToItsOwnTypeOrToNothing)
             ADD_FAILURE() << "no row builds this view class, and it has no record of its own";
         if (!built.object)
             continue;
-        CmObject* copy = built.object->clone();
-        if (copy)
-        {
-            EXPECT_TRUE(typeid(*copy) == typeid(*built.object))
-                << "a copy of type " << typeid(*copy).name() << " of a " << typeid(*built.object).name();
-        }
-        if (built.owned)
-            built.object->decrementRefCount();
-        if (copy)
-            copy->decrementRefCount();
-        for (CmObject* other : built.kept)
-            other->decrementRefCount();
+        // A view may answer null; a copy is of the same C++ type. The
+        // original goes before its copy.
+        const FClassRecord& answered = *built.object->getClassInfo();
+        orvtest::checkClone(orvtest::ClassRecordRules(), answered, std::move(built));
     }
     for (const auto& [name, row] : kViewRows)
         EXPECT_TRUE(views.count(name)) << name << ": no such view class in the sources";

@@ -54,6 +54,7 @@ RULES = {
     "testsupport/scripts": ["testsupport"] + CORE,  # orv_testsupport_core, on orv_core
     "testsupport/filesystem": ["testsupport"] + CORE,  # orv_testsupport_core, on orv_core
     "testsupport/messaging": ["testsupport"] + CORE,  # in every test program on orv_core
+    "testsupport/objects": ["testsupport"] + CORE,  # header only, for test programs on orv_core
 }
 # orv_core is two floors: io/ (files, folders, archives, settings, the
 # component registry) on base/ (objects, containers, text, values, streams and

@@ -40,6 +40,8 @@ UKeyCodeEdit::UKeyCodeEdit(const FTypes::Rect& frame, uint32_t options)
 
 CmObject* UKeyCodeEdit::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UKeyCodeEdit* self = const_cast<UKeyCodeEdit*>(this);
     UKeyCodeEdit* copy = new UKeyCodeEdit(getRect(), self->getOptions());
     if (getOwnAttributes() & kOwnFont)

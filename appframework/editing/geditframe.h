@@ -26,7 +26,7 @@ public:
     GEditFrame(const GEditFrame& other);
     GEditFrame& operator=(const GEditFrame&) = delete;
     ~GEditFrame() override;
-    CmObject* clone() const override { return new GEditFrame(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new GEditFrame(*this) : nullptr; }
 
     // "ContextMenu" makes the unit current; every message then answers 0, so
     // a context-menu request goes on to the parents.

@@ -39,7 +39,7 @@ public:
     GToolButton(const GToolButton& other);
     GToolButton& operator=(const GToolButton&) = delete;
     ~GToolButton() override;
-    CmObject* clone() const override { return new GToolButton(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new GToolButton(*this) : nullptr; }
 
     // The tool: the current option's icon, else the tool's. Anything else:
     // the switch's own update.

@@ -33,7 +33,7 @@ public:
     // controller and state.
     GToolPopup(const GToolPopup& other) = default;
     ~GToolPopup() override;
-    CmObject* clone() const override { return new GToolPopup(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new GToolPopup(*this) : nullptr; }
 
     // A pop-up for the controller; one that could not be filled is closed at
     // once and null is answered. The window system holds a shown pop-up.

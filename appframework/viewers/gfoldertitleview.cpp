@@ -42,6 +42,8 @@ GFolderTitleView::~GFolderTitleView()
 
 CmObject* GFolderTitleView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     return new GFolderTitleView(getRect(), folderViewer.get());
 }
 

@@ -116,6 +116,8 @@ GFolderViewer::~GFolderViewer()
 
 CmObject* GFolderViewer::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     GFolderViewer* copy = new GFolderViewer(getRect(), master.get());
     copy->setOptions(getOptions());
     copy->shownFolder = shownFolder;

@@ -87,6 +87,8 @@ GTreeViewer::GTreeViewer(const FTypes::Rect& frame, GTreeInformer* informer, uin
 
 CmObject* GTreeViewer::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     // The constructor's argument for the same options: kShowLeaves is
     // carried inverted.
     const uint32_t options = getOptions();

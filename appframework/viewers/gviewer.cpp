@@ -85,6 +85,8 @@ GViewer::~GViewer()
 
 CmObject* GViewer::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     GViewer* copy = new GViewer(getRect(), model.get());
     copy->tool = tool;
     copy->selection = selection;

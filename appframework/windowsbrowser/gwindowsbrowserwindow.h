@@ -34,7 +34,7 @@ public:
     GWindowsBrowserWindow& operator=(const GWindowsBrowserWindow&) = delete;
     // Stores the position and size.
     ~GWindowsBrowserWindow() override;
-    CmObject* clone() const override { return new GWindowsBrowserWindow(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new GWindowsBrowserWindow(*this) : nullptr; }
 
     // "OK" and Cancel close the window.
     void update(CmObject* subject, int32_t message) override;
@@ -57,7 +57,7 @@ public:
     // The dialog's settings; no native window and no browser view.
     GWindowsBrowserDialog(const GWindowsBrowserDialog& other) : UModalDialog(other) {}
     GWindowsBrowserDialog& operator=(const GWindowsBrowserDialog&) = delete;
-    CmObject* clone() const override { return new GWindowsBrowserDialog(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new GWindowsBrowserDialog(*this) : nullptr; }
 
     // "OK": the first selected window is sent "Activate" (posted), then the
     // dialog closes; Cancel closes it.

@@ -146,6 +146,8 @@ CSmoothTrackBall::~CSmoothTrackBall() = default;
 
 CmObject* CSmoothTrackBall::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     auto* copy = new CSmoothTrackBall(rect, listener, tag, knobBitmap.get(), background.get());
     copy->setName(getName().text());
     copy->wheelIncrement = wheelIncrement;

@@ -47,7 +47,7 @@ public:
     KeyboardView(const KeyboardView& other);
     KeyboardView& operator=(const KeyboardView&) = delete;
     ~KeyboardView() override;
-    CmObject* clone() const override { return new KeyboardView(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new KeyboardView(*this) : nullptr; }
 
     // ----- the keyboard's operations ------------------------------------------------
     // key is held in 0..127; an off never takes a count below 0.

@@ -23,7 +23,7 @@ public:
     // The child window's copy; the same editor.
     VexoraChildWindow(const VexoraChildWindow& other) = default;
     ~VexoraChildWindow() override = default;
-    CmObject* clone() const override { return new VexoraChildWindow(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new VexoraChildWindow(*this) : nullptr; }
 
     bool onKeyDown(const UKeyCode& key) override;
     void redraw(bool flag = true) override;

@@ -71,6 +71,8 @@ UColorCell::UColorCell() : UColorCell(FTypes::Rect(), nullptr, 0) {}
 
 CmObject* UColorCell::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UColorCell* copy = new UColorCell(getRect(), getValue(), options);
     copy->setTooltip(getTooltipText().text());
     copy->selected = selected;

@@ -26,6 +26,8 @@ UColorCellArray::UColorCellArray() : UColorCellArray(FTypes::Rect(), nullptr) {}
 
 CmObject* UColorCellArray::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UColorCellArray* copy = new UColorCellArray(getRect(), getValue());
     copy->setTooltip(getTooltipText().text());
     return copy;

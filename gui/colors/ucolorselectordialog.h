@@ -51,7 +51,7 @@ public:
         : UModalDialog(other), selector(other.selector), baseColor(other.baseColor)
     {
     }
-    CmObject* clone() const override { return new UColorSelectorDialog(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UColorSelectorDialog(*this) : nullptr; }
 
     // Change notices of the values, told apart by their tags.
     void update(CmObject* subject, int32_t message) override;

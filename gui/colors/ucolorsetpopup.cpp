@@ -28,9 +28,11 @@ UColorSetPopup::UColorSetPopup(UColorSet* set, const FTypes::Rect& frame, uint32
 
 CmObject* UColorSetPopup::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UColorSetPopup* self = const_cast<UColorSetPopup*>(this);
     UColorSetPopup* copy = new UColorSetPopup(colorSet.get(), getRect(), self->getOptions(), getValue());
-    copy->setTooltip(getTooltipText().text());
+    copyDisplayPartTo(*copy);
     copy->defaultIndex = defaultIndex;
     copy->defaultColor = defaultColor;
     return copy;

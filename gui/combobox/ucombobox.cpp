@@ -59,6 +59,8 @@ UComboBox::UComboBox(const FTypes::Rect& frame, UValue* textValue, UValue* listV
 
 CmObject* UComboBox::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     auto* copy = new UComboBox(getRect(), getValue(), listValue, nullptr);
     copy->setName(getName().text());
     copy->setTooltip(getTooltipText().text());

@@ -4,6 +4,8 @@ CM_DEFINE_CLASS(UAlignView, UView)
 
 CmObject* UAlignView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UAlignView* copy = new UAlignView(getRect(), alignment);
     copy->setName(getName().text());
     copy->setTooltip(getTooltipText().text());

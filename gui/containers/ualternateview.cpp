@@ -48,6 +48,8 @@ UAlternateView::UAlternateView(const FTypes::Rect& rect, UValue* value, int32_t 
 
 CmObject* UAlternateView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UAlternateView* copy = new UAlternateView(getRect(), getValue(), options);
     copy->setName(getName().text());
     copy->setTooltip(getTooltipText().text());

@@ -40,6 +40,8 @@ UExpandView::~UExpandView()
 
 CmObject* UExpandView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UExpandView* copy = new UExpandView(getRect(), options, title.text());
     copy->titleHeight = titleHeight;
     copy->templateName = templateName;

@@ -34,6 +34,8 @@ UExpansionBox::UExpansionBox(const FTypes::Rect& rect, UValue* value, int32_t bo
 
 CmObject* UExpansionBox::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UExpansionBox* copy = new UExpansionBox(getRect(), getValue(), boxStyle, getStyle());
     copy->backColor = backColor;
     copy->penColor = penColor;

@@ -102,6 +102,8 @@ UExtensibleView::~UExtensibleView()
 
 CmObject* UExtensibleView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UExtensibleView* copy =
         new UExtensibleView(getRect(), nullptr, style, nullptr, controller, extensionTemplate.text());
     if (value)

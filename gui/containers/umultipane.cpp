@@ -79,6 +79,8 @@ UMultiPane::~UMultiPane()
 
 CmObject* UMultiPane::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UMultiPane* copy = new UMultiPane(getRect(), options);
     copy->setName(getName().text());
     copy->setAttachment(getAttachment());

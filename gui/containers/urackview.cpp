@@ -22,6 +22,8 @@ URackView::~URackView()
 
 CmObject* URackView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     URackView* copy = new URackView(getRect());
     copySettingsTo(*copy);
     return copy;

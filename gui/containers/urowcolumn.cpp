@@ -4,6 +4,8 @@ CM_DEFINE_CLASS(URowColumn, UView)
 
 CmObject* URowColumn::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     URowColumn* copy = new URowColumn(getRect(), layouter.getOptions());
     copySettingsTo(*copy);
     return copy;

@@ -26,7 +26,8 @@ class USlotsView : public URowColumn
 {
 public:
     // It keeps the row/column view's class record: it answers the class name
-    // "URowColumn" and clones as a plain row/column view.
+    // "URowColumn"; its clone is null (a plain row/column view would lose the
+    // slot source).
     USlotsView() : URowColumn(FTypes::Rect(), 0x2) {}
     // source is not owned and must outlive the view.
     USlotsView(const FTypes::Rect& rect, int32_t sourceKey, ISlotSource* source);

@@ -24,6 +24,8 @@ UTabView::~UTabView()
 
 CmObject* UTabView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UTabView* copy = new UTabView(getRect(), options);
     copy->setName(getName().text());
     copy->setAttachment(getAttachment());

@@ -24,6 +24,8 @@ UAnimatedImage::~UAnimatedImage()
 
 CmObject* UAnimatedImage::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UAnimatedImage* copy = new UAnimatedImage(getRect(), nullptr, autoStart);
     copy->copyImage(*this);
     copy->animation = animation;

@@ -13,6 +13,8 @@ UBitmapDisplay::UBitmapDisplay(const FTypes::Rect& frame, UValue* value, UBitmap
 
 CmObject* UBitmapDisplay::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UBitmapDisplay* copy = new UBitmapDisplay(getRect(), getValue(), strip.get());
     copy->setName(getName().text());
     copy->setTooltip(getTooltipText().text());

@@ -38,6 +38,8 @@ UBitmapScale::~UBitmapScale()
 
 CmObject* UBitmapScale::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UBitmapScale* copy = new UBitmapScale(getRect(), getValue(), peak, style, lit.get(), unlit.get(), unlitOffset);
     copy->segmentSize = segmentSize;
     copy->setName(getName().text());

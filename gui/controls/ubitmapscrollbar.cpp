@@ -87,6 +87,8 @@ UBitmapScrollBar::UBitmapScrollBar(const UBitmapScrollBar& other)
 
 CmObject* UBitmapScrollBar::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     return new UBitmapScrollBar(*this);
 }
 

@@ -28,11 +28,15 @@ UCheckBoxBase::UCheckBoxBase(const FTypes::Rect& frame, UValue* value, const cha
 
 CmObject* UCheckBoxBase::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     return copyCheckPartTo(new UCheckBoxBase(getRect(), getValue(), getName().text()));
 }
 
 CmObject* UCheckBoxBase::copyCheckPartTo(UCheckBoxBase* copy) const
 {
+    // The view part: visibility, enabling, attachment and the other flags.
+    copy->copyFlagsOf(*this);
     copy->setTooltip(getTooltipText().text());
     copy->font = font;
     copy->checkFlags = checkFlags;

@@ -41,7 +41,8 @@ public:
     UCheckBoxBase(const FTypes::Rect& frame, UValue* value, const char* name);
     // A UCheckBoxBase with the view part, the font and the flags, bound to
     // the same value. Classes with a class name of their own clone to their
-    // class the same way (copyCheckPartTo).
+    // class the same way (copyCheckPartTo); a subclass without a clone of its
+    // own (the bitmap and cross boxes) answers null.
     CmObject* clone() const override;
 
     bool draw(const FTypes::Rect& update) override;

@@ -87,6 +87,8 @@ UControl::~UControl()
 
 CmObject* UControl::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UControl* copy = new UControl(getRect(), getName().text(), value);
     copy->setTooltip(getTooltipText().text());
     return copy;

@@ -28,6 +28,8 @@ FInitializer checkBoxInitializer(&UCheckBox::registerControlCreator, "UCheckBox"
 
 CmObject* UCustomCheckBox::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     return copyCheckPartTo(new UCustomCheckBox(getRect(), getValue(), getName().text()));
 }
 
@@ -49,6 +51,8 @@ UCheckBox::UCheckBox(const FTypes::Rect& frame, UValue* value, const char* name)
 
 CmObject* UCheckBox::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     return copyCheckPartTo(new UCheckBox(getRect(), getValue(), getName().text()));
 }
 

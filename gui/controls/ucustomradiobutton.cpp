@@ -12,6 +12,8 @@ UCustomRadioButton::UCustomRadioButton(const FTypes::Rect& frame, UValue* value,
 
 CmObject* UCustomRadioButton::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     return copyCheckPartTo(new UCustomRadioButton(getRect(), getValue(), getName().text()));
 }
 

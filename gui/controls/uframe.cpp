@@ -29,6 +29,8 @@ UFrame::UFrame(const FTypes::Rect& frame, int32_t kind, int32_t brushIndex, cons
 
 CmObject* UFrame::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UFrame* copy = new UFrame(getRect(), kind, getName().text());
     copy->background.assign(background);
     copy->setTooltip(getTooltipText().text());

@@ -54,6 +54,8 @@ UImage* UImage::UImageFromResources(const FTypes::Rect& frame, int32_t firstId, 
 
 CmObject* UImage::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UImage* copy = new UImage(getRect(), nullptr);
     copy->copyImage(*this);
     return copy;

@@ -11,6 +11,8 @@ URepeatedImage::URepeatedImage(const FTypes::Rect& frame, UBitmap* bitmap, uint3
 
 CmObject* URepeatedImage::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     URepeatedImage* copy = new URepeatedImage(getRect(), nullptr, flags);
     copy->copyImage(*this);
     return copy;

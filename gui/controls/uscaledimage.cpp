@@ -12,6 +12,8 @@ UScaledImage::UScaledImage(const FTypes::Rect& frame, UBitmap* bitmap, uint32_t 
 
 CmObject* UScaledImage::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UScaledImage* copy = new UScaledImage(getRect(), nullptr, options);
     copy->copyImage(*this);
     return copy;

@@ -6,6 +6,8 @@ CM_DEFINE_CLASS(UTiledBorderImage, UImage)
 
 CmObject* UTiledBorderImage::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UTiledBorderImage* copy = new UTiledBorderImage(getRect(), nullptr, flags, margins);
     copy->copyImage(*this);
     return copy;

@@ -16,6 +16,8 @@ UTiledMarginImage::UTiledMarginImage(const FTypes::Rect& frame, UBitmap* bitmap,
 
 CmObject* UTiledMarginImage::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UTiledMarginImage* copy = new UTiledMarginImage(getRect(), nullptr, flags, margins);
     copy->copyImage(*this);
     return copy;

@@ -19,6 +19,8 @@ UCursorView::~UCursorView()
 
 CmObject* UCursorView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UCursorView* copy = new UCursorView(getRect(), getName().text(), cursor);
     copy->setTooltip(getTooltipText().text());
     return copy;

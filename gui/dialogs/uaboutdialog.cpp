@@ -67,6 +67,8 @@ UAboutDialog::UAboutDialog(const UAboutDialog& other)
 
 CmObject* UAboutDialog::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     return new UAboutDialog(*this);
 }
 

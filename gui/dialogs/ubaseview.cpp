@@ -64,6 +64,8 @@ UBaseView::~UBaseView()
 
 CmObject* UBaseView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UBaseView* copy = new UBaseView(getRect(), windowStyle, getName().text());
     copy->windowKind = windowKind;
     copy->options = options;

@@ -42,7 +42,7 @@ public:
     // The modal dialog's copy and the accepted flag.
     UCommonDialog(const UCommonDialog& other) = default;
     ~UCommonDialog() override = default;
-    CmObject* clone() const override { return new UCommonDialog(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UCommonDialog(*this) : nullptr; }
 
     // The OK button's value (tag 1) accepts and closes; Cancel's (tag -1)
     // closes; other tags do nothing.

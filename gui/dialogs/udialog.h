@@ -25,7 +25,7 @@ public:
     ~UDialog() override;
     // The window's settings; no native window or views.
     UDialog(const UDialog& other) = default;
-    CmObject* clone() const override { return new UDialog(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UDialog(*this) : nullptr; }
 
     // The dialog scheme, whatever scheme is current.
     UScheme* getScheme() override;

@@ -64,6 +64,8 @@ UModalDialog::UModalDialog(const UModalDialog& other)
 
 CmObject* UModalDialog::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     return new UModalDialog(*this);
 }
 

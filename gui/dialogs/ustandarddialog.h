@@ -45,7 +45,7 @@ public:
                     IController* controller);
     // The modal dialog's copy and the flags.
     UStandardDialog(const UStandardDialog& other) = default;
-    CmObject* clone() const override { return new UStandardDialog(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UStandardDialog(*this) : nullptr; }
 
     // Builds the template (with the scheme, null: the dialog scheme, current
     // while building) and runs it as a standard dialog. True when accepted

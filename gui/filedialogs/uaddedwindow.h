@@ -30,7 +30,7 @@ public:
 
     static UAddedWindow* getCurrent();
 
-    CmObject* clone() const override { return new UAddedWindow(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UAddedWindow(*this) : nullptr; }
 
     // With a content view: under the window's scheme, the view's answer
     // when it handled the message (1), else the window's own handling.

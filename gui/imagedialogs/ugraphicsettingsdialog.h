@@ -23,7 +23,7 @@ public:
     UGraphicSettingsDialog(const FTypes::Rect& frame, const char* title);
     // The modal dialog's copy and the accepted flag.
     UGraphicSettingsDialog(const UGraphicSettingsDialog& other) = default;
-    CmObject* clone() const override { return new UGraphicSettingsDialog(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UGraphicSettingsDialog(*this) : nullptr; }
 
     // A value of 1 (OK) accepts and closes, -1 refuses and closes; other
     // values and subjects are ignored.

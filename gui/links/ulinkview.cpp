@@ -25,6 +25,8 @@ ULinkView::ULinkView(const FTypes::Rect& frame, const char* text) : UView(frame)
 
 CmObject* ULinkView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     auto* copy = new ULinkView(getRect(), link.text());
     copy->UView::setName(getName().text());
     return copy;

@@ -108,15 +108,13 @@ UOptionMenu::UOptionMenu(const FTypes::Rect& frame, uint32_t options, UMenu* men
 
 CmObject* UOptionMenu::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UOptionMenu* self = const_cast<UOptionMenu*>(this);
     UOptionMenu* copy = new UOptionMenu(getRect(), self->getOptions(), getValue(), getName().text(), getFieldWidth());
-    copy->setAlignment(getAlignment());
-    copy->setUnit(getUnit().text());
-    copy->setTooltip(getTooltipText().text());
-    copy->setAttachment(getAttachment());
     copy->popupRect = popupRect;
     copy->setRect(getRect(), false);
-    copy->updateSize();
+    copyDisplayPartTo(*copy);
     return copy;
 }
 

@@ -30,13 +30,12 @@ UOptionToggle::UOptionToggle(const FTypes::Rect& frame, uint32_t options, UValue
 
 CmObject* UOptionToggle::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UOptionToggle* self = const_cast<UOptionToggle*>(this);
     UOptionToggle* copy =
         new UOptionToggle(getRect(), self->getOptions(), getValue(), getName().text(), getFieldWidth());
-    copy->setAlignment(getAlignment());
-    copy->setUnit(getUnit().text());
-    copy->setTooltip(getTooltipText().text());
-    copy->setAttachment(getAttachment());
+    copyDisplayPartTo(*copy);
     return copy;
 }
 

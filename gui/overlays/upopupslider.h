@@ -35,7 +35,7 @@ public:
     UPopupSlider(const UPopupSlider& other);
     // Releases the value and moves the pointer back to where it was.
     ~UPopupSlider() override;
-    CmObject* clone() const override { return new UPopupSlider(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UPopupSlider(*this) : nullptr; }
 
     // Shows a pop-up slider for value at point (screen pixels) and runs it
     // until the mouse button is released. A pop-up slider still open is

@@ -46,7 +46,7 @@ public:
     // group, handler or views. A copy is a plain pop-up window, whatever the
     // class of the original.
     UPopupWindow(const UPopupWindow& other) : UWindow(other), autoCloseTimeout(other.autoCloseTimeout) {}
-    CmObject* clone() const override { return new UPopupWindow(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UPopupWindow(*this) : nullptr; }
 
     bool createNativeWindow() override;
     // With kCloseOnDeactivate the pop-up closes; true.

@@ -149,6 +149,8 @@ UChildWindow::UChildWindow(const UChildWindow& other)
 
 CmObject* UChildWindow::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     return new UChildWindow(*this);
 }
 

@@ -30,7 +30,7 @@ public:
     // The view's settings and the same client, with a reference of the
     // copy's own.
     UHostView(const UHostView& other);
-    CmObject* clone() const override { return new UHostView(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UHostView(*this) : nullptr; }
 
     IHostViewClient* getClient() const { return client.get(); }
 

@@ -32,7 +32,7 @@ public:
     // The view's settings and the same plug-in view, with a reference of the
     // copy's own; no platform view.
     UPlugView(const UPlugView& other);
-    CmObject* clone() const override { return new UPlugView(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UPlugView(*this) : nullptr; }
 
     // A toolkit view for a view offered by a component, taking over the
     // caller's reference of view: a wrapped toolkit view (UHostPlugView) is

@@ -18,15 +18,13 @@ UPresetOptionMenu::UPresetOptionMenu(const FTypes::Rect& frame, uint32_t options
 
 CmObject* UPresetOptionMenu::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UPresetOptionMenu* self = const_cast<UPresetOptionMenu*>(this);
     UPresetOptionMenu* copy = new UPresetOptionMenu(getRect(), self->getOptions(), getValue());
-    copy->setAlignment(getAlignment());
-    copy->setUnit(getUnit().text());
-    copy->setTooltip(getTooltipText().text());
-    copy->setAttachment(getAttachment());
     copy->setPopupRect(getPopupRect());
     copy->setRect(getRect(), false);
-    copy->updateSize();
+    copyDisplayPartTo(*copy);
     return copy;
 }
 

@@ -65,6 +65,8 @@ UPresetView::UPresetView(const FTypes::Point& origin, CmObject* target, const ch
 
 CmObject* UPresetView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UValue* value = optionMenu ? optionMenu->getValue() : nullptr;
     return new UPresetView(FTypes::Point(getRect().left, getRect().top), cmCast<UPresetListValue>(value), compact);
 }

@@ -42,6 +42,8 @@ UNativeProgressBar::~UNativeProgressBar()
 
 CmObject* UNativeProgressBar::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UNativeProgressBar* copy = new UNativeProgressBar(getRect(), options);
     copy->title = title;
     copy->getValue()->setMin(getValue()->getMin());
@@ -52,6 +54,8 @@ CmObject* UNativeProgressBar::clone() const
 
 CmObject* UProgressBar::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UProgressBar* copy = new UProgressBar(getRect(), getOptions());
     copy->setTitle(getTitle());
     copy->getValue()->setMin(getValue()->getMin());

@@ -21,6 +21,8 @@ UProgressText::UProgressText(const FTypes::Rect& frame, uint32_t textFlags)
 
 CmObject* UProgressText::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UProgressText* copy = new UProgressText(getRect(), textFlags);
     copy->setFont(getFont());
     copy->setName(getName().text());

@@ -76,6 +76,8 @@ UScrollBar::~UScrollBar()
 
 CmObject* UScrollBar::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UScrollBar* copy = new UScrollBar(getRect(), orientation, getValue());
     copy->setRect(getRect(), false);
     copy->setName(getName().text());

@@ -6,7 +6,7 @@
 CM_DEFINE_CLASS(UAnimationExecutor, UIEventHandler)
 
 UAnimationExecutor::UAnimationExecutor(UAnimation* animation, UAnimatedBitmap* bitmap)
-    : animation(animation), bitmap(bitmap), owner(true)
+    : animation(animation), bitmap(bitmap)
 {
     if (bitmap)
         bitmap->addRef();
@@ -15,14 +15,19 @@ UAnimationExecutor::UAnimationExecutor(UAnimation* animation, UAnimatedBitmap* b
 }
 
 UAnimationExecutor::UAnimationExecutor(const UAnimationExecutor& other)
-    : UIEventHandler(other), animation(other.animation), bitmap(other.bitmap), owner(false)
+    : UIEventHandler(other), animation(other.animation), bitmap(other.bitmap)
 {
+    if (bitmap)
+        bitmap->addRef();
+    if (animation)
+    {
+        animation->addRef();
+        animation->addDependent(this);
+    }
 }
 
 UAnimationExecutor::~UAnimationExecutor()
 {
-    if (!owner)
-        return;
     if (animation)
     {
         animation->kill();

@@ -17,8 +17,9 @@ public:
     // reference of its own to the bitmap: the executor goes with its view's
     // entry, after the view has let go of the bitmap.
     UAnimationExecutor(UAnimation* animation = nullptr, UAnimatedBitmap* bitmap = nullptr);
-    // Shares the animation and the bitmap without references (no caller
-    // copies executors).
+    // Plays the same animation on the same bitmap, with references of its
+    // own to both and watching the animation too: either executor may go
+    // first.
     UAnimationExecutor(const UAnimationExecutor& other);
     UAnimationExecutor& operator=(const UAnimationExecutor&) = delete;
     ~UAnimationExecutor() override;
@@ -33,5 +34,4 @@ public:
 private:
     UAnimation* animation;
     UAnimatedBitmap* bitmap;
-    bool owner;
 };

@@ -84,16 +84,24 @@ void UIEventCollection::uninstallHooks()
         USwitchBase::setFireEventHook(previous);
 }
 
-UIEventEntry::UIEventEntry(const UIEventEntry& other) : CmObject(other), shared(true), current(other.current)
+UIEventEntry::UIEventEntry(const UIEventEntry& other) : CmObject(other)
 {
     for (int32_t index = 0; index < kEventCount; ++index)
-        handlers[index] = other.handlers[index];
+    {
+        UIEventHandler* handler = other.handlers[index];
+        if (!handler)
+            continue;
+        handlers[index] = static_cast<UIEventHandler*>(handler->clone());
+        if (!handlers[index])
+            continue;
+        handlers[index]->setEntry(this);
+        if (other.current == handler)
+            current = handlers[index];
+    }
 }
 
 UIEventEntry::~UIEventEntry()
 {
-    if (shared)
-        return;
     for (UIEventHandler*& handler : handlers)
         if (handler)
         {

@@ -31,8 +31,8 @@ public:
     static constexpr int32_t kEventCount = 6;
 
     UIEventEntry() = default;
-    // Shares the handlers without references of its own: clones are not
-    // used by the collection.
+    // Copies of the handlers, each bound to the copy; the current handler
+    // is the copy of the original's current one.
     UIEventEntry(const UIEventEntry& other);
     UIEventEntry& operator=(const UIEventEntry&) = delete;
     ~UIEventEntry() override;
@@ -46,7 +46,6 @@ public:
 
 private:
     UIEventHandler* handlers[kEventCount] = {};
-    bool shared = false;
     UIEventHandler* current = nullptr;
 };
 

@@ -13,8 +13,9 @@ class UIEventHandler : public CmObject
     CM_DECLARE_CLASS(UIEventHandler, CmObject)
 public:
     UIEventHandler() = default;
-    // Shares the entry pointer (no caller copies handlers).
-    UIEventHandler(const UIEventHandler& other) : CmObject(other), entry(other.entry) {}
+    // A copy belongs to no entry until one takes it (setEntry): the
+    // original's entry does not know the copy and may go first.
+    UIEventHandler(const UIEventHandler& other) : CmObject(other) {}
     UIEventHandler& operator=(const UIEventHandler&) = delete;
 
     virtual void start() {}

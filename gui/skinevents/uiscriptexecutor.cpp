@@ -4,16 +4,18 @@
 
 CM_DEFINE_CLASS(UIScriptExecutor, UIEventHandler)
 
-UIScriptExecutor::UIScriptExecutor(UIScript* script, UView* view) : script(script), view(view), owner(true) {}
+UIScriptExecutor::UIScriptExecutor(UIScript* script, UView* view) : script(script), view(view) {}
 
 UIScriptExecutor::UIScriptExecutor(const UIScriptExecutor& other)
-    : UIEventHandler(other), script(other.script), view(other.view), owner(false)
+    : UIEventHandler(other), script(other.script), view(other.view)
 {
+    if (script)
+        script->addRef();
 }
 
 UIScriptExecutor::~UIScriptExecutor()
 {
-    if (owner && script)
+    if (script)
         script->release();
 }
 

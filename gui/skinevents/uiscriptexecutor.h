@@ -15,8 +15,8 @@ public:
     // Takes over the caller's reference of the script (may be null); the
     // view is borrowed (its entry goes with it).
     UIScriptExecutor(UIScript* script = nullptr, UView* view = nullptr);
-    // Shares the script and the view without references (no caller copies
-    // executors).
+    // Runs the same script, with a reference of its own, for the same
+    // borrowed view.
     UIScriptExecutor(const UIScriptExecutor& other);
     UIScriptExecutor& operator=(const UIScriptExecutor&) = delete;
     ~UIScriptExecutor() override;
@@ -30,5 +30,4 @@ public:
 private:
     UIScript* script;
     UView* view;
-    bool owner;
 };

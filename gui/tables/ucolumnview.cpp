@@ -54,6 +54,8 @@ UColumnView::~UColumnView()
 
 CmObject* UColumnView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UColumnView* copy = new UColumnView(getRect(), list.get(), owner.get());
     copy->font = font;
     return copy;

@@ -22,7 +22,10 @@ public:
 
     // Neither is owned; both must outlive the view.
     USelectAllNoneView(UMatrixView* matrixView, CmBitSet* selection = nullptr);
-    CmObject* clone() const override { return new USelectAllNoneView(matrixView, selection); }
+    CmObject* clone() const override
+    {
+        return copiesOwnClass(this) ? new USelectAllNoneView(matrixView, selection) : nullptr;
+    }
 
     // "ContextMenu": adds the two items (2; -1 without a menu or a point);
     // "MenuSelect": carries out the tag (1); anything else 0.

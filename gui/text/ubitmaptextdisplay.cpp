@@ -18,6 +18,8 @@ UBitmapTextDisplay::UBitmapTextDisplay(const FTypes::Rect& frame, uint32_t optio
 
 CmObject* UBitmapTextDisplay::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     // The text display's getters of options and brush are not const.
     UBitmapTextDisplay* self = const_cast<UBitmapTextDisplay*>(this);
     UBitmapTextDisplay* copy =

@@ -5,7 +5,8 @@
 // an idle receiver of the controller ("Idle" messages) and always leaves
 // the receivers before it goes. Once blinking stops the label is shown.
 //
-// It answers as a ULabel and clones to a plain, non-blinking ULabel.
+// It answers as a ULabel; its clone is null (a plain label would lose the
+// blinking).
 //
 // GUI thread only.
 

@@ -1,8 +1,8 @@
 #pragma once
 // UFullTextDisplay: a text display that never shortens its text (the
 // ticker's text views): the value's text and unit drawn in one piece with
-// the underline style dropped. It answers, tests and clones as the text
-// display it derives from.
+// the underline style dropped. It answers and tests as the text display it
+// derives from; its clone is null (a plain display would shorten the text).
 
 #include "gui/text/utextdisplay.h"
 

@@ -32,6 +32,8 @@ ULabel::ULabel(const FTypes::Rect& frame, const char* text, uint32_t alignment, 
 
 CmObject* ULabel::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     ULabel* copy = new ULabel(getRect(), getName().text(), alignment, 0);
     copy->font = font;
     copy->options = options;

@@ -20,14 +20,13 @@ UPasswordDisplay::UPasswordDisplay(const FTypes::Rect& frame, uint32_t options, 
 
 CmObject* UPasswordDisplay::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UPasswordDisplay* self = const_cast<UPasswordDisplay*>(this);
     UPasswordDisplay* copy =
         new UPasswordDisplay(getRect(), self->getOptions(), getValue(), getName().text(), getFieldWidth());
-    copy->setAlignment(getAlignment());
-    copy->setUnit(getUnit().text());
-    copy->setTooltip(getTooltipText().text());
-    copy->setAttachment(getAttachment());
     copy->setRect(getRect(), false);
+    copyDisplayPartTo(*copy);
     copy->getCell().setMaxLength(self->getCell().getMaxLength());
     copy->getCell().setFlag(self->getCell().getFlags() & ~UTextEditCell::kClosing, true);
     return copy;

@@ -74,6 +74,8 @@ UTextDisplay::UTextDisplay(const FTypes::Rect& frame, uint32_t options, UValue* 
 
 CmObject* UTextDisplay::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UTextDisplay* copy = new UTextDisplay(getRect(), options, getValue(), getName().text(), fieldWidth);
     copyDisplayPartTo(*copy);
     return copy;

@@ -73,6 +73,8 @@ void UTextEdit::construct()
 
 CmObject* UTextEdit::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UTextEdit* self = const_cast<UTextEdit*>(this);
     UTextEdit* copy = new UTextEdit(getRect(), self->getOptions(), getValue(), getName().text(), getFieldWidth());
     if (getOwnAttributes() & kOwnFont)

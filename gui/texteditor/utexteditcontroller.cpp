@@ -40,11 +40,24 @@ UTextEditController::UTextEditController(const UTextEditController& other)
     : CmObject(other), UValueContainer(other), document(other.document), fileTypes(other.fileTypes)
 {
     moveController(static_cast<const CmObject*>(&other), this);
+    watchViewer(other.viewer);
 }
 
 UTextEditController::~UTextEditController()
 {
+    watchViewer(nullptr);
     removeAll();
+}
+
+void UTextEditController::watchViewer(UTextStreamViewer* newViewer)
+{
+    if (viewer == newViewer)
+        return;
+    if (viewer)
+        viewer->removeDependent(this);
+    viewer = newViewer;
+    if (viewer)
+        viewer->addDependent(this);
 }
 
 const FFileType& UTextEditController::getTextFileType()
@@ -94,8 +107,10 @@ UView* UTextEditController::createView(FViewNode* node, UIDescription*)
     if (!node || std::string_view(node->getName()) != "editView")
         return nullptr;
     const URect rect = node->getRect();
-    viewer = new UTextStreamViewer(FTypes::Rect(0, 0, rect.right - rect.left, rect.bottom - rect.top), document.get());
-    return new UScrollView(rect, kViewerScrollOptions, viewer, 16);
+    auto* made =
+        new UTextStreamViewer(FTypes::Rect(0, 0, rect.right - rect.left, rect.bottom - rect.top), document.get());
+    watchViewer(made);
+    return new UScrollView(rect, kViewerScrollOptions, made, 16);
 }
 
 int32_t UTextEditController::handleMessage(FMessage* message)
@@ -108,8 +123,14 @@ int32_t UTextEditController::handleMessage(FMessage* message)
     return 0;
 }
 
-void UTextEditController::update(CmObject* subject, int32_t)
+void UTextEditController::update(CmObject* subject, int32_t message)
 {
+    if (viewer && subject == static_cast<CmObject*>(viewer))
+    {
+        if (message == UView::kDestroyed)
+            viewer = nullptr;
+        return;
+    }
     UValue* value = cmCast<UValue>(subject);
     if (!value || value->getValue() < 1)
         return;

@@ -30,8 +30,7 @@ public:
     // A reference to document (null: none).
     explicit UTextEditController(FStream* document);
     // Copies of the values (answering to the copy), the same document with a
-    // reference of the copy's own and the same file types. The copy has no
-    // viewer: it builds its own for the window it serves.
+    // reference of the copy's own, the same viewer and the same file types.
     UTextEditController(const UTextEditController& other);
     UTextEditController& operator=(const UTextEditController&) = delete;
     ~UTextEditController() override;
@@ -65,6 +64,10 @@ public:
 private:
     void open();
     void save();
+    // The viewer is not counted: the controller watches it and forgets it
+    // when the view is destroyed, so neither the original nor a copy keeps
+    // a freed viewer.
+    void watchViewer(UTextStreamViewer* newViewer);
 
     CmRef<FStream> document;
     UTextStreamViewer* viewer = nullptr;

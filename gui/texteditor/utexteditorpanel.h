@@ -21,7 +21,7 @@ public:
                      const UFont* font);
     // The panel's settings; no native window and no editor.
     UTextEditorPanel(const UTextEditorPanel& other) = default;
-    CmObject* clone() const override { return new UTextEditorPanel(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UTextEditorPanel(*this) : nullptr; }
 
     UTextEditorView* getEditor() const;
     void setFont(const UFont& font);

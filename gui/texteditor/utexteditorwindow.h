@@ -22,7 +22,7 @@ public:
                       const UFont* font);
     // The window's settings; no native window and no editor.
     UTextEditorWindow(const UTextEditorWindow& other) = default;
-    CmObject* clone() const override { return new UTextEditorWindow(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UTextEditorWindow(*this) : nullptr; }
 
     UTextEditorView* getEditor() const;
     void setFont(const UFont& font);

@@ -53,6 +53,8 @@ UTextView::~UTextView()
 
 CmObject* UTextView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UTextView* copy = new UTextView(getRect(), getName().text(), options, value.get());
     copy->editRect = editRect;
     copy->font = font;

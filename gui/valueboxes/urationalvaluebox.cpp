@@ -39,6 +39,8 @@ URationalValueBox::URationalValueBox(const FTypes::Rect& frame, uint32_t options
 
 CmObject* URationalValueBox::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     URationalValueBox* self = const_cast<URationalValueBox*>(this);
     URationalValueBox* copy = new URationalValueBox(getRect(), self->getOptions(), getName().text(), getValue());
     copyDisplayPartTo(*copy);

@@ -20,6 +20,8 @@ USegmentedValueBox::USegmentedValueBox(const FTypes::Rect& frame, uint32_t optio
 
 CmObject* USegmentedValueBox::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     USegmentedValueBox* self = const_cast<USegmentedValueBox*>(this);
     USegmentedValueBox* copy = new USegmentedValueBox(getRect(), self->getOptions(), getName().text(), getValue());
     copyDisplayPartTo(*copy);

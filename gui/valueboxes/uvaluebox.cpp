@@ -117,6 +117,8 @@ void UValueBox::finishConstruction()
 
 CmObject* UValueBox::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UValueBox* self = const_cast<UValueBox*>(this);
     UValueBox* copy = new UValueBox(getRect(), self->getOptions(), getValue(), getName().text(), getFieldWidth());
     copyDisplayPartTo(*copy);

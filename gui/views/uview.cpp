@@ -95,7 +95,7 @@ UView::UView(const UView& other)
 
 CmObject* UView::clone() const
 {
-    return typeid(*this) == typeid(UView) ? new UView(*this) : nullptr;
+    return copiesOwnClass(this) ? new UView(*this) : nullptr;
 }
 
 UView::~UView()

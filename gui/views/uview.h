@@ -24,6 +24,7 @@
 // GUI thread only; views are not locked.
 
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "base/object/cmobject.h"
@@ -86,6 +87,15 @@ public:
     // subclass that does not copy itself answers null rather than a plain
     // view.
     CmObject* clone() const override;
+    // The rule of every view's clone that makes a copy of its own class V:
+    // only an object whose class is exactly V is copied; an object of a
+    // subclass that does not copy itself answers null, never a copy of V that
+    // would lose its class and fields.
+    template<class V>
+    static bool copiesOwnClass(const V* self)
+    {
+        return typeid(*self) == typeid(V);
+    }
 
     // ----- drawing ---------------------------------------------------------------
     // Draws the visible children that meet the local rectangle; false without
@@ -396,6 +406,9 @@ protected:
     // For subclasses that mirror a frame kept elsewhere (a window's native
     // bounds): the frame changes without layout or notification.
     void setFrameRect(const FTypes::Rect& rect) { frame = rect; }
+    // The other view's whole flags word, for a clone that builds its copy
+    // through a constructor.
+    void copyFlagsOf(const UView& other) { flags = other.flags; }
     void setFlag(uint32_t bit, bool state)
     {
         if (state)

@@ -131,6 +131,8 @@ UDesktop::UDesktop(const UDesktop& other)
 
 CmObject* UDesktop::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     return new UDesktop(*this);
 }
 

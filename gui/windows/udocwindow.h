@@ -21,7 +21,7 @@ public:
     ~UDocWindow() override;
     // The window's settings and the extra word; no native window or views.
     UDocWindow(const UDocWindow& other) : UWindow(other), extra(other.extra) {}
-    CmObject* clone() const override { return new UDocWindow(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UDocWindow(*this) : nullptr; }
 
     // Unless the window already is the front of the top plane, the plane
     // brings it to the front and the focus moves into its key view; then

@@ -25,7 +25,7 @@ public:
     ~UPanel() override;
     // The window's settings; no native window or views.
     UPanel(const UPanel& other) = default;
-    CmObject* clone() const override { return new UPanel(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UPanel(*this) : nullptr; }
 
     // A panel that is not the front panel comes to the front of its plane;
     // then it is activated. The active-window record stays as it is.

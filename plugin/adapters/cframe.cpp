@@ -25,6 +25,8 @@ CFrame::~CFrame()
 
 CmObject* CFrame::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     auto* copy = new CFrame(rect);
     copy->setName(getName().text());
     copy->setTooltip(getTooltipText().text());

@@ -34,6 +34,8 @@ CView::CView(const CRect& rect) : UView(rect), rect(rect) {}
 
 CmObject* CView::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     auto* copy = new CView(rect);
     copy->setName(getName().text());
     copy->setTooltip(getTooltipText().text());

@@ -27,7 +27,8 @@ public:
     // Leaves the frame's attached list.
     ~CView() override;
     // Name, tool tip, rectangles, visibility, enabling and the dirty flag;
-    // no children.
+    // no children. A subclass without a clone of its own (the controls and
+    // editors built on the adapter) answers null.
     CmObject* clone() const override;
 
     // ----- the toolkit's side ------------------------------------------------------

@@ -78,7 +78,9 @@ void TimeRoomSizeValue::setValueAndNotify(int32_t value)
 
 // ----- VlAmbienceEditor: construction ------------------------------------------------
 
-VlAmbienceEditor::VlAmbienceEditor(VstSamplerEditor* editor) : VsEditorController(editor)
+VlAmbienceEditor::VlAmbienceEditor(VstSamplerEditor* editor) : VlAmbienceEditor(editor, true) {}
+
+VlAmbienceEditor::VlAmbienceEditor(VstSamplerEditor* editor, bool adjustEfficiency) : VsEditorController(editor)
 {
     Vellor* piano = getPiano();
     VsEffect* reverb = piano ? piano->getAmbience() : nullptr;
@@ -88,7 +90,8 @@ VlAmbienceEditor::VlAmbienceEditor(VstSamplerEditor* editor) : VsEditorControlle
         if (UValue* efficiency = params->getValue(kAmbienceEfficiencyName))
         {
             efficiency->setSubType(kAmbienceDisplaySubType);
-            efficiency->setNormalizedValue(kAmbienceEfficiency, true);
+            if (adjustEfficiency)
+                efficiency->setNormalizedValue(kAmbienceEfficiency, true);
         }
         if (UValue* balance = params->getValue(kAmbienceBalanceName))
             balance->setSubType(kAmbienceDisplaySubType);
@@ -131,8 +134,15 @@ VlAmbienceEditor::~VlAmbienceEditor()
 
 CmObject* VlAmbienceEditor::clone() const
 {
-    auto* copy = new VlAmbienceEditor(getEditor());
-    for (int32_t tag : {kLockXTag, kLockYTag, kCleaningTag, kMixTag})
+    // The copy's parameter controller makes itself the reverb's editor: the
+    // reverb keeps the one it has.
+    Vellor* piano = getPiano();
+    VsEffect* reverb = piano ? piano->getAmbience() : nullptr;
+    IVsEffectEditor* reverbEditor = reverb ? reverb->editor : nullptr;
+    auto* copy = new VlAmbienceEditor(getEditor(), false);
+    if (reverb)
+        reverb->editor = reverbEditor;
+    for (int32_t tag : {kLockXTag, kLockYTag, kMixTag})
         if (findValueByTag(tag))
             copy->setValueByTag(tag, getValueByTag(tag));
     copy->enableValueByName("roomX", getValueByTag(kLockXTag) == 0);

@@ -92,9 +92,10 @@ public:
     VlAmbienceEditor(const VlAmbienceEditor&) = delete;
     VlAmbienceEditor& operator=(const VlAmbienceEditor&) = delete;
     // A page of the same editor with controllers of its own (a parameter
-    // controller over the reverb and a preset controller), the lock and
-    // cleaning states and the last cleaning time; no cleaning view and no
-    // timer until its own view is made.
+    // controller over the reverb and a preset controller), the lock states,
+    // "Mix" and the last cleaning time; no cleaning view and no timer until
+    // its own view is made, so "cleaning" is off. Copying leaves the sound as
+    // it is: the reverb keeps its "Efficiency/Cpu" and its editor.
     CmObject* clone() const override;
 
     void update(CmObject* subject, int32_t message) override;
@@ -126,6 +127,10 @@ public:
     UTimer* getTimer() const { return timer; }
 
 private:
+    // adjustEfficiency: give the reverb's "Efficiency/Cpu" the page's
+    // starting value (a new page does; a copy leaves the reverb as it is).
+    VlAmbienceEditor(VstSamplerEditor* editor, bool adjustEfficiency);
+
     Vellor* getPiano() const;
     void forgetCleaningView();
     void selectMatchingPreset(const VlAmbiencePreset& preset);

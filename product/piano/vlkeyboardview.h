@@ -42,7 +42,7 @@ public:
     // keysBitmap: the keys picture (a reference is held; may be null).
     VlKeyboardView(const CRect& rect, IKeyboardPlayer* player, CBitmap* keysBitmap, const UPoint& offset);
     VlKeyboardView(const VlKeyboardView& other);
-    CmObject* clone() const override { return new VlKeyboardView(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new VlKeyboardView(*this) : nullptr; }
 
     // The key and velocity under a point in the view's parent coordinates.
     int32_t keyAt(int32_t x, int32_t y, int32_t* velocity) const;

@@ -32,6 +32,8 @@ UBlinkSwitch::~UBlinkSwitch()
 
 CmObject* UBlinkSwitch::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UBlinkSwitch* copy = new UBlinkSwitch(getRect(), getBitmap(), getValue(), blinkValue);
     copy->setTooltip(getTooltipText().text());
     copy->setAttachment(getAttachment());

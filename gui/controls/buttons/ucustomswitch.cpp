@@ -17,6 +17,8 @@ UCustomSwitch::UCustomSwitch(const FTypes::Rect& frame, DrawFunction drawFunctio
 
 CmObject* UCustomSwitch::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UCustomSwitch* copy = new UCustomSwitch(getRect(), getValue(), drawFunction, 0, nullptr);
     copyTo(*copy);
     return copy;

@@ -18,6 +18,8 @@ UIconSwitch::UIconSwitch(const FTypes::Rect& frame, UBitmap* bitmap, UBitmap* ic
 
 CmObject* UIconSwitch::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UIconSwitch* copy = new UIconSwitch(getRect(), nullptr, icon.get(), 0, getValue());
     copyTo(*copy);
     return copy;

@@ -31,6 +31,8 @@ UStateTextSwitch::UStateTextSwitch(const FTypes::Rect& frame, UBitmap* bitmap, c
 
 CmObject* UStateTextSwitch::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UStateTextSwitch* copy =
         new UStateTextSwitch(getRect(), nullptr, normalText.text(), activeText.text(), getValue(), 0);
     copyTo(*copy);

@@ -26,6 +26,8 @@ USwitch::USwitch(const FTypes::Rect& frame, UValue* value, UBitmap* bitmap, uint
 
 CmObject* USwitch::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     USwitch* copy = new USwitch(getRect(), getValue(), nullptr, 0);
     copyTo(*copy);
     return copy;

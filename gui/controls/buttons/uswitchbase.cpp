@@ -57,6 +57,8 @@ USwitchBase::~USwitchBase() = default;
 
 CmObject* USwitchBase::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     USwitchBase* copy = new USwitchBase(getRect(), getValue(), nullptr, 0);
     copyTo(*copy);
     return copy;

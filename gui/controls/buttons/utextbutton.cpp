@@ -75,6 +75,8 @@ UTextButton::~UTextButton()
 
 CmObject* UTextButton::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UTextButton* copy = new UTextButton(getRect(), options, getValue(), getName().text());
     copy->setTooltip(getTooltipText().text());
     copy->isDefault = isDefault;

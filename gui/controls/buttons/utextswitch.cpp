@@ -81,6 +81,8 @@ UTextSwitch::~UTextSwitch()
 
 CmObject* UTextSwitch::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UTextSwitch* copy = new UTextSwitch(getRect(), nullptr, 0, getValue(), textValue.get());
     copyTo(*copy);
     copy->font = font;

@@ -42,6 +42,8 @@ UTransparentButton::UTransparentButton(const FTypes::Rect& frame, UValue* value,
 
 CmObject* UTransparentButton::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UTransparentButton* copy = new UTransparentButton(getRect(), getValue(), nullptr, 0, getName().text());
     copyTo(*copy);
     return copy;

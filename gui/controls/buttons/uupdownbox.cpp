@@ -109,6 +109,8 @@ UUpDownBox::UUpDownBox() : color(UColor::UColorNamed(UColor::kBlack)) {}
 
 CmObject* UUpDownBox::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UUpDownBox* copy = new UUpDownBox(getRect(), options, getValue(), getName().text());
     copy->setTooltip(getTooltipText().text());
     copy->color = color;

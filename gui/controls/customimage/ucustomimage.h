@@ -40,7 +40,7 @@ public:
     UCustomImage(const FTypes::Rect& frame, UBitmap* bitmap, uint32_t options, const char* key);
     UCustomImage(const UCustomImage& other);
     ~UCustomImage() override;
-    CmObject* clone() const override { return new UCustomImage(*this); }
+    CmObject* clone() const override { return copiesOwnClass(this) ? new UCustomImage(*this) : nullptr; }
 
     // UImage's creator of custom images (registered at start-up under
     // "UCustomImage"); null without a bitmap.

@@ -42,6 +42,8 @@ UHoverPad::UHoverPad(const FTypes::Rect& frame, UValue* value, uint32_t options)
 
 CmObject* UHoverPad::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UHoverPad* copy = new UHoverPad(getRect(), getValue(), options);
     copy->setName(getName().text());
     copy->setTooltip(getTooltipText().text());

@@ -16,6 +16,8 @@ UAnimatedKnob::UAnimatedKnob(const FTypes::Rect& frame, uint16_t style, UValue* 
 
 CmObject* UAnimatedKnob::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UAnimatedKnob* copy = new UAnimatedKnob(getRect(), getStyle(), getValue(), strip.get());
     copy->setName(getName().text());
     copy->setTooltip(getTooltipText().text());

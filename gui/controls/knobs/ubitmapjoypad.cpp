@@ -27,6 +27,8 @@ UBitmapJoyPad::UBitmapJoyPad(const FTypes::Rect& frame, UValue* xValue, UValue* 
 
 CmObject* UBitmapJoyPad::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UBitmapJoyPad* copy =
         new UBitmapJoyPad(getRect(), getXValue(), getYValue(), handle.get(), background.get(), offset, getStyle());
     copy->setName(getName().text());

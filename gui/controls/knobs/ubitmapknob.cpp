@@ -60,6 +60,8 @@ void UBitmapKnob::init()
 
 CmObject* UBitmapKnob::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UBitmapKnob* copy = new UBitmapKnob(getRect(), getStyle(), getValue(), handle, background.get(), offset);
     copy->setName(getName().text());
     copy->setTooltip(getTooltipText().text());

@@ -73,6 +73,8 @@ UJoyPad::~UJoyPad()
 
 CmObject* UJoyPad::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UJoyPad* copy = new UJoyPad(getRect(), xValue, yValue, style);
     copy->setName(getName().text());
     copy->setTooltip(getTooltipText().text());

@@ -78,6 +78,8 @@ UKnob::UKnob() = default;
 
 CmObject* UKnob::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UKnob* copy = new UKnob(getRect(), style, getValue());
     copy->setName(getName().text());
     copy->setTooltip(getTooltipText().text());

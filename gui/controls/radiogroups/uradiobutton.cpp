@@ -25,6 +25,8 @@ URadioButton::URadioButton(const FTypes::Rect& frame, UValue* value, const char*
 
 CmObject* URadioButton::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     return copyCheckPartTo(new URadioButton(getRect(), getValue(), getName().text()));
 }
 

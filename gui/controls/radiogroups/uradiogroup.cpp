@@ -22,6 +22,8 @@ URadioGroup::~URadioGroup()
 
 CmObject* URadioGroup::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     URadioGroup* copy = new URadioGroup(getRect(), getName().text(), getValue(), options | kRespectValue);
     copy->options = options;
     copy->setTooltip(getTooltipText().text());

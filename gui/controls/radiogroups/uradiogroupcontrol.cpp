@@ -50,6 +50,8 @@ URadioGroupControl::~URadioGroupControl()
 
 CmObject* URadioGroupControl::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     URadioGroupControl* copy = new URadioGroupControl(getValue());
     copy->setRect(getRect(), false);
     copy->setTooltip(getTooltipText().text());

@@ -53,6 +53,8 @@ UBitmapSlider::UBitmapSlider(const FTypes::Rect& frame, uint32_t options, int32_
 
 CmObject* UBitmapSlider::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UBitmapSlider* copy =
         new UBitmapSlider(getRect(), getOptions(), getValue(), handle.get(), background.get(), offset);
     copy->setName(getName().text());

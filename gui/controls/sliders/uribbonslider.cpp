@@ -24,6 +24,8 @@ URibbonSlider::URibbonSlider(const FTypes::Rect& frame, int16_t options, UValue*
 
 CmObject* URibbonSlider::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     URibbonSlider* copy =
         new URibbonSlider(getRect(), int16_t(getOptions()), getValue(), ribbon.get(), repeatCount, handleBitmap.get());
     copy->setName(getName().text());

@@ -84,6 +84,8 @@ USlider::USlider(const FTypes::Rect& frame, uint32_t options, int32_t initial, i
 
 CmObject* USlider::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     USlider* copy = new USlider(getRect(), options, getValue());
     copy->setName(getName().text());
     copy->setTooltip(getTooltipText().text());

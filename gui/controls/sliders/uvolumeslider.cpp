@@ -4,6 +4,8 @@ CM_DEFINE_CLASS_RECORD(UVolumeSlider, USlider, nullptr, 0)
 
 CmObject* UVolumeSlider::clone() const
 {
+    if (!copiesOwnClass(this))
+        return nullptr;
     UVolumeSlider* copy = new UVolumeSlider(getRect(), getValue());
     copy->setName(getName().text());
     copy->setTooltip(getTooltipText().text());

@@ -181,8 +181,9 @@ TEST_F(CheckBoxTest, SizingClassNamesAndTheSchemeFactory)
         EXPECT_TRUE(c.box->wantsFocus());
     }
     EXPECT_TRUE(radio.getCheckFlags() & UCheckBoxBase::kRadio);
-    CmRef<CmObject> copy = CmRef<CmObject>::adopt(cross.clone());
-    EXPECT_STREQ(copy->getClassName(), "UCheckBoxBase");
+    // The cross box has no clone of its own: no copy, rather than a plain
+    // check box.
+    EXPECT_EQ(cross.clone(), nullptr);
 
     // The start-up hook makes the scheme's factory build check boxes.
     const UScheme::ControlCreator previous = UScheme::setControlCreator(UCheckBox::kControlKind, nullptr);

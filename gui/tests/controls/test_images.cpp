@@ -150,10 +150,15 @@ TEST(Image, SelectsAndReplacesBitmapsOfItsList)
     EXPECT_EQ(image->getCurrentBitmap(), nullptr);
     EXPECT_EQ(third->getRefCount(), 1);
 
-    // A clone holds references of its own.
-    CmRef<UImage> copy = CmRef<UImage>::adopt(static_cast<UImage*>(image->clone()));
-    EXPECT_EQ(copy->getBitmapCount(), 1);
+    // A clone holds references of its own; a subclass without a clone of its
+    // own answers none.
+    EXPECT_EQ(image->clone(), nullptr);
+    CmRef<UImage> plain = CmRef<UImage>::adopt(new UImage(URect(0, 0, 30, 30), second.get()));
     EXPECT_EQ(second->getRefCount(), 3);
+    CmRef<UImage> copy = CmRef<UImage>::adopt(static_cast<UImage*>(plain->clone()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getBitmapCount(), 1);
+    EXPECT_EQ(second->getRefCount(), 4);
 }
 
 TEST(Image, ToldListenerGetsMouseMessagesWithThePoint)

@@ -193,10 +193,8 @@ TEST_F(BlinkLabelTest, BlinksInStepWithTheClockAndStopsShown)
     controller->idle();
     EXPECT_TRUE(label->isShown());
 
-    // A clone is a plain label that does not blink.
-    CmRef<CmObject> copy = CmRef<CmObject>::adopt(label->clone());
-    EXPECT_EQ(dynamic_cast<UBlinkLabel*>(copy.get()), nullptr);
-    EXPECT_NE(dynamic_cast<ULabel*>(copy.get()), nullptr);
+    // No clone: a plain label would not blink.
+    EXPECT_EQ(label->clone(), nullptr);
 }
 
 TEST_F(BlinkLabelTest, LeavesTheIdleReceiversWhenDestroyedWhileBlinking)

@@ -1,20 +1,72 @@
 // Every class with a class record, as the program registers them, in one
-// table: made by name where its record can make it, the instance is of that
-// class; a built instance's clone is of its own class, or null for a view (a
-// view may leave cloning out, but never answers a copy of a base class);
-// the original is released before its copy, so a copy that shares what the
-// original lets go of, or takes a reference it never gives back, shows in
-// the sanitizer build. A class added later needs a row here.
+// table (testsupport/objects/classrecordtable.h): made by name where its
+// record can make it, or built by a row here. A class added later needs a
+// row here. Beside it, every view class of the sources, also those without
+// a record of their own, built directly: its clone is null or of its own
+// C++ type.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
+#include <regex>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "appframework/actionhistory/gactionstackdialog.h"
+#include "appframework/commandeditor/ucommandsearchdialog.h"
+#include "appframework/commandeditor/ukeycodeedit.h"
+#include "appframework/commandeditor/ulistkeydialog.h"
+#include "appframework/preferenceeditor/gpreferenceeditor.h"
+#include "appframework/preferencelinks/geditmodifierview.h"
+#include "appframework/preferences/geditmodifierpool.h"
+#include "appframework/trees/gtree.h"
+#include "browser/archives/archivedialogs.h"
+#include "editor/controls/ceditor.h"
+#include "editor/controls/coffsetzoomcontrol.h"
+#include "editor/controls/stepenvelopeeditor.h"
+#include "editor/controls/vsdiagnostics.h"
+#include "editor/controls/xfadeeditor.h"
+#include "editor/envelope/mpeeditor.h"
+#include "editor/envelope/multimpeeditor.h"
+#include "editor/envelope/wavemultimpeeditor.h"
+#include "editor/keyboard/keyboardview.h"
+#include "editor/keyzones/keyzonesmacroview.h"
+#include "editor/list/vslistview.h"
+#include "editor/wave/vswaveloopview.h"
+#include "editor/wave/vswaveoverview.h"
+#include "editor/wave/vswavexscaleview.h"
+#include "gui/colors/ucolorcell.h"
+#include "gui/colors/ucolorcellarray.h"
+#include "gui/containers/uslotsview.h"
+#include "gui/controls/hoverpad/uhoverpad.h"
+#include "gui/controls/ubitmapcheckbox.h"
+#include "gui/controls/ucrossbox.h"
+#include "gui/links/ulinkview.h"
+#include "gui/optionmenus/uoptionmenu.h"
+#include "gui/optionmenus/uoptiontoggle.h"
+#include "gui/presets/upresetoptionmenu.h"
+#include "gui/scroll/uscrollbar.h"
+#include "gui/scroll/uscrollclient.h"
+#include "gui/scroll/uscrollview.h"
+#include "gui/skin/service/uiscript.h"
+#include "gui/skin/views/fviewnode.h"
+#include "gui/skinevents/uanimationexecutor.h"
+#include "gui/skinevents/uiscriptexecutor.h"
+#include "gui/text/ublinklabel.h"
+#include "gui/text/ufulltextdisplay.h"
+#include "gui/text/upassworddisplay.h"
+#include "gui/windowmanager/uwindowmanagerpanel.h"
+#include "gui/windows/ucomplexwindowshape.h"
+#include "plugin/adapters/ccontrol.h"
+#include "plugin/adapters/cdelegatingcontrol.h"
+#include "product/piano/vlkeyboardview.h"
 #include "appframework/application/gselection.h"
 #include "appframework/commandeditor/gcommandeditor.h"
 #include "appframework/commandeditor/gcommandeditorview.h"
@@ -42,6 +94,7 @@
 #include "appframework/windowsbrowser/gwindowsinformer.h"
 #include "base/attributes/fxmlobject.h"
 #include "base/containers/cmcontainer.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/filetypes/ffiletype.h"
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
@@ -260,6 +313,7 @@
 #include "product/presets/presetcontroller.h"
 #include "product/presets/presettable.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/objects/classrecordtable.h"
 
 namespace
 {
@@ -327,31 +381,7 @@ const std::map<std::string, std::string> kOldNames = {{"PPreset", "FPreset"}, {"
 // geometry made from platform records is the toolkit's own geometry.
 const std::set<std::string> kCopiedAsBase = {"UMacPoint", "UMacRect"};
 
-// What a row built: the instance (released by the table unless it is the
-// program's own) and what it was built on, released after it.
-struct Built
-{
-    Built() = default;
-    explicit Built(CmObject* object) : object(object) {}
-    static Built existing(CmObject* object)
-    {
-        Built built(object);
-        built.owned = false;
-        return built;
-    }
-    // The program has one of these, made by its start-up: no second one is
-    // built here.
-    static Built notBuilt() { return Built(); }
-    Built keeping(CmObject* other)
-    {
-        kept.push_back(other);
-        return *this;
-    }
-
-    CmObject* object = nullptr;
-    bool owned = true;
-    std::vector<CmObject*> kept;
-};
+using orvtest::Built;
 
 // A grid of cells that draws nothing, for the control that pops one up.
 class CellGrid : public USubRectView
@@ -419,35 +449,10 @@ public:
         return mainEditor;
     }
 
-    // Releases the instance, then its copy, then what it was built on.
-    void checkClone(const FClassRecord& record, Built built)
-    {
-        CmObject* object = built.object;
-        const bool view = object->isKindOf("UView");
-        CmObject* copy = object->clone();
-        if (!copy)
-        {
-            EXPECT_TRUE(view || kNoCopy.count(record.getName()))
-                << "only a view may leave cloning out, or a class listed with its reason";
-        }
-        else
-        {
-            EXPECT_NE(copy, object);
-            if (kCopiedAsBase.count(record.getName()))
-                EXPECT_EQ(copy->getClassInfo(), object->getClassInfo()->getBase());
-            else
-                EXPECT_EQ(copy->getClassInfo(), object->getClassInfo()) << "a copy of " << copy->getClassName();
-        }
-        if (built.owned)
-            object->decrementRefCount();
-        if (copy)
-            copy->decrementRefCount();
-        for (CmObject* other : built.kept)
-            other->decrementRefCount();
-    }
-
     Sampler sampler;
     VexoraEditor* mainEditor = nullptr;
+    // The archive pages' controllers outlive the views bound to them.
+    ArchiveListControllers archiveControllers;
     UDocWindow* shownDocument = nullptr;
     RecordingDrawDevice measuring;
     // What a pop-up selector answers into.
@@ -809,67 +814,23 @@ const std::map<std::string, std::function<Built(T&)>> kBuilders = {
     {"UWindowManagerDef", [](T&) { return Built(new UWindowManagerDef(false)); }},
 };
 
-std::vector<const FClassRecord*> registeredRecords()
-{
-    std::vector<const FClassRecord*> out;
-    CmTIterator<FClassRegistry::FClassWrapper>* it = FClassRegistry::getInstance()->getClasses().newIterator();
-    while (!it->isDone())
-        out.push_back(it->next()->record);
-    delete it;
-    return out;
-}
-
 }  // namespace
 
 TEST_F(ClassRecordsTest, EveryClassIsMadeByNameOrBuiltAndClonesToItsOwnClassOrAViewToNothing)
 {
-    int32_t checked = 0;
-    for (const FClassRecord* record : registeredRecords())
+    orvtest::ClassRecordRules rules;
+    rules.abstractNames = kAbstract;
+    rules.noCopy = kNoCopy;
+    rules.oldNames = kOldNames;
+    rules.copiedAsBase = kCopiedAsBase;
+    rules.build = [this](const std::string& name) -> std::optional<Built>
     {
-        const std::string name = record->getName();
-        SCOPED_TRACE(name);
-        if (kAbstract.count(name))
-        {
-            EXPECT_EQ(record->getCreateFunction(), nullptr) << "an abstract record makes nothing";
-            continue;
-        }
-        Built built;
-        if (record->getCreateFunction())
-        {
-            built = Built(record->createInstance());
-            if (!built.object)
-            {
-                ADD_FAILURE() << "the record made nothing";
-                continue;
-            }
-            // An alias record makes the class it names and is its persistent
-            // name.
-            const FClassRecord* made = built.object->getClassInfo();
-            const auto oldName = kOldNames.find(name);
-            if (oldName != kOldNames.end())
-                EXPECT_STREQ(made->getName(), oldName->second.c_str());
-            else
-                EXPECT_TRUE(made == record || std::string(made->getPersistentName()) == name)
-                    << "made a " << built.object->getClassName();
-            EXPECT_EQ(built.object->getRefCount(), 1);
-        }
-        else
-        {
-            const auto row = kBuilders.find(name);
-            if (row == kBuilders.end())
-            {
-                ADD_FAILURE() << "no row builds this class";
-                continue;
-            }
-            built = row->second(*this);
-            if (!built.object)
-                continue;
-            EXPECT_EQ(built.object->getClassInfo(), record) << "built a " << built.object->getClassName();
-        }
-        checkClone(*record, std::move(built));
-        ++checked;
-    }
-    EXPECT_GT(checked, 600);
+        const auto row = kBuilders.find(name);
+        if (row == kBuilders.end())
+            return std::nullopt;
+        return row->second(*this);
+    };
+    EXPECT_GT(orvtest::checkClassRecords(rules).size(), 600u);
 }
 
 // What a copy keeps and which references it takes of its own: the rows
@@ -920,17 +881,29 @@ TEST_F(ClassRecordsTest, CopiesKeepTheirClassesFieldsAndHoldTheirOwnReferences)
              copy->decrementRefCount();
              EXPECT_EQ(tool->getRefCount(), 1);
          }},
-        {"UTextEditController: the document, values answering to the copy",
+        {"UTextEditController: the document and the viewer, values answering to the copy",
          [](T&)
          {
              auto document = CmRef<FMemoryStream>::adopt(new FMemoryStream);
              auto* controller = new UTextEditController(document.get());
+             FViewNode node;
+             node.setName("editView");
+             node.setPosition(0, 0, 100, 100);
+             UView* scroller = controller->createView(&node, nullptr);
+             ASSERT_NE(scroller, nullptr);
+             ASSERT_NE(controller->getViewer(), nullptr);
              auto* copy = cmCast<UTextEditController>(controller->clone());
              ASSERT_NE(copy, nullptr);
              EXPECT_EQ(copy->getDocument(), document.get());
+             EXPECT_EQ(copy->getViewer(), controller->getViewer());
              EXPECT_EQ(copy->getValue("openFile")->getController(), copy);
              EXPECT_NE(copy->getValue("openFile"), controller->getValue("openFile"));
              controller->decrementRefCount();
+             // The viewer goes with its window: the copy forgets it and a new
+             // document reaches no freed viewer.
+             scroller->release();
+             EXPECT_EQ(copy->getViewer(), nullptr);
+             copy->setDocument(document.get());
              copy->decrementRefCount();
              EXPECT_EQ(document->getRefCount(), 1);
          }},
@@ -975,10 +948,305 @@ TEST_F(ClassRecordsTest, CopiesKeepTheirClassesFieldsAndHoldTheirOwnReferences)
              EXPECT_EQ(copy->getHandler(view, UIEventCollection::kMouseDown), handler) << "kept by the copy";
              copy->decrementRefCount();
          }},
+        {"UCheckBox: the view part (visibility, enabling, attachment)",
+         [](T& t)
+         {
+             auto* box = new UCheckBox(FTypes::Rect(0, 0, 100, 20), t.value().get(), "Box");
+             box->setAttachment(UView::kAttachRight | UView::kAttachBottom);
+             box->hide();
+             box->enable(false);
+             auto* copy = cmCast<UCheckBox>(box->clone());
+             ASSERT_NE(copy, nullptr);
+             EXPECT_EQ(copy->getAttachment(), UView::kAttachRight | UView::kAttachBottom);
+             EXPECT_FALSE(copy->isShown());
+             EXPECT_TRUE(copy->isDisabled());
+             EXPECT_EQ(copy->getFlags(), box->getFlags());
+             box->decrementRefCount();
+             copy->decrementRefCount();
+         }},
+        {"Option menus, the toggle, the password display, the colour pop-up: font, brush, own attributes",
+         [](T& t)
+         {
+             auto colors = CmRef<UColorSet>::adopt(new UColorSet);
+             const FTypes::Rect frame(0, 0, 100, 20);
+             const std::pair<const char*, std::function<UTextDisplay*()>> makers[] = {
+                 {"UOptionMenu", [&] { return new UOptionMenu(frame, 0, t.value().get(), "Menu", 0); }},
+                 {"UPresetOptionMenu", [&] { return new UPresetOptionMenu(frame, 0, t.value().get()); }},
+                 {"UOptionToggle", [&] { return new UOptionToggle(frame, 0, t.value().get(), "Toggle", 0); }},
+                 {"UPasswordDisplay",
+                  [&] { return new UPasswordDisplay(frame, 0, static_cast<UValue*>(nullptr), "Password", 0); }},
+                 {"UColorSetPopup", [&] { return new UColorSetPopup(colors.get(), frame, 0, t.value().get()); }},
+             };
+             for (const auto& [name, make] : makers)
+             {
+                 SCOPED_TRACE(name);
+                 UTextDisplay* display = make();
+                 UFont font;
+                 font.setSize(19);
+                 display->setFont(font);
+                 display->setBrush(UBrush::UBrushFromColor(UColor::UColorFromRGB24(0x405060)));
+                 auto* copy = cmCast<UTextDisplay>(display->clone());
+                 ASSERT_NE(copy, nullptr);
+                 EXPECT_TRUE(typeid(*copy) == typeid(*display));
+                 EXPECT_EQ(copy->getOwnAttributes(), UTextDisplay::kOwnFont | UTextDisplay::kOwnBrush);
+                 EXPECT_EQ(copy->getTextFont()->getSize(), 19);
+                 EXPECT_TRUE(copy->getBackground()->getColor().equals(UColor::UColorFromRGB24(0x405060)));
+                 display->decrementRefCount();
+                 copy->decrementRefCount();
+             }
+         }},
+        {"UAnimationExecutor: its own references to the animation and the bitmap",
+         [](T& t)
+         {
+             auto animation = CmRef<UAnimation>::adopt(new UAnimation(nullptr, 100));
+             CmRef<UBitmap> pixels = t.bitmap();
+             auto bitmap = CmRef<UAnimatedBitmap>::adopt(new UAnimatedBitmap(pixels.get()));
+             animation->addRef();  // the executor takes this reference over
+             auto* executor = new UAnimationExecutor(animation.get(), bitmap.get());
+             auto* copy = cmCast<UAnimationExecutor>(executor->clone());
+             ASSERT_NE(copy, nullptr);
+             EXPECT_EQ(copy->getAnimation(), animation.get());
+             EXPECT_EQ(copy->getEntry(), nullptr) << "no entry holds the copy";
+             EXPECT_EQ(animation->getRefCount(), 3);
+             EXPECT_EQ(bitmap->getRefCount(), 3);
+             executor->decrementRefCount();
+             copy->start();
+             copy->stop(true);
+             copy->decrementRefCount();
+             EXPECT_EQ(animation->getRefCount(), 1);
+             EXPECT_EQ(bitmap->getRefCount(), 1);
+         }},
+        {"UIScriptExecutor: its own reference to the script",
+         [](T& t)
+         {
+             auto script = CmRef<UIScript>::adopt(new UIScript);
+             script->addRef();  // the executor takes this reference over
+             auto* executor = new UIScriptExecutor(script.get(), t.view());
+             auto* copy = cmCast<UIScriptExecutor>(executor->clone());
+             ASSERT_NE(copy, nullptr);
+             executor->decrementRefCount();
+             EXPECT_EQ(copy->getScript(), script.get());
+             EXPECT_EQ(script->getRefCount(), 2);
+             copy->decrementRefCount();
+             EXPECT_EQ(script->getRefCount(), 1);
+         }},
+        {"UIEventEntry: copies of the handlers, bound to the copy",
+         [](T& t)
+         {
+             auto script = CmRef<UIScript>::adopt(new UIScript);
+             auto* entry = new UIEventEntry;
+             script->addRef();  // the executor takes this reference over
+             entry->setHandler(UIEventCollection::kMouseDown, new UIScriptExecutor(script.get(), t.view()));
+             entry->setCurrent(entry->getHandler(UIEventCollection::kMouseDown));
+             auto* copy = cmCast<UIEventEntry>(entry->clone());
+             ASSERT_NE(copy, nullptr);
+             UIEventHandler* handler = copy->getHandler(UIEventCollection::kMouseDown);
+             ASSERT_NE(handler, nullptr);
+             EXPECT_NE(handler, entry->getHandler(UIEventCollection::kMouseDown));
+             EXPECT_EQ(handler->getEntry(), copy);
+             EXPECT_EQ(copy->getCurrent(), handler);
+             entry->decrementRefCount();
+             handler->finished();
+             EXPECT_EQ(copy->getCurrent(), nullptr);
+             handler->start();
+             copy->decrementRefCount();
+             EXPECT_EQ(script->getRefCount(), 1);
+         }},
     };
     for (const auto& [what, check] : rows)
     {
         SCOPED_TRACE(what);
         check(*this);
     }
+}
+
+namespace
+{
+
+// A slot list with no slots.
+class NoSlots : public ISlotSource
+{
+public:
+    int32_t getSlotCount(int32_t) override { return 0; }
+    bool isSlotEmpty(int32_t, int32_t) override { return true; }
+    UView* createSlotView(int32_t, int32_t) override { return nullptr; }
+};
+NoSlots noSlots;
+
+// View classes built directly: those without a record of their own, and
+// some whose records only the program's start-up or a skin fills in (a class
+// with its own record and no row here is built as the record table builds
+// it). A null row: an abstract class.
+const std::map<std::string, std::function<Built(T&)>> kViewRows = {
+    {"ArchiveTabPane",
+     [](T& t)
+     {
+         // Made only by the archive list: its pane is the content's first
+         // multi-pane.
+         CmLinkedList descriptions;
+         auto info = CmRef<ArchiveInfo>::adopt(new ArchiveInfo);
+         descriptions.add(info.get());
+         UView* content = buildArchiveListContent(descriptions, 0, nullptr, t.archiveControllers);
+         UView* pane = content ? content->findChildView([](UView* view, void*) { return view->isKindOf("UMultiPane"); },
+                                                        nullptr, true)
+                               : nullptr;
+         return pane ? Built::existing(pane).keeping(content) : Built(content);
+     }},
+    {"CBitmapOffsetZoomControl",
+     [](T&) { return Built(new CBitmapOffsetZoomControl(CRect(0, 0, 100, 20), nullptr, 0, nullptr)); }},
+    {"CControl", [](T&) { return Built(new CControl(CRect(0, 0, 100, 20), nullptr, 0, nullptr)); }},
+    {"CDelegatingControl", [](T&) { return Built(new CDelegatingControl(CRect(0, 0, 100, 20), nullptr)); }},
+    {"CEditor", [](T& t) { return Built(new CEditor(CRect(0, 0, 100, 100), 0, &t.sampler, nullptr)); }},
+    {"COffsetZoomControl",
+     [](T&) { return Built(new COffsetZoomControl(CRect(0, 0, 100, 20), nullptr, 0, nullptr, nullptr, 0)); }},
+    {"CSmoothTrackBall",
+     [](T&) { return Built(new CSmoothTrackBall(CRect(0, 0, 50, 50), nullptr, 0, nullptr, nullptr)); }},
+    {"GActionStackDialog", [](T&) { return Built(new GActionStackDialog); }},
+    {"GCommandEditor", [](T&) { return Built(new GCommandEditor); }},
+    {"GEditModifierView",
+     [](T&)
+     {
+         auto pool = CmRef<GEditModifierPool>::adopt(new GEditModifierPool);
+         return Built(new GEditModifierView(FTypes::Rect(0, 0, 200, 200), pool.get()));
+     }},
+    {"GPreferenceEditor",
+     [](T&)
+     {
+         auto tree = CmRef<GTree>::adopt(new GTree("Preferences"));
+         return Built(new GPreferenceEditor(tree.get(), 0));
+     }},
+    {"GViewer", nullptr},
+    {"KeyZonesMacroView", [](T& t) { return Built(new KeyZonesMacroView(CRect(0, 0, 200, 100), t.editor())); }},
+    {"KeyboardView", [](T& t) { return Built(new KeyboardView(CRect(0, 0, 200, 60), nullptr, &t.sampler)); }},
+    {"MPEEditor", [](T&) { return Built(new MPEEditor(CRect(0, 0, 200, 100), nullptr, 0, nullptr, nullptr, 0)); }},
+    {"MultiMPEEditor", [](T&) { return Built(new MultiMPEEditor(CRect(0, 0, 200, 100), nullptr, 0, 1, nullptr, 0)); }},
+    {"StepEnvelopeEditor",
+     [](T&) { return Built(new StepEnvelopeEditor(CRect(0, 0, 200, 100), nullptr, 0, nullptr)); }},
+    {"UBitmapCheckBox",
+     [](T& t) { return Built(new UBitmapCheckBox(FTypes::Rect(0, 0, 100, 20), t.value().get(), "Box", nullptr)); }},
+    {"UBitmapRadioButton", [](T& t)
+     { return Built(new UBitmapRadioButton(FTypes::Rect(0, 0, 100, 20), t.value().get(), "Radio", nullptr)); }},
+    {"UBlinkLabel", [](T&) { return Built(new UBlinkLabel(FTypes::Rect(0, 0, 100, 20), "Blink", 0, 0)); }},
+    {"UColorCell", [](T&) { return Built(new UColorCell); }},
+    {"UColorCellArray", [](T&) { return Built(new UColorCellArray); }},
+    {"UCommandSearchDialog", [](T&) { return Built(new UCommandSearchDialog); }},
+    {"UCrossBox", [](T& t) { return Built(new UCrossBox(FTypes::Rect(0, 0, 100, 20), t.value().get(), "Cross")); }},
+    {"UFullTextDisplay",
+     [](T& t) { return Built(new UFullTextDisplay(FTypes::Rect(0, 0, 100, 20), 0, t.value().get(), "Full", 0)); }},
+    {"UHoverPad", [](T& t) { return Built(new UHoverPad(FTypes::Rect(0, 0, 100, 100), t.value().get(), 0)); }},
+    {"UKeyCodeEdit", [](T&) { return Built(new UKeyCodeEdit); }},
+    {"ULinkView", [](T&) { return Built(new ULinkView(FTypes::Rect(0, 0, 100, 20), "Link")); }},
+    {"UListKeyDialog", [](T&) { return Built(new UListKeyDialog); }},
+    {"UOptionMenu", [](T&) { return Built(new UOptionMenu); }},
+    {"UOptionToggle", [](T&) { return Built(new UOptionToggle); }},
+    {"UPresetOptionMenu", [](T&) { return Built(new UPresetOptionMenu); }},
+    {"UScrollBar", [](T&) { return Built(new UScrollBar); }},
+    {"UScrollClient", [](T&) { return Built(new UScrollClient); }},
+    {"UScrollView", [](T&) { return Built(new UScrollView); }},
+    {"UShapeArea", [](T&) { return Built(new UShapeArea(nullptr)); }},
+    {"USlotsView", [](T&) { return Built(new USlotsView(FTypes::Rect(0, 0, 100, 100), 0, &noSlots)); }},
+    {"UWindowManagerPanel", [](T&) { return Built(new UWindowManagerPanel); }},
+    {"VlKeyboardView",
+     [](T&) { return Built(new VlKeyboardView(CRect(0, 0, 200, 60), nullptr, nullptr, UPoint(0, 0))); }},
+    {"VsDiagnostics", [](T& t) { return Built(new VsDiagnostics(CRect(0, 0, 200, 100), 0, nullptr, &t.sampler)); }},
+    {"VsListView",
+     [](T& t) { return Built(new VsListView(CRect(0, 0, 200, 100), nullptr, 0, &t.sampler, 0, nullptr)); }},
+    {"VsWaveLoopView", [](T&) { return Built(new VsWaveLoopView(CRect(0, 0, 200, 100), nullptr, nullptr)); }},
+    {"VsWaveOverview", [](T&) { return Built(new VsWaveOverview(CRect(0, 0, 200, 100), nullptr, nullptr)); }},
+    {"VsWaveXScaleView", [](T&) { return Built(new VsWaveXScaleView(CRect(0, 0, 200, 20), nullptr, nullptr)); }},
+    {"WaveMultiMPEEditor",
+     [](T&) { return Built(new WaveMultiMPEEditor(CRect(0, 0, 200, 100), nullptr, 0, 1, nullptr, 0)); }},
+    {"XFadeEditor", [](T&) { return Built(new XFadeEditor(CRect(0, 0, 200, 100), nullptr, 0, nullptr, nullptr, 0)); }},
+};
+
+// Every class of the program's sources that derives, directly or through
+// other classes, from UView: the classes declared "class Name : bases {" in
+// the layers' headers and sources (tests left out).
+std::set<std::string> viewClassesOfTheSources()
+{
+    namespace fs = std::filesystem;
+    const std::regex declared(R"(\bclass\s+(\w+)\s*(?:final\s*)?:\s*([^{;]*)\{)");
+    const std::regex baseName(R"((\w+)\s*(?:<[^>]*>)?\s*$)");
+    std::map<std::string, std::set<std::string>> bases;
+    for (const char* layer : {"gui", "appframework", "plugin", "editor", "browser", "product"})
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(ORV_SOURCE_DIR) / layer))
+        {
+            const fs::path& path = entry.path();
+            if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp") ||
+                path.string().find("/tests/") != std::string::npos)
+                continue;
+            std::ifstream in(path);
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), declared); it != std::sregex_iterator(); ++it)
+            {
+                std::string list = (*it)[2];
+                size_t start = 0;
+                while (start <= list.size())
+                {
+                    const size_t comma = std::min(list.find(',', start), list.size());
+                    std::smatch name;
+                    const std::string part = list.substr(start, comma - start);
+                    if (std::regex_search(part, name, baseName))
+                        bases[(*it)[1]].insert(name[1]);
+                    start = comma + 1;
+                }
+            }
+        }
+    std::set<std::string> views = {"UView"};
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        for (const auto& [name, its] : bases)
+            if (!views.count(name))
+                for (const std::string& base : its)
+                    if (views.count(base))
+                    {
+                        views.insert(name);
+                        grew = true;
+                        break;
+                    }
+    }
+    return views;
+}
+
+}  // namespace
+
+// The rule of a view's clone for every view class of the sources, with or
+// without a record of its own: null, or a copy of the same C++ type (a
+// subclass that does not copy itself never answers its base class's copy).
+TEST_F(ClassRecordsTest, EveryViewClassClonesToItsOwnTypeOrToNothing)
+{
+    const std::set<std::string> views = viewClassesOfTheSources();
+    ASSERT_GT(views.size(), 150u);
+    for (const std::string& name : views)
+    {
+        SCOPED_TRACE(name);
+        const FClassRecord* record = FClassRegistry::getInstance()->findClass(name.c_str());
+        const bool ownRecord = record && name == record->getName();
+        Built built;
+        if (const auto row = kViewRows.find(name); row != kViewRows.end())
+        {
+            if (row->second)
+                built = row->second(*this);
+        }
+        else if (ownRecord)
+        {
+            if (kAbstract.count(name))
+                continue;
+            if (record->getCreateFunction())
+                built = Built(record->createInstance());
+            else if (const auto builtRow = kBuilders.find(name); builtRow != kBuilders.end())
+                built = builtRow->second(*this);
+        }
+        else
+            ADD_FAILURE() << "no row builds this view class, and it has no record of its own";
+        if (!built.object)
+            continue;
+        // A view may answer null; a copy is of the same C++ type. The
+        // original goes before its copy.
+        const FClassRecord& answered = *built.object->getClassInfo();
+        orvtest::checkClone(orvtest::ClassRecordRules(), answered, std::move(built));
+    }
+    for (const auto& [name, row] : kViewRows)
+        EXPECT_TRUE(views.count(name)) << name << ": no such view class in the sources";
 }

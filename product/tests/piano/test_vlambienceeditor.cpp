@@ -139,6 +139,30 @@ TEST_F(VlAmbienceEditorTest, LocksAreExclusiveAndDisableTheirAxis)
     EXPECT_TRUE(page->getValue("roomY")->isEnabled());
 }
 
+// A copy of the page leaves the sound and the original as they are: the
+// reverb keeps its quality and its editor, and the original its cleaning
+// state (the copy has no cleaning view).
+TEST_F(VlAmbienceEditorTest, CopyingThePageLeavesTheReverbAndTheOriginalAsTheyAre)
+{
+    VsEffect* reverb = piano->getAmbience();
+    page->setEffectParameter("Efficiency/Cpu", 0.7f);
+    ASSERT_NEAR(reverbParameter("Efficiency/Cpu"), 0.7f, 1e-4);
+    page->setValueByTag(VlAmbienceEditor::kCleaningTag, 1);
+    IVsEffectEditor* reverbEditor = reverb->editor;
+    ASSERT_NE(reverbEditor, nullptr);
+
+    auto* copy = cmCast<VlAmbienceEditor>(page->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(reverbParameter("Efficiency/Cpu"), 0.7f, 1e-4);
+    EXPECT_EQ(reverb->editor, reverbEditor);
+    EXPECT_EQ(copy->getValue("cleaning")->getValue(), 0);
+    copy->decrementRefCount();
+
+    EXPECT_NEAR(reverbParameter("Efficiency/Cpu"), 0.7f, 1e-4);
+    EXPECT_EQ(reverb->editor, reverbEditor);
+    EXPECT_EQ(page->getValue("cleaning")->getValue(), 1);
+}
+
 TEST_F(VlAmbienceEditorTest, PageValuesDriveTheReverb)
 {
     struct MixCase

@@ -1,0 +1,26 @@
+#pragma once
+// The program's own sources as text, for tests that hold a table against
+// the code: a scan finds every place of one kind (a template opened by name,
+// a drop handler) and each must be a row of the table.
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace orvtest
+{
+
+struct SourceFile
+{
+    std::string path;  // from the checkout's root, with '/'
+    std::string text;  // without comments
+};
+
+// text without its comments; string and character literals kept whole.
+std::string withoutComments(const std::string& text);
+
+// Every .h and .cpp below the named folders of the checkout, test folders
+// (any "/tests/" in the path) left out.
+std::vector<SourceFile> programSources(std::initializer_list<const char*> folders);
+
+}  // namespace orvtest

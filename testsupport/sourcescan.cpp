@@ -1,6 +1,7 @@
 #include "testsupport/sourcescan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +33,49 @@ std::string withoutComments(const std::string& text)
             out += c;
     }
     return out;
+}
+
+namespace
+{
+
+std::string trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> callArguments(const std::string& text, size_t open)
+{
+    std::vector<std::string> arguments;
+    std::string current;
+    int32_t depth = 0;
+    for (size_t i = open + 1; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '"' || c == '\'')
+        {
+            const size_t start = i;
+            for (++i; i < text.size() && text[i] != c; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            current.append(text, start, i - start + 1);
+            continue;
+        }
+        if (depth == 0 && (c == ',' || c == ')'))
+        {
+            arguments.push_back(trimmed(current));
+            current.clear();
+            if (c == ')')
+                return arguments;
+            continue;
+        }
+        depth += (c == '(' || c == '[' || c == '{') ? 1 : (c == ')' || c == ']' || c == '}') ? -1 : 0;
+        current += c;
+    }
+    return {};
 }
 
 std::vector<SourceFile> programSources(std::initializer_list<const char*> folders)

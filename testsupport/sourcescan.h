@@ -19,6 +19,10 @@ struct SourceFile
 // text without its comments; string and character literals kept whole.
 std::string withoutComments(const std::string& text);
 
+// The arguments of the call whose "(" is at open, each trimmed; empty when
+// the call does not close. Literals and nested brackets stay whole.
+std::vector<std::string> callArguments(const std::string& text, size_t open);
+
 // Every .h and .cpp below the named folders of the checkout, test folders
 // (any "/tests/" in the path) left out.
 std::vector<SourceFile> programSources(std::initializer_list<const char*> folders);

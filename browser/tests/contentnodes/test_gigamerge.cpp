@@ -26,6 +26,7 @@
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
+#include "gui/tests/startup/startuptables.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 
@@ -296,7 +297,7 @@ TEST_F(GigaMergeTest, AnExistingMergedFileIsReplacedOnlyWhenTheUserSaysSo)
 
 TEST_F(GigaMergeTest, TheFirstPartsNodeOffersTheMergeAndShowsTheMergedFile)
 {
-    browserfiletypes::startUp();
+    startuptables::runInitializer("VstFileNode");
     browserfiletypes::registerGigaNodeType();
     writeThreeParts();
     ShowingHost host;

@@ -25,6 +25,7 @@
 #include "engine/import/zeroxfile.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "engine/zones/vstsample.h"
+#include "gui/tests/startup/startuptables.h"
 #include "testsupport/tempfolder.h"
 
 using browsertest::nativePath;
@@ -238,7 +239,7 @@ TEST_F(ZeroXNodesTest, SelectedSlicesImportPerGrooveAndGroovesImportWhole)
 
 TEST_F(ZeroXNodesTest, StartUpRegistersGrooveFilesOnceAfterTheOtherTypes)
 {
-    browserfiletypes::startUp();
+    startuptables::runInitializer("VstFileNode");
     browserfiletypes::registerZeroXNodeType();
     browserfiletypes::registerZeroXNodeType();
     const FFileType& type = browserfiletypes::zeroXFile();

@@ -14,6 +14,7 @@
 #include "appframework/application/gselectionlist.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
+#include "gui/tests/startup/startuptables.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "browser/categories/categorymenus.h"
 #include "browser/contentnodes/audiofilenode.h"
@@ -83,7 +84,7 @@ protected:
     {
         ArchiveFixture::SetUp();
         ASSERT_TRUE(UFileSelector::registerFactory());
-        FolderNode::startUp();
+        startuptables::runInitializer("FolderNode");
         fs::create_directories(scratch.at("home"));
         fs::create_directories(scratch.at("sys"));
         std::ofstream(scratch.at("mounts")) << "";

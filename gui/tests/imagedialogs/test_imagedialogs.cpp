@@ -25,6 +25,7 @@
 #include "gui/images/ugraphichandlers.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udesktop.h"
 #include "io/paths/fnpath.h"
@@ -193,7 +194,7 @@ TEST_F(ImageDialogTest, TheOptionsDialogDecidesWhetherTheFileIsWritten)
         ~Unregister() { unregisterGraphicHandler(type); }
     } unregister{options};
     const ImageOptionsDialog previous = setImageOptionsDialog(nullptr);
-    UGraphicSettingsDialog::registerHook();
+    startuptables::runInitializer("UGraphicSettingsDialog");
 
     CmRef<UDIBitmap> bitmap = CmRef<UDIBitmap>::adopt(new UDIBitmap(UPoint(4, 4), 32));
     struct Case
@@ -237,6 +238,6 @@ TEST_F(ImageDialogTest, TheOptionsDialogDecidesWhetherTheFileIsWritten)
         ++files;
     EXPECT_EQ(files, 1u);
 
-    UGraphicSettingsDialog::unregisterHook();
+    startuptables::runTerminator("UGraphicSettingsDialog");
     setImageOptionsDialog(previous);
 }

@@ -104,11 +104,11 @@ protected:
         wizard = CmRef<UIWizard>::adopt(new UIWizard);
         wizard->loadDescriptionText(kArchiveDialogSkin);
         UIWizard::sharedWizard = wizard.get();
-        ASSERT_TRUE(UFileSelector::registerFactory());
+        startuptables::acquireFileSelector();
     }
     void TearDown() override
     {
-        UFileSelector::unregisterFactory();
+        startuptables::releaseFileSelector();
         if (FDefaultPool* pool = FDefaultPool::get())
             pool->removeGroup("Default Paths", 0);
         UIWizard::sharedWizard = savedWizard;

@@ -26,7 +26,7 @@
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
-#include "gui/tests/startup/startuptables.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 
@@ -102,7 +102,7 @@ protected:
     void SetUp() override
     {
         ArchiveFixture::SetUp();
-        ASSERT_TRUE(UFileSelector::registerFactory());
+        startuptables::acquireFileSelector();
         fs::create_directories(scratch.at("parts"));
         fs::create_directories(scratch.at("target"));
         target.fromNative(scratch.at("parts").c_str());
@@ -112,7 +112,7 @@ protected:
     }
     void TearDown() override
     {
-        UFileSelector::unregisterFactory();
+        startuptables::releaseFileSelector();
         ArchiveFixture::TearDown();
     }
 

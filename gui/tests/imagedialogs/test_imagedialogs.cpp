@@ -25,7 +25,7 @@
 #include "gui/images/ugraphichandlers.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
-#include "gui/tests/startup/startuptables.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udesktop.h"
 #include "io/paths/fnpath.h"
@@ -63,11 +63,11 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        ASSERT_TRUE(UFileSelector::registerFactory());
+        startuptables::acquireFileSelector();
     }
     void TearDown() override
     {
-        UFileSelector::unregisterFactory();
+        startuptables::releaseFileSelector();
         if (FDefaultPool* pool = FDefaultPool::get())
             pool->removeGroup("Default Paths", 0);
         DialogFixture::TearDown();

@@ -7,8 +7,11 @@
 #include <cstdint>
 
 #include "gui/dialogs/ustandarddialog.h"
+#include "gui/filedialogs/ufileselector.h"
 #include "gui/fonts/ufont.h"
 #include "gui/tests/startup/startuptables.h"
+#include "io/filesystem/shell/ffileselector.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 namespace startuptables
 {
@@ -80,6 +83,48 @@ inline void releaseSkinBuilder()
     SkinBuilderUse& use = skinBuilderUse();
     if (use.depth > 0 && --use.depth == 0)
         UStandardDialog::setViewBuilder(use.previous);
+}
+
+// The file selector's factory, defaults group and dialog query, made by the
+// "UFileSelector" hook. Acquisitions nest; the last release runs the
+// "UFileSelector" terminator unless a factory was in place before the first,
+// and takes away the defaults group when the hook made it.
+struct FileSelectorUse
+{
+    int32_t depth = 0;
+    bool inPlaceBefore = false;
+    bool groupBefore = false;
+};
+
+inline FileSelectorUse& fileSelectorUse()
+{
+    static FileSelectorUse use;
+    return use;
+}
+
+inline void acquireFileSelector()
+{
+    FileSelectorUse& use = fileSelectorUse();
+    if (use.depth++ == 0)
+    {
+        FFileSelector::Factory factory = FFileSelector::setFactory(nullptr);
+        FFileSelector::setFactory(factory);
+        use.inPlaceBefore = factory != nullptr;
+        FDefaultPool* pool = FDefaultPool::get();
+        use.groupBefore = pool && pool->getGroup(UFileSelector::kDefaultsGroup, 0, false);
+    }
+    runInitializer("UFileSelector");
+}
+
+inline void releaseFileSelector()
+{
+    FileSelectorUse& use = fileSelectorUse();
+    if (use.depth == 0 || --use.depth > 0)
+        return;
+    if (!use.inPlaceBefore)
+        runTerminator("UFileSelector");
+    if (FDefaultPool* pool = FDefaultPool::get(); pool && !use.groupBefore)
+        pool->removeGroup(UFileSelector::kDefaultsGroup, 0);
 }
 
 }  // namespace startuptables

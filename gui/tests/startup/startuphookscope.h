@@ -5,6 +5,8 @@
 // what the hook put in place goes again.
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "gui/dialogs/ustandarddialog.h"
 #include "gui/filedialogs/ufileselector.h"
@@ -16,115 +18,121 @@
 namespace startuptables
 {
 
-// Whether a font measurer is in place (the "UDrawDevice" hook puts the
-// measuring device's in place).
-inline bool fontMeasurerInPlace()
+// One hook's work, taken by nesting acquisitions: the first notes what was
+// in place (save), each runs the hook, and the last release puts back what
+// the first found (restore).
+template<class Saved>
+class NestedHookUse
 {
-    IFontMeasurer* measurer = UFont::setMeasurer(nullptr);
-    UFont::setMeasurer(measurer);
-    return measurer != nullptr;
-}
+public:
+    NestedHookUse(const char* hook, std::function<Saved()> save, std::function<void(const Saved&)> restore)
+        : hook(hook), save(std::move(save)), restore(std::move(restore))
+    {
+    }
+    void acquire()
+    {
+        if (depth++ == 0)
+            saved = save();
+        runInitializer(hook);
+    }
+    void release()
+    {
+        if (depth > 0 && --depth == 0)
+            restore(saved);
+    }
 
-// The measuring device that sizes text, made by the "UDrawDevice" hook.
-// Acquisitions nest; the last release runs the "UDrawDevice" terminator,
-// unless a measurer was in place before the first acquisition.
-struct MeasuringDeviceUse
-{
+private:
+    const char* hook;
+    std::function<Saved()> save;
+    std::function<void(const Saved&)> restore;
     int32_t depth = 0;
-    bool inPlaceBefore = false;
+    Saved saved{};
 };
 
-inline MeasuringDeviceUse& measuringDeviceUse()
+// The measuring device that sizes text, made by the "UDrawDevice" hook; the
+// "UDrawDevice" terminator takes it away unless a measurer was in place.
+inline NestedHookUse<bool>& measuringDeviceUse()
 {
-    static MeasuringDeviceUse use;
+    static NestedHookUse<bool> use(
+        "UDrawDevice",
+        []
+        {
+            IFontMeasurer* measurer = UFont::setMeasurer(nullptr);
+            UFont::setMeasurer(measurer);
+            return measurer != nullptr;
+        },
+        [](const bool& inPlaceBefore)
+        {
+            if (!inPlaceBefore)
+                runTerminator("UDrawDevice");
+        });
     return use;
 }
 
 inline void acquireMeasuringDevice()
 {
-    MeasuringDeviceUse& use = measuringDeviceUse();
-    if (use.depth++ == 0)
-        use.inPlaceBefore = fontMeasurerInPlace();
-    runInitializer("UDrawDevice");
+    measuringDeviceUse().acquire();
 }
 
 inline void releaseMeasuringDevice()
 {
-    MeasuringDeviceUse& use = measuringDeviceUse();
-    if (use.depth > 0 && --use.depth == 0 && !use.inPlaceBefore)
-        runTerminator("UDrawDevice");
+    measuringDeviceUse().release();
 }
 
 // The standard dialog's template builder, put in place by the
-// "UIWizardBuilder" hook. Acquisitions nest; the last release puts back the
-// builder found before the first.
-struct SkinBuilderUse
+// "UIWizardBuilder" hook; the builder found before comes back.
+inline NestedHookUse<UStandardDialog::ViewBuilder>& skinBuilderUse()
 {
-    int32_t depth = 0;
-    UStandardDialog::ViewBuilder previous = nullptr;
-};
-
-inline SkinBuilderUse& skinBuilderUse()
-{
-    static SkinBuilderUse use;
+    static NestedHookUse<UStandardDialog::ViewBuilder> use(
+        "UIWizardBuilder", [] { return UStandardDialog::setViewBuilder(nullptr); },
+        [](const UStandardDialog::ViewBuilder& previous) { UStandardDialog::setViewBuilder(previous); });
     return use;
 }
 
 inline void acquireSkinBuilder()
 {
-    SkinBuilderUse& use = skinBuilderUse();
-    if (use.depth++ == 0)
-        use.previous = UStandardDialog::setViewBuilder(nullptr);
-    runInitializer("UIWizardBuilder");
+    skinBuilderUse().acquire();
 }
 
 inline void releaseSkinBuilder()
 {
-    SkinBuilderUse& use = skinBuilderUse();
-    if (use.depth > 0 && --use.depth == 0)
-        UStandardDialog::setViewBuilder(use.previous);
+    skinBuilderUse().release();
 }
 
 // The file selector's factory, defaults group and dialog query, made by the
-// "UFileSelector" hook. Acquisitions nest; the last release runs the
-// "UFileSelector" terminator unless a factory was in place before the first,
-// and takes away the defaults group when the hook made it.
-struct FileSelectorUse
+// "UFileSelector" hook. The "UFileSelector" terminator takes them away unless
+// a factory was in place, and the defaults group goes when the hook made it.
+inline NestedHookUse<std::pair<bool, bool>>& fileSelectorUse()
 {
-    int32_t depth = 0;
-    bool inPlaceBefore = false;
-    bool groupBefore = false;
-};
-
-inline FileSelectorUse& fileSelectorUse()
-{
-    static FileSelectorUse use;
+    static NestedHookUse<std::pair<bool, bool>> use(
+        "UFileSelector",
+        []
+        {
+            FFileSelector::Factory factory = FFileSelector::setFactory(nullptr);
+            FFileSelector::setFactory(factory);
+            FDefaultPool* pool = FDefaultPool::get();
+            return std::make_pair(factory != nullptr, pool != nullptr && pool->getGroup(UFileSelector::kDefaultsGroup,
+                                                                                        0, false) != nullptr);
+        },
+        [](const std::pair<bool, bool>& before)
+        {
+            const auto [factoryBefore, groupBefore] = before;
+            if (!factoryBefore)
+                runTerminator("UFileSelector");
+            if (FDefaultPool* pool = FDefaultPool::get(); pool != nullptr && !groupBefore)
+                pool->removeGroup(UFileSelector::kDefaultsGroup, 0);
+        });
     return use;
 }
 
 inline void acquireFileSelector()
 {
-    FileSelectorUse& use = fileSelectorUse();
-    if (use.depth++ == 0)
-    {
-        FFileSelector::Factory factory = FFileSelector::setFactory(nullptr);
-        FFileSelector::setFactory(factory);
-        use.inPlaceBefore = factory != nullptr;
-        FDefaultPool* pool = FDefaultPool::get();
-        use.groupBefore = pool && pool->getGroup(UFileSelector::kDefaultsGroup, 0, false);
-    }
-    runInitializer("UFileSelector");
+    fileSelectorUse().acquire();
 }
 
 inline void releaseFileSelector()
 {
-    FileSelectorUse& use = fileSelectorUse();
-    if (use.depth == 0 || --use.depth > 0)
-        return;
-    if (!use.inPlaceBefore)
-        runTerminator("UFileSelector");
-    if (FDefaultPool* pool = FDefaultPool::get(); pool && !use.groupBefore)
-        pool->removeGroup(UFileSelector::kDefaultsGroup, 0);
+    fileSelectorUse().release();
 }
 
 }  // namespace startuptables

@@ -11,6 +11,15 @@
 namespace orvtest
 {
 
+size_t literalEnd(const std::string& text, size_t start)
+{
+    size_t i = start + 1;
+    for (; i < text.size() && text[i] != text[start]; ++i)
+        if (text[i] == '\\')
+            ++i;
+    return i;
+}
+
 std::string withoutComments(const std::string& text)
 {
     std::string out;
@@ -20,9 +29,7 @@ std::string withoutComments(const std::string& text)
         if (c == '"' || c == '\'')
         {
             const size_t start = i;
-            for (++i; i < text.size() && text[i] != c; ++i)
-                if (text[i] == '\\')
-                    ++i;
+            i = literalEnd(text, start);
             out.append(text, start, i - start + 1);
         }
         else if (text.compare(i, 2, "//") == 0)
@@ -58,9 +65,7 @@ std::vector<std::string> callArguments(const std::string& text, size_t open)
         if (c == '"' || c == '\'')
         {
             const size_t start = i;
-            for (++i; i < text.size() && text[i] != c; ++i)
-                if (text[i] == '\\')
-                    ++i;
+            i = literalEnd(text, start);
             current.append(text, start, i - start + 1);
             continue;
         }

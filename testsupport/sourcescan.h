@@ -3,6 +3,7 @@
 // the code: a scan finds every place of one kind (a template opened by name,
 // a drop handler) and each must be a row of the table.
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ struct SourceFile
     std::string path;  // from the checkout's root, with '/'
     std::string text;  // without comments
 };
+
+// Where the string or character literal opening at start closes (its
+// closing quote, or text's size when it does not close).
+size_t literalEnd(const std::string& text, size_t start);
 
 // text without its comments; string and character literals kept whole.
 std::string withoutComments(const std::string& text);

@@ -546,12 +546,7 @@ std::map<std::string, std::string> classesAnsweringDrops()
         for (size_t i = 0; i < code.size(); ++i)
         {
             if (code[i] == '"' || code[i] == '\'')
-            {
-                const char quote = code[i];
-                for (++i; i < code.size() && code[i] != quote; ++i)
-                    if (code[i] == '\\')
-                        ++i;
-            }
+                i = orvtest::literalEnd(code, i);
             else if (code[i] == '{')
                 open.push_back(i);
             else if (code[i] == '}' && !open.empty())

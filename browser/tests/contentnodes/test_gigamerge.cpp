@@ -298,7 +298,7 @@ TEST_F(GigaMergeTest, AnExistingMergedFileIsReplacedOnlyWhenTheUserSaysSo)
 TEST_F(GigaMergeTest, TheFirstPartsNodeOffersTheMergeAndShowsTheMergedFile)
 {
     startuptables::runInitializer("VstFileNode");
-    browserfiletypes::registerGigaNodeType();
+    startuptables::runInitializer("MultiGigaFileNode");
     writeThreeParts();
     ShowingHost host;
     RootNode root(nullptr, "root");

@@ -240,8 +240,8 @@ TEST_F(ZeroXNodesTest, SelectedSlicesImportPerGrooveAndGroovesImportWhole)
 TEST_F(ZeroXNodesTest, StartUpRegistersGrooveFilesOnceAfterTheOtherTypes)
 {
     startuptables::runInitializer("VstFileNode");
-    browserfiletypes::registerZeroXNodeType();
-    browserfiletypes::registerZeroXNodeType();
+    startuptables::runInitializer("ZeroXFileNode");
+    startuptables::runInitializer("ZeroXFileNode");
     const FFileType& type = browserfiletypes::zeroXFile();
     EXPECT_EQ(FFileType::countRegistrations(&type), 1);
     CmArray& entries = FileNode::getNodeTypes();

@@ -200,13 +200,6 @@ bool installSkinBuilderHooks()
     return true;
 }
 
-void uninstallSkinBuilderHooks()
-{
-    UStandardDialog::ViewBuilder previous = UStandardDialog::setViewBuilder(nullptr);
-    if (previous != &buildTemplateForDialog)
-        UStandardDialog::setViewBuilder(previous);
-}
-
 bool UIWizard::registerControlClass(const char* name, UView* (*creator)(FViewNode*, IController*))
 {
     return UControlClass::add(name, creator);

@@ -1,7 +1,7 @@
 #pragma once
 // Connects the view builder to the layers below it that build templates by
 // name: the standard dialog runs a template through UIWizard's builder.
-// Installed at start-up; a test that installs the hooks uninstalls them.
+// Installed by the start-up hook "UIWizardBuilder"; it stays for the life of
+// the process.
 
 bool installSkinBuilderHooks();
-void uninstallSkinBuilderHooks();

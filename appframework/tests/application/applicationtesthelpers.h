@@ -24,6 +24,7 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
 #include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 #include "io/settings/defaults/fdefaultpool.h"
@@ -130,7 +131,7 @@ protected:
         PlatformClock::setManual(true);
         PlatformClock::setManualNanos(1000000000ull);
         GRecentDocumentPaths::getGlobal().removeAllPaths();
-        ASSERT_TRUE(UFileSelector::registerFactory());
+        startuptables::acquireFileSelector();
     }
     void TearDown() override
     {
@@ -138,7 +139,7 @@ protected:
         // its skipped pass behind; the next case's first pass must run.
         if (FMessenger* messenger = FMessenger::getGlobal())
             messenger->cancelSkipNextDispatch();
-        UFileSelector::unregisterFactory();
+        startuptables::releaseFileSelector();
         GRecentDocumentPaths::getGlobal().removeAllPaths();
         if (FDefaultPool* pool = FDefaultPool::get())
             for (const char* group : {GApplication::kDefaultsGroup, "Default Paths"})

@@ -19,6 +19,7 @@
 #include "gui/commands/gcommandmanager.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/preferences/crosshairsettings.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/valueboxes/uvaluebox.h"
 #include "gui/values/kinds/ucolorvalue.h"
 #include "gui/values/kinds/valueboxmousemode.h"
@@ -195,7 +196,7 @@ TEST(PreferenceLinks, TheValueBoxMouseModeBecomesAChoiceItem)
     {
         ScopedPreferenceManager manager;
         setValueBoxMouseMode(1);
-        EXPECT_TRUE(UValueBox::registerMouseModePreference());
+        startuptables::runInitializer("UValueBox");
         const char* path[] = {"Editing", "Controls", "Value Box/Time Control Mode", nullptr};
         GPreferenceValue* item = cmCast<GPreferenceValue>(manager->findItem(path));
         ASSERT_NE(item, nullptr);

@@ -20,6 +20,7 @@
 #include "gui/commands/gcommandmanager.h"
 #include "gui/language/utranslator.h"
 #include "gui/tests/language/translatorscope.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/values/numbers/ufloatvalue.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/texts/ustringlistvalue.h"
@@ -402,11 +403,11 @@ TEST(PreferenceLabelWidth, DoubleByteLanguagesGetWiderLabels)
     {
         OneLanguage service(c.language);
         ILanguageService* previous = ULanguageInfo::setService(&service);
-        EXPECT_TRUE(GPreferenceValue::initLabelWidth());
+        startuptables::runInitializer("GPreferenceValue");
         EXPECT_EQ(GPreferenceValue::getLabelWidth(), c.width) << c.language;
         ULanguageInfo::setService(previous);
     }
-    GPreferenceValue::initLabelWidth();
+    startuptables::runInitializer("GPreferenceValue");
 }
 
 }  // namespace

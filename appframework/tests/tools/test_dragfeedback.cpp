@@ -15,7 +15,7 @@
 #include "appframework/tools/gdragfeedback.h"
 #include "base/object/cmref.h"
 #include "base/text/cmstring.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/dataexchange/udragpack.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/events/uhiview.h"
@@ -96,11 +96,11 @@ protected:
         other = new UView(FTypes::Rect(330, 30, 390, 90));
         window->addChild(other);
         // Label texts are measured through the measuring device.
-        UMeasuringDevice::startUp();
+        startuptables::acquireMeasuringDevice();
     }
     void TearDown() override
     {
-        UMeasuringDevice::shutDown();
+        startuptables::releaseMeasuringDevice();
         window->dispose();
         handler->removeAllHandlers();
         delete controller;

@@ -18,7 +18,7 @@
 #include "appframework/viewers/gtreeview.h"
 #include "appframework/viewers/gtreeviewer.h"
 #include "base/object/cmcast.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/overlays/useparatorview.h"
 #include "gui/schemes/uscheme.h"
@@ -238,7 +238,7 @@ TEST(ExplorerSnapshot, ExplorerOverATemporaryFolderWithARenameOpen)
     scheme->initColors();
     UScheme* previousScheme = UScheme::setCurrentScheme(scheme.get());
     // Names are measured as the program measures them.
-    UMeasuringDevice::startUp();
+    startuptables::acquireMeasuringDevice();
     UController* controller = new UController;
     UDocWindow* window = new UDocWindow(FTypes::Rect(100, 100, 620, 420), 0, "explorer");
     window->show();
@@ -272,5 +272,5 @@ TEST(ExplorerSnapshot, ExplorerOverATemporaryFolderWithARenameOpen)
     window->dispose();
     delete controller;
     UScheme::setCurrentScheme(previousScheme);
-    UMeasuringDevice::shutDown();
+    startuptables::releaseMeasuringDevice();
 }

@@ -18,6 +18,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
+#include "gui/tests/startup/startuptables.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/help/uhelpbutton.h"
@@ -64,7 +65,7 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        GWindowsBrowserWindow::initDefaults();
+        startuptables::runInitializer("GWindowsBrowser");
         FDefaultPool::get()->setInt(GWindowsBrowserWindow::kDefaultsGroup, "XPos", -1);
         UScheme::setCurrentScheme(mainScheme.get());
     }

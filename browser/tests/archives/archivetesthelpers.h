@@ -16,6 +16,7 @@
 #include "browser/archives/archiveroot.h"
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/nodes/rootnode.h"
+#include "gui/tests/startup/startuptables.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/fresourcearchive.h"
 #include "io/settings/defaults/fdefaultpool.h"
@@ -60,8 +61,8 @@ protected:
         startedDefaults = FDefaultPool::get()->isClosed();
         if (startedDefaults)
             FDefaultPool::startUp();
-        browserfiletypes::startUp();
-        ArchiveRoot::startUp();
+        startuptables::runInitializer("VstFileNode");
+        startuptables::runInitializer("ArchiveNode");
         fileSystem = std::make_unique<FVstFileSystem>();
         fileSystem->setFlags(FVstFileSystem::kReadInfoOnMount);
         FVstFileSystem::setGlobal(fileSystem.get());

@@ -18,7 +18,7 @@
 #include "io/settings/defaults/fdefaultpool.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/filedialogs/ufileselector.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/containers/umultipane.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/controls/uimage.h"
@@ -26,7 +26,6 @@
 #include "gui/images/ugraphichandlers.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/skin/service/uiwizard.h"
-#include "gui/skinbuilder/uiwizardbuilder.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
 #include "gui/text/ulabel.h"
@@ -99,24 +98,24 @@ protected:
         ASSERT_TRUE(scratch.isValid());
         mainScheme->initColors();
         dialogScheme->initColors();
-        UMeasuringDevice::startUp();
-        installSkinBuilderHooks();
+        startuptables::acquireMeasuringDevice();
+        startuptables::acquireSkinBuilder();
         savedWizard = UIWizard::sharedWizard;
         wizard = CmRef<UIWizard>::adopt(new UIWizard);
         wizard->loadDescriptionText(kArchiveDialogSkin);
         UIWizard::sharedWizard = wizard.get();
-        ASSERT_TRUE(UFileSelector::registerFactory());
+        startuptables::acquireFileSelector();
     }
     void TearDown() override
     {
-        UFileSelector::unregisterFactory();
+        startuptables::releaseFileSelector();
         if (FDefaultPool* pool = FDefaultPool::get())
             pool->removeGroup("Default Paths", 0);
         UIWizard::sharedWizard = savedWizard;
         // What SetUp started goes again: a measuring device left registered
         // would measure the labels of later cases.
-        uninstallSkinBuilderHooks();
-        UMeasuringDevice::shutDown();
+        startuptables::releaseSkinBuilder();
+        startuptables::releaseMeasuringDevice();
         DialogFixture::TearDown();
     }
 

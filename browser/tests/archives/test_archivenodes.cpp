@@ -37,6 +37,7 @@
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/streams/vstpath.h"
 #include "testsupport/runprogram.h"
@@ -410,7 +411,7 @@ TEST_F(ArchiveNodesTest, ArchivesTheInstallerRecordedAppearUnderOrveluneContent)
 
 TEST_F(ArchiveNodesTest, LocatingContentMountsTheChosenFilesOrTheContentFilesOfAFolder)
 {
-    ASSERT_TRUE(UFileSelector::registerFactory());
+    startuptables::acquireFileSelector();
     filedialogtest::ScriptedDialogs user;
     const std::string grand = buildGrand(false);
     std::ofstream(scratch.at("notes.txt")) << "hello";
@@ -436,6 +437,6 @@ TEST_F(ArchiveNodesTest, LocatingContentMountsTheChosenFilesOrTheContentFilesOfA
     EXPECT_NE(fileSystem->findMount("11112222333344445555666677778888"), nullptr);
     // The text files beside them were not tried.
     EXPECT_EQ(fileSystem->getFailedMounts().getCount(), 0);
-    UFileSelector::unregisterFactory();
+    startuptables::releaseFileSelector();
     FDefaultPool::get()->removeGroup("Default Paths", 0);
 }

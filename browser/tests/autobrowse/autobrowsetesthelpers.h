@@ -14,6 +14,7 @@
 #include "browser/autobrowse/autobrowsedb.h"
 #include "browser/autobrowse/folderstack.h"
 #include "browser/tests/archives/archivetesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "io/paths/fnpath.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "platform/sqlite/sqlitedatabase.h"
@@ -31,7 +32,7 @@ protected:
         // The scan window keeps its path in the defaults pool, which may
         // outlive this test.
         FDefaultPool::get()->removeGroup(AutoBrowseController::kDefaultsGroup, 0);
-        AutoBrowseController::startUp();
+        startuptables::runInitializer("AutoBrowseController");
         db = AutoBrowseDB::instance();
         ASSERT_TRUE(db->isOpen());
     }

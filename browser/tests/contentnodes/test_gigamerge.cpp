@@ -26,6 +26,7 @@
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 
@@ -101,7 +102,7 @@ protected:
     void SetUp() override
     {
         ArchiveFixture::SetUp();
-        ASSERT_TRUE(UFileSelector::registerFactory());
+        startuptables::acquireFileSelector();
         fs::create_directories(scratch.at("parts"));
         fs::create_directories(scratch.at("target"));
         target.fromNative(scratch.at("parts").c_str());
@@ -111,7 +112,7 @@ protected:
     }
     void TearDown() override
     {
-        UFileSelector::unregisterFactory();
+        startuptables::releaseFileSelector();
         ArchiveFixture::TearDown();
     }
 
@@ -296,8 +297,8 @@ TEST_F(GigaMergeTest, AnExistingMergedFileIsReplacedOnlyWhenTheUserSaysSo)
 
 TEST_F(GigaMergeTest, TheFirstPartsNodeOffersTheMergeAndShowsTheMergedFile)
 {
-    browserfiletypes::startUp();
-    browserfiletypes::registerGigaNodeType();
+    startuptables::runInitializer("VstFileNode");
+    startuptables::runInitializer("MultiGigaFileNode");
     writeThreeParts();
     ShowingHost host;
     RootNode root(nullptr, "root");

@@ -24,6 +24,7 @@
 #include "engine/zones/vstsample.h"
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/icons/uicondict.h"
+#include "gui/tests/startup/startuptables.h"
 #include "testsupport/tempfolder.h"
 
 using browsertest::nativePath;
@@ -43,7 +44,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        browserfiletypes::startUp();
+        startuptables::runInitializer("VstFileNode");
     }
 
     std::string write(const std::string& name, const Bytes& bytes)
@@ -229,7 +230,7 @@ TEST_F(ProgramNodesTest, ScriptFilesAreKnownByTheirFirstWords)
 TEST_F(ProgramNodesTest, StartUpRegistersTheNineTypesInOrderOnce)
 {
     // SetUp ran the hook already; a second start changes nothing.
-    browserfiletypes::startUp();
+    startuptables::runInitializer("VstFileNode");
     CmArray& entries = FileNode::getNodeTypes();
     const std::vector<const FFileType*> order = {
         &browserfiletypes::effectBank(), &browserfiletypes::effectProgram(), &browserfiletypes::scriptFile(),

@@ -25,6 +25,7 @@
 #include "engine/import/zeroxfile.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "engine/zones/vstsample.h"
+#include "gui/tests/startup/startuptables.h"
 #include "testsupport/tempfolder.h"
 
 using browsertest::nativePath;
@@ -238,9 +239,9 @@ TEST_F(ZeroXNodesTest, SelectedSlicesImportPerGrooveAndGroovesImportWhole)
 
 TEST_F(ZeroXNodesTest, StartUpRegistersGrooveFilesOnceAfterTheOtherTypes)
 {
-    browserfiletypes::startUp();
-    browserfiletypes::registerZeroXNodeType();
-    browserfiletypes::registerZeroXNodeType();
+    startuptables::runInitializer("VstFileNode");
+    startuptables::runInitializer("ZeroXFileNode");
+    startuptables::runInitializer("ZeroXFileNode");
     const FFileType& type = browserfiletypes::zeroXFile();
     EXPECT_EQ(FFileType::countRegistrations(&type), 1);
     CmArray& entries = FileNode::getNodeTypes();

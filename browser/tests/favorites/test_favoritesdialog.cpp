@@ -16,14 +16,13 @@
 #include "browser/favorites/favoritesinformer.h"
 #include "browser/favorites/favoritesstate.h"
 #include "browser/tests/favorites/favoritestesthelpers.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/tree/ftagnode.h"
-#include "gui/skinbuilder/uiwizardbuilder.h"
 #include "gui/text/utextedit.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/udocwindow.h"
@@ -65,8 +64,8 @@ TEST(FavoritesDialogSnapshot, TwoFoldersAndThreeFavouritesOneFolderExpanded)
     CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
     scheme->initColors();
     UScheme* previousScheme = UScheme::setCurrentScheme(scheme.get());
-    UMeasuringDevice::startUp();
-    installSkinBuilderHooks();
+    startuptables::acquireMeasuringDevice();
+    startuptables::acquireSkinBuilder();
     UScheme::ControlCreator previousButtons = UScheme::setControlCreator(0, &makeFavoritesDialogButton);
     UController* shell = new UController;
     {
@@ -123,7 +122,7 @@ TEST(FavoritesDialogSnapshot, TwoFoldersAndThreeFavouritesOneFolderExpanded)
     }
     delete shell;
     UScheme::setControlCreator(0, previousButtons);
-    uninstallSkinBuilderHooks();
+    startuptables::releaseSkinBuilder();
     UScheme::setCurrentScheme(previousScheme);
-    UMeasuringDevice::shutDown();
+    startuptables::releaseMeasuringDevice();
 }

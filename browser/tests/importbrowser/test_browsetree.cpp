@@ -37,6 +37,7 @@
 #include "browser/window/browserinformer.h"
 #include "gui/scroll/uscrollview.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/tests/text/texttesthelpers.h"
 #include "gui/windows/udocwindow.h"
 #include "io/filesystem/fnfilesystem.h"
@@ -62,7 +63,7 @@ protected:
     {
         ArchiveFixture::SetUp();
         ASSERT_NE(FNFileSystem::getNative(), nullptr);
-        FolderNode::startUp();
+        startuptables::runInitializer("FolderNode");
         for (int32_t i = 0; i < 40; ++i)
             fs::create_directories(scratch.at("home/Folder" + std::to_string(100 + i)));
         for (const char* folder :

@@ -26,6 +26,7 @@
 #include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/tests/startup/startuptables.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
 #include "browser/favorites/favoritesstate.h"
@@ -193,7 +194,7 @@ protected:
     {
         ArchiveFixture::SetUp();
         ASSERT_NE(FNFileSystem::getNative(), nullptr);
-        FolderNode::startUp();
+        startuptables::runInitializer("FolderNode");
         for (const char* folder : {"home/Kits", "VolA/Samples/Drums", "VolB", "VolC", "sys/block"})
             fs::create_directories(scratch.at(folder));
         zonetest::writeWave(scratch.at("VolA/Samples/Piano.wav"), 4410, 1);

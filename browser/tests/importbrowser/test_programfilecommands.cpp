@@ -14,6 +14,7 @@
 #include "appframework/application/gselectionlist.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "browser/categories/categorymenus.h"
 #include "browser/contentnodes/audiofilenode.h"
@@ -82,8 +83,8 @@ protected:
     void SetUp() override
     {
         ArchiveFixture::SetUp();
-        ASSERT_TRUE(UFileSelector::registerFactory());
-        FolderNode::startUp();
+        startuptables::acquireFileSelector();
+        startuptables::runInitializer("FolderNode");
         fs::create_directories(scratch.at("home"));
         fs::create_directories(scratch.at("sys"));
         std::ofstream(scratch.at("mounts")) << "";
@@ -101,7 +102,7 @@ protected:
         for (int32_t index = 0; index <= 6; ++index)
             pool->removeGroup((std::string(kProgramCommandsTestName) + " " + std::to_string(index)).c_str(), 0);
         pool->removeGroup(kProgramCommandsTestName, 0);
-        UFileSelector::unregisterFactory();
+        startuptables::releaseFileSelector();
         ArchiveFixture::TearDown();
     }
 

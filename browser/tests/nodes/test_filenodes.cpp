@@ -18,6 +18,7 @@
 #include "browser/tests/nodes/browsertesthelpers.h"
 #include "gui/icons/uicondict.h"
 #include "gui/skin/resources/uskinbitmap.h"
+#include "gui/tests/startup/startuptables.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/tempfolder.h"
@@ -56,7 +57,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(scratch.isValid());
-        FolderNode::startUp();
+        startuptables::runInitializer("FolderNode");
         FileNode::registerNodeType(&fileNodesTestWave, &makeFileNodeFirst, nullptr);
         FileNode::registerNodeType(&fileNodesTestAiff, &makeFileNodeFirst, nullptr);
         FileNode::registerNodeType(&fileNodesTestAifc, &makeFileNodeSecond, nullptr);

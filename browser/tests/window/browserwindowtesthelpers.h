@@ -24,6 +24,7 @@
 #include "browser/tests/nodes/browsertesthelpers.h"
 #include "browser/window/browsercontroller.h"
 #include "browser/window/browserinformer.h"
+#include "gui/tests/startup/startuptables.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/tempfolder.h"
 
@@ -96,7 +97,7 @@ protected:
     {
         ASSERT_TRUE(scratch.isValid());
         dropsByName().clear();
-        FolderNode::startUp();
+        startuptables::runInitializer("FolderNode");
         for (const FFileType* type : {&waveType, &aiffType, &aifcType})
             FileNode::registerNodeType(type, &makeFile, nullptr);
         for (const char* name : {"Piano.wav", "Strings.wav", "Kits/Kick.wav"})

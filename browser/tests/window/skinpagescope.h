@@ -10,10 +10,9 @@
 
 #include "base/object/cmref.h"
 #include "editor/startup/vexoraskinresources.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
-#include "gui/skinbuilder/uiwizardbuilder.h"
 #include "platform/windows/platformscreens.h"
 
 namespace browserwindowtest
@@ -29,17 +28,17 @@ public:
         scheme = CmRef<UScheme>::adopt(new UScheme);
         scheme->initColors();
         previousScheme = UScheme::setCurrentScheme(scheme.get());
-        UMeasuringDevice::startUp();
-        installSkinBuilderHooks();
+        startuptables::acquireMeasuringDevice();
+        startuptables::acquireSkinBuilder();
         shell = new UController;
     }
     ~SkinPageScope()
     {
         delete shell;
         VexoraSkinResources::release();
-        uninstallSkinBuilderHooks();
+        startuptables::releaseSkinBuilder();
         UScheme::setCurrentScheme(previousScheme);
-        UMeasuringDevice::shutDown();
+        startuptables::releaseMeasuringDevice();
     }
     SkinPageScope(const SkinPageScope&) = delete;
     SkinPageScope& operator=(const SkinPageScope&) = delete;

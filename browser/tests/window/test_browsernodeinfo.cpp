@@ -14,7 +14,7 @@
 #include "gui/dialogs/ustandarddialog.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fcontrolnode.h"
-#include "gui/skinbuilder/uiwizardbuilder.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/links/openerrecorder.h"
 #include "gui/values/uvalue.h"
@@ -137,8 +137,7 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        savedBuilder = UStandardDialog::setViewBuilder(nullptr);
-        installSkinBuilderHooks();
+        startuptables::acquireSkinBuilder();
         savedWizard = UIWizard::currentWizard;
         UIWizard::currentWizard = &wizard;
         wizard.loadDescriptionText("<skin><templates><template name=\"BrowserNodeInfoDialog\" title=\"Info\" "
@@ -150,14 +149,12 @@ protected:
     void TearDown() override
     {
         UIWizard::currentWizard = savedWizard;
-        uninstallSkinBuilderHooks();
-        UStandardDialog::setViewBuilder(savedBuilder);
+        startuptables::releaseSkinBuilder();
         DialogFixture::TearDown();
     }
 
     UIWizard wizard;
     UIWizard* savedWizard = nullptr;
-    UStandardDialog::ViewBuilder savedBuilder = nullptr;
 };
 }  // namespace
 

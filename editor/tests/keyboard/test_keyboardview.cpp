@@ -762,7 +762,7 @@ TEST_F(KeyboardViewTest, DragEnterInstallsTheFeedbackAndTheDropPostsADirectImpor
     drag->setModifiers(0);
     feedback->show(drag.get(), view);
 
-    ASSERT_TRUE(view->onDrop({45, 90}, drag.get()));
+    ASSERT_EQ(view->onDrop({45, 90}, drag.get()), KeyboardView::kDropTaken);
     EXPECT_TRUE(feedback->getOptions().dropped);
     EXPECT_EQ(feedback->getOptions().mappingMode, ImportOptions::kMapVelocity);
     FMessenger::getGlobal()->dispatchPosted();

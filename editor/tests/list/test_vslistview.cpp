@@ -737,7 +737,7 @@ TEST_F(VsListViewTest, DroppedZonesWithCommandMoveIntoANewFolderOfTheTarget)
     EXPECT_FALSE(feedback->getDrawnRect().isEmpty()) << "the row is framed";
     EXPECT_STREQ(feedback->getLabel().text(), "Move 2 Samples\ninto new Folder");
 
-    ASSERT_TRUE(view->onDrop({50, 4 * 12 + 3}, drag.get()));
+    ASSERT_EQ(view->onDrop({50, 4 * 12 + 3}, drag.get()), VsListView::kDropTaken);
     VstSamplerPatch* folder = finishDrop(view, drag.get(), target);
     EXPECT_EQ(view->getDragTimer(), nullptr);
     ASSERT_NE(folder, nullptr);
@@ -816,7 +816,7 @@ TEST_F(VsListViewTest, DroppedRegionTextWithCommandImportsIntoANewFolder)
     ASSERT_EQ(feedback->getOptions().target, target);
     EXPECT_STREQ(feedback->getLabel().text(), "Import 1 item\ninto new Folder");
 
-    ASSERT_TRUE(view->onDrop({50, 15}, drag.get()));
+    ASSERT_EQ(view->onDrop({50, 15}, drag.get()), VsListView::kDropTaken);
     VstSamplerPatch* folder = finishDrop(view, drag.get(), target);
     ASSERT_NE(folder, nullptr);
     ASSERT_EQ(folder->getSampleCount(), 1);

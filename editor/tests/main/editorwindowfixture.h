@@ -9,7 +9,7 @@
 
 #include "base/messaging/fmessenger.h"
 #include "editor/tests/startup/vexoraskinfixture.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/controls/radiogroups/uradiobutton.h"
 #include "gui/controls/sliders/uslider.h"
@@ -62,7 +62,7 @@ protected:
         VexoraSkinTest::SetUp();
         PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
         controller = new UController;
-        UMeasuringDevice::startUp();
+        startuptables::acquireMeasuringDevice();
         ASSERT_TRUE(load()) << UIWizard::getInstance()->getErrorText() << " "
                             << UIWizard::getInstance()->getErrorContext();
         sampler = new Sampler;
@@ -85,7 +85,7 @@ protected:
         delete sampler;
         if (host)
             PlatformWindow::dispose(host);
-        UMeasuringDevice::shutDown();
+        startuptables::releaseMeasuringDevice();
         delete controller;
         VexoraSkinTest::TearDown();
     }

@@ -39,7 +39,7 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/zones/keyvelocityrange.h"
 #include "engine/zones/vstsample.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/shell/ucontroller.h"
@@ -182,7 +182,7 @@ protected:
         VexoraSkinTest::SetUp();
         PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
         controller = new UController;
-        UMeasuringDevice::startUp();
+        startuptables::acquireMeasuringDevice();
         ASSERT_TRUE(loadSkin()) << UIWizard::getInstance()->getErrorText();
         sampler = new MainEditorSampler;
         sampler->createEngine();
@@ -203,7 +203,7 @@ protected:
         PlatformWindow::dispose(host);
         SetHostApplicationInfo(savedHost);
         VexoraEditor::setNonResizingHosts(savedHosts);
-        UMeasuringDevice::shutDown();
+        startuptables::releaseMeasuringDevice();
         delete controller;
         VexoraSkinTest::TearDown();
     }

@@ -23,6 +23,7 @@
 #include "gui/alerts/ualertimp.h"
 #include "gui/alerts/ualertshell.h"
 #include "gui/alerts/uprogressdialogfactory.h"
+#include "gui/tests/startup/startuptables.h"
 #include "io/progress/iprogressvalue.h"
 #include "platform/dialogs/platformalerts.h"
 #include "platform/dialogs/platformattention.h"
@@ -472,13 +473,13 @@ TEST_F(Alerts, IoAlertHookShowsThroughTheServiceAndUninstallRestores)
 {
     SilentHook silent;
     FAlertHook* original = FAlertHook::setHook(&silent);
-    UAlertHook::install();
+    startuptables::runInitializer("UAlertHook");
     scripted.item = 2;
     EXPECT_EQ(FAlertHook::cautionAlert("Replace the attribute file?", "Replace", "Keep"), 2);
     EXPECT_EQ(scripted.shown().back().message, "Replace the attribute file?");
     FAlertHook::noteAlert("Archive damaged.");
     EXPECT_EQ(scripted.shown().back().alert.kind, platform::AlertKind::kNote);
-    UAlertHook::uninstall();
+    startuptables::runTerminator("UAlertHook");
     EXPECT_EQ(FAlertHook::getHook(), &silent);
     EXPECT_EQ(FAlertHook::cautionAlert("Replace?", "Replace", "Keep"), 9);
     FAlertHook::setHook(original);

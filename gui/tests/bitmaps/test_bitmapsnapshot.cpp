@@ -16,7 +16,7 @@
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/udynamicbitmap.h"
 #include "gui/bitmaps/uiconbitmap.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/bitmaps/uoffscreen.h"
 #include "gui/fonts/utextblock.h"
 #include "gui/icons/uicondict.h"
@@ -140,7 +140,7 @@ TEST(BitmapSnapshot, GalleryOfDerivedTiledAndFittedBitmaps)
     const uint32_t sansId = FixtureFonts::idOf("DejaVu Sans");
     ASSERT_NE(sansId, 0u);
     IconBundle bundle;
-    UMeasuringDevice::startUp();
+    startuptables::acquireMeasuringDevice();
     viewtest::FakePlatform platform;
     viewtest::FakeWindows windows;
 
@@ -189,5 +189,5 @@ TEST(BitmapSnapshot, GalleryOfDerivedTiledAndFittedBitmaps)
     EXPECT_PRED2(near, rgb(320, 50), 0xFFFFFFu);
     window->release();
     PlatformWindow::dispose(native);
-    UMeasuringDevice::shutDown();
+    startuptables::releaseMeasuringDevice();
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/containers/uexpandview.h"
 #include "gui/containers/uextensibleview.h"
 #include "gui/containers/umultipane.h"
@@ -103,8 +103,8 @@ struct Scene
 
 struct SnapshotFixture : ::testing::Test
 {
-    SnapshotFixture() { UMeasuringDevice::startUp(); }
-    ~SnapshotFixture() override { UMeasuringDevice::shutDown(); }
+    SnapshotFixture() { startuptables::acquireMeasuringDevice(); }
+    ~SnapshotFixture() override { startuptables::releaseMeasuringDevice(); }
 
     FixtureFonts fonts;
     FixedLanguage language{ULanguageInfo::kEnglish};

@@ -9,7 +9,7 @@
 
 #include "base/object/cmref.h"
 #include "gui/bitmaps/udibitmap.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/controls/buttons/uswitch.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/controls/buttons/uupdownbox.h"
@@ -50,12 +50,12 @@ protected:
     void SetUp() override
     {
         ControlWindow::SetUp();
-        UMeasuringDevice::startUp();
+        startuptables::acquireMeasuringDevice();
     }
     void TearDown() override
     {
         ControlWindow::TearDown();
-        UMeasuringDevice::shutDown();
+        startuptables::releaseMeasuringDevice();
     }
 
     // A primary click at the window-local point, dispatched by the window.

@@ -19,6 +19,7 @@
 #include "gui/preferences/editmodifierlookup.h"
 #include "gui/preferences/geditmodifiers.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/tests/views/viewhooktesthelpers.h"
 #include "gui/tests/views/viewtesthelpers.h"
 #include "gui/tests/windows/windowtesthelpers.h"
@@ -364,8 +365,8 @@ protected:
 
 TEST_F(ResetTest, StartUpRegistersTheControlsGroupOnce)
 {
-    EXPECT_TRUE(UControl::registerControlEditModifiers());
-    EXPECT_TRUE(UControl::registerControlEditModifiers());
+    startuptables::runInitializer("UControl");
+    startuptables::runInitializer("UControl");
     EXPECT_EQ(pool.getGroupCount(), 1);
     EXPECT_EQ(pool.getModifiers("Controls", "Reset to Default Value"), 4);
     EXPECT_EQ(EditModifierLookup::getModifiers("Controls", "Reset to Default Value"), 4);
@@ -377,7 +378,7 @@ TEST_F(ResetTest, StartUpRegistersTheControlsGroupOnce)
 TEST_F(ResetTest, WithoutALookupNothingIsKeptAndNoClickResets)
 {
     EditModifierLookup::set(nullptr);
-    EXPECT_TRUE(UControl::registerControlEditModifiers());
+    startuptables::runInitializer("UControl");
     EXPECT_EQ(pool.getGroupCount(), 0);
     viewtest::FakePlatform platform;
     platform.buttons = 1;
@@ -389,7 +390,7 @@ TEST_F(ResetTest, WithoutALookupNothingIsKeptAndNoClickResets)
 
 TEST_F(ResetTest, OnlyAPrimaryClickWithExactlyTheModifiersResets)
 {
-    UControl::registerControlEditModifiers();
+    startuptables::runInitializer("UControl");
     viewtest::FakePlatform platform;
     struct Case
     {
@@ -422,7 +423,7 @@ TEST_F(ResetTest, OnlyAPrimaryClickWithExactlyTheModifiersResets)
 // system: a command-click resets, a command-secondary-click does not.
 TEST_F(ResetTest, TheControllerReportsTheHeldButtonsForTheReset)
 {
-    UControl::registerControlEditModifiers();
+    startuptables::runInitializer("UControl");
     UController controller;
     for (uint32_t buttons : {1u, 4u})
     {

@@ -21,6 +21,7 @@
 #include "gui/schemes/uscheme.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/controls/recordingscheme.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/tests/text/texttesthelpers.h"
 #include "gui/tests/views/viewtesthelpers.h"
 #include "gui/text/utextedit.h"
@@ -422,7 +423,7 @@ protected:
 
 TEST_F(TextSwitchEditTest, DoubleClickRenamesThroughThePostedRemoval)
 {
-    ASSERT_TRUE(UTextEdit::registerSwitchEditor());
+    startuptables::runInitializer("UTextEdit");
     CmRef<UStringValue> caption = CmRef<UStringValue>::adopt(new UStringValue("Old"));
     CmRef<UIntValue> value = CmRef<UIntValue>::adopt(new UIntValue(0, 1));
     UTextSwitch* control =

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/object/cmref.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/fonts/ufont.h"
 #include "gui/keys/ukeycode.h"
@@ -189,7 +189,7 @@ TEST_F(TextButtonTest, SizeToFitWidensByTheAttachmentToTheCaptionPlus28)
 {
     const char* caption = "Apply these settings";
     FixtureFonts fonts;
-    UMeasuringDevice::startUp();
+    startuptables::acquireMeasuringDevice();
     CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
     scheme->initFonts();
     UScheme* previous = UScheme::getCurrentScheme();
@@ -230,7 +230,7 @@ TEST_F(TextButtonTest, SizeToFitWidensByTheAttachmentToTheCaptionPlus28)
     EXPECT_EQ(wide.getWidth(), needed + 5);
     EXPECT_EQ(empty.getWidth(), 10);
     UScheme::setCurrentScheme(previous);
-    UMeasuringDevice::shutDown();
+    startuptables::releaseMeasuringDevice();
 }
 
 TEST_F(TextButtonTest, OnlyTheDefaultButtonRedrawsOnThePulseTicks)

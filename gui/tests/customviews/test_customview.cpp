@@ -27,6 +27,7 @@
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tests/customviews/customviewtesthelpers.h"
 #include "gui/tests/menus/menutesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
@@ -326,7 +327,7 @@ TEST_F(CustomViewArrangementTest, ShowingAnItemBeforeAnyArrangementSetsTheBitAnd
         CmRef<UCustomViewSettings>::adopt(wizard.getDescription()->createCustomViewSettings("tree"));
     auto* extended = cmCast<UExtCustomViewSettings>(settings.get());
     UExtCustomSettingsItem* forty = item(extended, "Forty");
-    installCustomViewArrangement();
+    startuptables::runInitializer("UCustomViewArrangement");
     extended->setItemVisible(forty, false);
     EXPECT_TRUE(forty->isHidden());
     extended->setItemVisible(forty, true);

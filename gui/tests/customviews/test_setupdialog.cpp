@@ -20,6 +20,7 @@
 #include "gui/customviews/ucustomviewsettings.h"
 #include "gui/dialogs/umodaldialog.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/values/uvalue.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tables/umatrixview.h"
@@ -46,7 +47,7 @@ protected:
     {
         DialogFixture::SetUp();
         savedHooks = getCustomViewHooks();
-        UCustomSettingsDlgController::installSetupCommand();
+        startuptables::runInitializer("UCustomSettingsDlgController");
         UIWizard::getInstance()->loadDescriptionText(
             "<skin><templates><template name=\"CustomViewSetup\" size=\"0,0,300,200\">"
             "<view name=\"visibleItems\" size=\"0,0,120,150\"/>"

@@ -16,6 +16,7 @@
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
 #include "gui/tests/dataexchange/dataexchangetesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "io/filesystem/shell/ffileselector.h"
 #include "io/url/furl.h"
 #include "platform/dialogs/platformalerts.h"
@@ -320,18 +321,29 @@ void removeAll(const char* className, bool fileFilters)
 
 TEST(Converter, StartUpRegistersEachStandardFilterOnce)
 {
+    const struct
+    {
+        const char* name;
+        bool fileFilter;
+    } filters[] = {{"UTextFilter", true}, {"UPathToUrlFilter", false}, {"UUrlToPathFilter", false}};
+    auto count = [](const char* name, bool fileFilter)
+    {
+        return countFilters(fileFilter ? UConverter::newFileFilterIterator() : UConverter::newObjectFilterIterator(),
+                            name);
+    };
+    std::vector<bool> before;
+    for (const auto& filter : filters)
+        before.push_back(count(filter.name, filter.fileFilter) > 0);
     // Start-up may run again when the plug-in is opened a second time.
     for (int run = 0; run < 2; ++run)
+        startuptables::runInitializers({"UConverter", "UPathUrlFilters"});
+    for (size_t i = 0; i < std::size(filters); ++i)
     {
-        EXPECT_TRUE(UTextFilter::registerFilter());
-        EXPECT_TRUE(UUrlToPathFilter::registerFilters());
+        EXPECT_EQ(count(filters[i].name, filters[i].fileFilter), 1) << filters[i].name;
+        // What another test's start-up registered stays for it.
+        if (!before[i])
+            removeAll(filters[i].name, filters[i].fileFilter);
     }
-    EXPECT_EQ(countFilters(UConverter::newFileFilterIterator(), "UTextFilter"), 1);
-    EXPECT_EQ(countFilters(UConverter::newObjectFilterIterator(), "UPathToUrlFilter"), 1);
-    EXPECT_EQ(countFilters(UConverter::newObjectFilterIterator(), "UUrlToPathFilter"), 1);
-    removeAll("UTextFilter", true);
-    removeAll("UPathToUrlFilter", false);
-    removeAll("UUrlToPathFilter", false);
 }
 
 }  // namespace

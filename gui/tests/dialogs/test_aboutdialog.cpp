@@ -13,7 +13,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/bitmaps/ubitmap.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/dialogs/uaboutdialog.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/overlays/uwindowmover.h"
@@ -164,7 +164,7 @@ TEST_F(AboutDialogTest, StatusTextNeedsAStatusLabelAndTheBoxIsWrittenToAPng)
     mainScheme->initFonts();
     UScheme* previousScheme = UScheme::setCurrentScheme(mainScheme.get());
     // Labels size themselves to their text through the measuring device.
-    UMeasuringDevice::startUp();
+    startuptables::acquireMeasuringDevice();
     auto* splash = new UAboutDialog(true, "About", static_cast<UBitmap*>(nullptr), true);
     splash->setStatusText("ignored");
     auto* label = cmCast<ULabel>(splash->getFirstChild());
@@ -196,7 +196,7 @@ TEST_F(AboutDialogTest, StatusTextNeedsAStatusLabelAndTheBoxIsWrittenToAPng)
             inked += reinterpret_cast<const uint32_t*>(data + y * stride)[x] != background;
     EXPECT_GT(inked, 100);
     splash->dispose();
-    UMeasuringDevice::shutDown();
+    startuptables::releaseMeasuringDevice();
     UScheme::setCurrentScheme(previousScheme);
 }
 

@@ -14,6 +14,7 @@
 #include "gui/dialogs/ucommondialog.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/text/upassworddisplay.h"
 #include "gui/text/utextedit.h"
 #include "gui/valueboxes/uvaluebox.h"
@@ -154,9 +155,9 @@ TEST_F(CommonDialogTest, TheLoginDialogPlacesItsRowsAndAnswersThroughTheLoginHoo
             c.ok);
         FTypes::String name("keep");
         FTypes::String password("keep");
-        UCommonDialog::registerLoginHook();
+        startuptables::runInitializer("UCommonDialog");
         EXPECT_EQ(runLoginDialog("Login", c.label, nullptr, nullptr, name, password), c.ok);
-        UCommonDialog::unregisterLoginHook();
+        startuptables::runTerminator("UCommonDialog");
         EXPECT_EQ(height, 3 * kControlHeight + 7 * kMargin + kButtonHeight);
         EXPECT_EQ(nameTop, rowStep);
         EXPECT_EQ(passwordTop, 2 * rowStep);

@@ -5,6 +5,7 @@
 
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/bitmaps/uoffscreen.h"
 #include "gui/fonts/ufontmetrics.h"
 #include "gui/tests/bitmaps/pixeltesthelpers.h"
@@ -220,8 +221,8 @@ UFont fontWithMetrics(int32_t size, float ascent, float descent, float leading, 
 // The measuring device's start-up and shut-down around a test.
 struct MeasuringScope
 {
-    MeasuringScope() { UMeasuringDevice::startUp(); }
-    ~MeasuringScope() { UMeasuringDevice::shutDown(); }
+    MeasuringScope() { startuptables::acquireMeasuringDevice(); }
+    ~MeasuringScope() { startuptables::releaseMeasuringDevice(); }
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/tests/startup/startuptables.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/cmstring.h"
 #include "platform/windows/platformwindow.h"
@@ -329,9 +330,9 @@ TEST_F(FileSelectorTest, NativeFileSystemSelectorsShowTheDialog)
 
 TEST_F(FileSelectorTest, StartUpLetsTheControllerHoldBackDocumentsWhileADialogRuns)
 {
-    ASSERT_TRUE(UFileSelector::startUp());
+    startuptables::runInitializer("UFileSelector");
     EXPECT_EQ(UController::setFileDialogQuery(&UFileSelector::isDialogRunning), &UFileSelector::isDialogRunning);
-    ASSERT_TRUE(UFileSelector::unregisterFactory());
+    startuptables::runTerminator("UFileSelector");
     EXPECT_EQ(UController::setFileDialogQuery(nullptr), nullptr);
 }
 

@@ -19,6 +19,7 @@
 #include "gui/hostcontext/uhostlist.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/text/ulabel.h"
 #include "gui/text/utextedit.h"
 #include "gui/values/texts/ustringlistvalue.h"
@@ -309,7 +310,7 @@ TEST_F(PathSelectorTest, ControllerBrowseAsksForAFileOrAFolder)
 TEST_F(PathSelectorTest, PathListAddsOnceRemovesAndShowsNonPathsEmpty)
 {
     // The file system asks through the file selector.
-    ASSERT_TRUE(UFileSelector::registerFactory());
+    startuptables::acquireFileSelector();
     auto controller = CmRef<UPathListController>::adopt(new UPathListController);
     auto list = CmRef<UHostList>::adopt(new UHostList);
     auto other = CmRef<FFileType>::adopt(new FFileType("Text", "TEXT", "txt"));
@@ -348,7 +349,7 @@ TEST_F(PathSelectorTest, PathListAddsOnceRemovesAndShowsNonPathsEmpty)
     ASSERT_EQ(list->getCount(), 1);
     ASSERT_EQ(shown->getCount(), 1);
     EXPECT_EQ(shown->getStringAt(0), inFolder("songs"));
-    UFileSelector::unregisterFactory();
+    startuptables::releaseFileSelector();
 }
 
 }  // namespace

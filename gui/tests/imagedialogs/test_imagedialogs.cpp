@@ -25,6 +25,7 @@
 #include "gui/images/ugraphichandlers.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udesktop.h"
 #include "io/paths/fnpath.h"
@@ -62,11 +63,11 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        ASSERT_TRUE(UFileSelector::registerFactory());
+        startuptables::acquireFileSelector();
     }
     void TearDown() override
     {
-        UFileSelector::unregisterFactory();
+        startuptables::releaseFileSelector();
         if (FDefaultPool* pool = FDefaultPool::get())
             pool->removeGroup("Default Paths", 0);
         DialogFixture::TearDown();
@@ -193,7 +194,7 @@ TEST_F(ImageDialogTest, TheOptionsDialogDecidesWhetherTheFileIsWritten)
         ~Unregister() { unregisterGraphicHandler(type); }
     } unregister{options};
     const ImageOptionsDialog previous = setImageOptionsDialog(nullptr);
-    UGraphicSettingsDialog::registerHook();
+    startuptables::runInitializer("UGraphicSettingsDialog");
 
     CmRef<UDIBitmap> bitmap = CmRef<UDIBitmap>::adopt(new UDIBitmap(UPoint(4, 4), 32));
     struct Case
@@ -237,6 +238,6 @@ TEST_F(ImageDialogTest, TheOptionsDialogDecidesWhetherTheFileIsWritten)
         ++files;
     EXPECT_EQ(files, 1u);
 
-    UGraphicSettingsDialog::unregisterHook();
+    startuptables::runTerminator("UGraphicSettingsDialog");
     setImageOptionsDialog(previous);
 }

@@ -19,6 +19,7 @@
 #include "gui/links/ghtmlbrowser.h"
 #include "gui/links/ulinkview.h"
 #include "gui/tests/shell/alertrecorder.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/text/ulabel.h"
 #include "io/paths/fnpath.h"
 #include "platform/files/platformlaunch.h"
@@ -275,13 +276,13 @@ TEST_F(LinkTest, ABrowserThatGoesTakesItsPostedMessagesWithIt)
     EXPECT_FALSE(opener.ran());
 
     // Start-up makes the one browser, the terminator's work clears it.
-    ASSERT_TRUE(GHTMLBrowser::startUp());
+    startuptables::runInitializer("GHTMLBrowser");
     GHTMLBrowser* made = GHTMLBrowser::getInstance();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getMode(), 0);
-    EXPECT_TRUE(GHTMLBrowser::startUp());
+    startuptables::runInitializer("GHTMLBrowser");
     EXPECT_EQ(GHTMLBrowser::getInstance(), made);
-    EXPECT_TRUE(GHTMLBrowser::shutDown());
+    startuptables::runTerminator("GHTMLBrowser");
     EXPECT_EQ(GHTMLBrowser::getInstance(), nullptr);
 }
 

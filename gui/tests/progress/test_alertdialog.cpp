@@ -33,6 +33,7 @@
 #include "gui/schemes/uscheme.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/tests/text/texttesthelpers.h"
 #include "gui/texteditor/utextview.h"
 #include "gui/values/uvalue.h"
@@ -66,11 +67,11 @@ protected:
             scheme->setMetric(UAlertDialog::kMetricCheckBoxHeight, kCheckBoxHeight);
         savedCheckBox = UScheme::setControlCreator(UCheckBox::kControlKind, &makeCheckBox);
         previousDialogs = UAlertDialogs::get();
-        UAlertDialog::install();
+        startuptables::runInitializer("UAlertDialogs");
     }
     void TearDown() override
     {
-        UAlertDialog::uninstall();
+        startuptables::runTerminator("UAlertDialogs");
         EXPECT_EQ(UAlertDialogs::get(), previousDialogs);
         UScheme::setControlCreator(UCheckBox::kControlKind, savedCheckBox);
         DialogFixture::TearDown();

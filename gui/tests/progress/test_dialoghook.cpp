@@ -13,6 +13,7 @@
 #include "gui/progress/uprogressdialog.h"
 #include "gui/progress/uprogresstext.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 
 namespace
 {
@@ -78,13 +79,13 @@ TEST_F(DialogHookTest, CancelledMarksTheBarAndTheCancelFlagAloneAnswersIsCancele
 TEST_F(DialogHookTest, TheDialogLayerRegistersTheHookAsTheProgressDialogFactory)
 {
     EXPECT_EQ(dynamic_cast<UDialogHook*>(UProgressDialogFactory::create("Copying").get()), nullptr);
-    UAlertDialog::install();
+    startuptables::runInitializer("UAlertDialogs");
     std::unique_ptr<UProgressHook> hook = UProgressDialogFactory::create("Copying", "Preparing", 0);
     auto* dialogHook = dynamic_cast<UDialogHook*>(hook.get());
     ASSERT_NE(dialogHook, nullptr);
     EXPECT_STREQ(dialogHook->getDialog()->getName().text(), "Copying");
     hook.reset();
-    UAlertDialog::uninstall();
+    startuptables::runTerminator("UAlertDialogs");
     EXPECT_EQ(dynamic_cast<UDialogHook*>(UProgressDialogFactory::create("Copying").get()), nullptr);
 }
 

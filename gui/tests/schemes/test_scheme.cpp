@@ -10,6 +10,7 @@
 #include "gui/schemes/uscheme.h"
 #include "gui/schemes/uschemelookup.h"
 #include "gui/tests/schemes/schemetesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/windows/uwindowhooks.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
@@ -415,7 +416,7 @@ TEST_F(SchemeTest, ProcessWideReferencesAndSkinLookup)
     main->setSkinColor("kbUsedKey1", UColor::UColorFromRGB24(0x010203));
     ISkinSchemeLookup* before = getSkinSchemeLookup();
     const UWindowHooks savedHooks = UWindowHooks::get();
-    USchemeLookup::install();
+    startuptables::runInitializer("USchemeLookup");
     ISkinSchemeLookup* lookup = getSkinSchemeLookup();
     ASSERT_NE(lookup, nullptr);
     int32_t metric = -1;
@@ -430,7 +431,7 @@ TEST_F(SchemeTest, ProcessWideReferencesAndSkinLookup)
     EXPECT_FALSE(lookup->getColor("nosuchcolour", color));
     ASSERT_NE(UWindowHooks::get().mainScheme, nullptr);
     EXPECT_EQ(UWindowHooks::get().mainScheme(), main.get());
-    USchemeLookup::uninstall();
+    startuptables::runTerminator("USchemeLookup");
     EXPECT_EQ(getSkinSchemeLookup(), nullptr);
     EXPECT_EQ(UWindowHooks::get().mainScheme, nullptr);
     setSkinSchemeLookup(before);

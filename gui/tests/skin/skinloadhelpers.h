@@ -21,6 +21,7 @@
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/tree/skinoptions.h"
 #include "gui/skinscheme/uskinschemeservice.h"
+#include "gui/tests/startup/startuptables.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/vfs/fvfilesystem.h"
 #include "io/filesystem/vfs/fvfshandler.h"
@@ -109,14 +110,14 @@ protected:
         skinOptions = kDefaultSkinOptions;
         FXmlParser::registerFileType();
         FVFileSystem::registerHandler(const_cast<FFileType*>(&getResourceFileType()), &openArchive);
-        USkinSchemeService::install();
+        startuptables::runInitializer("USkinSchemeService");
         scheme = CmRef<UScheme>::adopt(new UScheme);
         UScheme::setMainScheme(scheme.get());
     }
     void TearDown() override
     {
         UScheme::setMainScheme(nullptr);
-        USkinSchemeService::uninstall();
+        startuptables::runTerminator("USkinSchemeService");
         FVfsHandler::removeAll();
         skinOptions = savedOptions;
         FFileSystem::instance = previousSystem;

@@ -17,7 +17,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/containers/umultipane.h"
 #include "gui/customviews/ucustomgroupview.h"
 #include "gui/customviews/ucustomsettingsgroup.h"
@@ -138,7 +138,7 @@ protected:
         SkinImageTest::SetUp();
         PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
         application = new UController;
-        UMeasuringDevice::startUp();
+        startuptables::acquireMeasuringDevice();
         startuptables::runInitializer("UJoyPad");
         // The scheme's standard controls, through their start-up hooks.
         for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
@@ -151,7 +151,7 @@ protected:
             UScheme::setControlCreator(kind, savedCreators[kind]);
         if (window)
             window->dispose();
-        UMeasuringDevice::shutDown();
+        startuptables::releaseMeasuringDevice();
         UWindowHooks::get() = savedHooks;
         delete application;
         EXPECT_EQ(PlatformInputScript::getGuardTrips(), 0) << "a tracking loop ran out of script";

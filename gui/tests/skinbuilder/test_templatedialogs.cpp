@@ -17,7 +17,7 @@
 #include "gui/keys/ukeycode.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fviewnode.h"
-#include "gui/skinbuilder/uiwizardbuilder.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/tests/controls/switchtesthelpers.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/skinbuilder/skinclassscope.h"
@@ -57,8 +57,7 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        savedBuilder = UStandardDialog::setViewBuilder(nullptr);
-        installSkinBuilderHooks();
+        startuptables::acquireSkinBuilder();
         savedSleep = USwitchBase::setSleepHook(&switchtest::manualSleep);
         ASSERT_TRUE(classes.addControlClass("builderDialogSwitch", &makeSwitch));
         wizard.loadDescriptionText("<skin><templates><template name=\"power\" title=\"Power\" size=\"0,0,120,60\">"
@@ -68,8 +67,7 @@ protected:
     void TearDown() override
     {
         USwitchBase::setSleepHook(savedSleep);
-        uninstallSkinBuilderHooks();
-        UStandardDialog::setViewBuilder(savedBuilder);
+        startuptables::releaseSkinBuilder();
         DialogFixture::TearDown();
     }
     // At ms: clicks the front modal dialog's switch, then closes the dialog
@@ -95,7 +93,6 @@ protected:
     skintest::SkinClassScope classes;
     UIWizard wizard;
     PowerController values;
-    UStandardDialog::ViewBuilder savedBuilder = nullptr;
     USwitchBase::SleepHook savedSleep = nullptr;
     std::string title;
     int32_t width = 0;

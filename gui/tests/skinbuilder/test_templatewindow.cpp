@@ -11,7 +11,7 @@
 
 #include "base/object/cmref.h"
 #include "gui/bitmaps/udibitmap.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/controls/buttons/uswitch.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/skin/service/uiwizard.h"
@@ -66,14 +66,14 @@ protected:
     void SetUp() override
     {
         ControlWindow::SetUp();
-        UMeasuringDevice::startUp();
+        startuptables::acquireMeasuringDevice();
         ASSERT_TRUE(classes.addControlClass("shotSwitch", &makeShotSwitch));
         ASSERT_TRUE(classes.addControlClass("shotButton", &makeShotButton));
     }
     void TearDown() override
     {
         ControlWindow::TearDown();
-        UMeasuringDevice::shutDown();
+        startuptables::releaseMeasuringDevice();
     }
     void clickAt(int32_t x, int32_t y)
     {

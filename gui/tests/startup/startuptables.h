@@ -13,6 +13,7 @@
 #include "base/filetypes/ffiletype.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/finitializer.h"
+#include "base/hooks/fterminator.h"
 #include "base/object/fclassregistry.h"
 #include "base/object/fuid.h"
 
@@ -80,6 +81,14 @@ inline void runInitializer(const char* name)
 {
     const FInitializer* hook = nullptr;
     ASSERT_EQ(hooksCalled<FInitializer>(getGlobalHookLists().registeredInitializers, name, &hook), 1) << name;
+    EXPECT_TRUE(hook->call()) << name;
+}
+
+// Runs the terminator of that name as the program registered it.
+inline void runTerminator(const char* name)
+{
+    const FTerminator* hook = nullptr;
+    ASSERT_EQ(hooksCalled<FTerminator>(getGlobalHookLists().registeredTerminators, name, &hook), 1) << name;
     EXPECT_TRUE(hook->call()) << name;
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <list>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +93,7 @@
 #include "platform/menus/platformmenus.h"
 #include "platform/windows/platformscreens.h"
 #include "testsupport/drawing/scopedcontrolcreators.h"
+#include "testsupport/sourcescan.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -262,36 +264,133 @@ TEST(GuiStartup, InterfaceIdentifiersHoldTheirFourWordsMostSignificantByteFirst)
 
 // ---- start-up and shut-down hooks ------------------------------------------------------
 
+enum HookKind
+{
+    kInitializer,
+    kTerminator,
+};
+
+// Every start-up and shut-down hook of the toolkit.
+const std::pair<HookKind, const char*> kToolkitHooks[] = {
+    {kInitializer, "UBitmap"},
+    {kInitializer, "UControl"},
+    {kInitializer, "UConverter"},
+    {kTerminator, "UCursor"},
+    {kInitializer, "UDrawDevice"},
+    {kTerminator, "UDrawDevice"},
+    {kTerminator, "UAlphaBlend"},
+    {kInitializer, "UFileSelector"},
+    {kTerminator, "UFileSelector"},
+    {kTerminator, "UFontTable"},
+    {kTerminator, "UFont"},
+    {kTerminator, "UOnlineHelp"},
+    {kInitializer, "UKeyCode"},
+    {kTerminator, "UKeyCode"},
+    {kInitializer, "UOffscreen"},
+    {kTerminator, "UOffscreen"},
+    {kInitializer, "UTranslator"},
+    {kInitializer, "LanguageService"},
+    {kInitializer, "UWindowManager"},
+    {kInitializer, "GWindowsBrowser"},
+    {kInitializer, "UColorCell"},
+    {kInitializer, "UColorSelector"},
+    {kInitializer, "UComboBox"},
+    {kInitializer, "UExpansionBox"},
+    {kInitializer, "GHTMLBrowser"},
+    {kTerminator, "GHTMLBrowser"},
+    {kInitializer, "GCommandValue"},
+    {kTerminator, "GCommandValue"},
+    {kInitializer, "GKeyCommandFiles"},
+    {kTerminator, "GActionProcessor"},
+    {kInitializer, "UIWizard"},
+    {kTerminator, "UIWizard"},
+    {kInitializer, "UIWizardBuilder"},
+    {kTerminator, "UGuiValues"},
+    {kTerminator, "UIScript"},
+    {kInitializer, "UIEventCollection"},
+    {kInitializer, "UComponentMenus"},
+    {kTerminator, "UComponentMenus"},
+    {kInitializer, "UWindowMenus"},
+    {kTerminator, "UWindowMenus"},
+    {kInitializer, "UServicesView"},
+    {kTerminator, "UServicesView"},
+    {kInitializer, "UContainerClasses"},
+    {kInitializer, "UScrollBar"},
+    {kTerminator, "UScrollBar"},
+    {kInitializer, "UTextButton"},
+    {kInitializer, "UHelpButton"},
+    {kInitializer, "UCheckBox"},
+    {kInitializer, "URadioButton"},
+    {kInitializer, "USlider"},
+    {kInitializer, "UPopupSlider"},
+    {kInitializer, "UJoyPad"},
+    {kInitializer, "UKnob"},
+    {kInitializer, "UValueBox"},
+    {kInitializer, "UTextEdit"},
+    {kInitializer, "UCustomImage"},
+    {kInitializer, "UPathUrlFilters"},
+    {kInitializer, "UCustomViewArrangement"},
+    {kInitializer, "UFloatingItemController"},
+    {kInitializer, "UCustomSettingsDlgController"},
+    {kInitializer, "UCommonDialog"},
+    {kTerminator, "UCommonDialog"},
+    {kInitializer, "UGraphicSettingsDialog"},
+    {kTerminator, "UGraphicSettingsDialog"},
+    {kInitializer, "UAlertHook"},
+    {kTerminator, "UAlertHook"},
+    {kInitializer, "UAlertDialogs"},
+    {kTerminator, "UAlertDialogs"},
+    {kInitializer, "USchemeLookup"},
+    {kTerminator, "USchemeLookup"},
+    {kInitializer, "USkinSchemeService"},
+    {kTerminator, "USkinSchemeService"},
+    {kInitializer, "UColorThemePanel"},
+    {kTerminator, "UColorThemePanel"},
+};
+
 TEST(GuiStartup, EachHookOfTheToolkitIsRegisteredOnce)
 {
-    enum Kind
-    {
-        kInitializer,
-        kTerminator,
-    };
-    const std::pair<Kind, const char*> rows[] = {
-        {kInitializer, "UBitmap"},        {kInitializer, "UControl"},        {kInitializer, "UConverter"},
-        {kTerminator, "UCursor"},         {kInitializer, "UDrawDevice"},     {kTerminator, "UDrawDevice"},
-        {kTerminator, "UAlphaBlend"},     {kInitializer, "UFileSelector"},   {kTerminator, "UFontTable"},
-        {kTerminator, "UOnlineHelp"},     {kInitializer, "UKeyCode"},        {kTerminator, "UKeyCode"},
-        {kInitializer, "UOffscreen"},     {kTerminator, "UOffscreen"},       {kInitializer, "UTranslator"},
-        {kInitializer, "UWindowManager"}, {kInitializer, "GWindowsBrowser"}, {kInitializer, "UColorCell"},
-        {kInitializer, "UColorSelector"}, {kInitializer, "UComboBox"},       {kInitializer, "UExpansionBox"},
-        {kTerminator, "GHTMLBrowser"},    {kInitializer, "GCommandValue"},   {kTerminator, "GCommandValue"},
-        {kInitializer, "UIWizard"},       {kTerminator, "UIWizard"},         {kInitializer, "UComponentMenus"},
-        {kTerminator, "UComponentMenus"}, {kInitializer, "UServicesView"},   {kTerminator, "UServicesView"},
-        {kInitializer, "UScrollBar"},     {kTerminator, "UScrollBar"},       {kInitializer, "UTextButton"},
-        {kInitializer, "UHelpButton"},    {kInitializer, "UCheckBox"},       {kInitializer, "URadioButton"},
-        {kInitializer, "USlider"},        {kInitializer, "UPopupSlider"},
-    };
     const FHookLists& lists = getGlobalHookLists();
-    for (const auto& [kind, name] : rows)
+    for (const auto& [kind, name] : kToolkitHooks)
     {
         if (kind == kInitializer)
             EXPECT_EQ(hooksCalled<FInitializer>(lists.registeredInitializers, name), 1) << "initializer " << name;
         else
             EXPECT_EQ(hooksCalled<FTerminator>(lists.registeredTerminators, name), 1) << "terminator " << name;
     }
+}
+
+// A new hook in the toolkit's sources fails here until it is a row above:
+// the rows are what keeps a lost registration from going unnoticed.
+TEST(GuiStartup, EveryHookTheToolkitRegistersIsARow)
+{
+    std::set<std::pair<HookKind, std::string>> table;
+    for (const auto& [kind, name] : kToolkitHooks)
+        table.emplace(kind, name);
+    // The hook's name is the second argument of its registration.
+    static const std::regex hook(R"re(\bF(Initializer|Terminator)\s+\w+\s*\()re");
+    std::set<std::pair<HookKind, std::string>> seen;
+    for (const orvtest::SourceFile& file : orvtest::programSources({"gui"}))
+        for (std::sregex_iterator it(file.text.begin(), file.text.end(), hook), end; it != end; ++it)
+        {
+            const HookKind kind = (*it)[1].str() == "Initializer" ? kInitializer : kTerminator;
+            const std::vector<std::string> arguments =
+                orvtest::callArguments(file.text, size_t(it->position() + it->length() - 1));
+            ASSERT_GE(arguments.size(), 2u) << file.path;
+            const std::string& name = arguments[1];
+            ASSERT_TRUE(name.size() > 2 && name.front() == '"' && name.back() == '"')
+                << file.path << ": name the hook with a text (" << name << ")";
+            const std::pair<HookKind, std::string> found(kind, name.substr(1, name.size() - 2));
+            seen.insert(found);
+            EXPECT_EQ(table.count(found), 1u)
+                << file.path << ": the " << (kind == kInitializer ? "initializer" : "terminator") << " " << name
+                << " is no row of the start-up table";
+        }
+    // The toolkit's table also holds the windows browser's defaults, which
+    // the application framework registers.
+    seen.emplace(kInitializer, "GWindowsBrowser");
+    for (const auto& row : table)
+        EXPECT_EQ(seen.count(row), 1u) << row.second << ": a row, but no such hook in the toolkit's sources";
 }
 
 // The scheme's standard controls come from the start-up hooks alone: each

@@ -12,7 +12,7 @@
 
 #include "base/object/cmref.h"
 #include "gui/bitmaps/udibitmap.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/bitmaps/uoffscreen.h"
 #include "gui/controls/uframe.h"
 #include "gui/controls/urepeatedimage.h"
@@ -72,7 +72,7 @@ TEST(DisplaySnapshot, LabelsTextDisplaysFramesAndImages)
 {
     FixtureFonts fonts;
     FixedLanguage language(ULanguageInfo::kEnglish);
-    UMeasuringDevice::startUp();
+    startuptables::acquireMeasuringDevice();
     viewtest::FakePlatform platform;
     viewtest::FakeWindows windows;
     CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
@@ -165,5 +165,5 @@ TEST(DisplaySnapshot, LabelsTextDisplaysFramesAndImages)
     window->release();
     PlatformWindow::dispose(native);
     UScheme::setCurrentScheme(nullptr);
-    UMeasuringDevice::shutDown();
+    startuptables::releaseMeasuringDevice();
 }

@@ -9,6 +9,7 @@
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/events/eventtesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/tests/text/texttesthelpers.h"
 #include "gui/text/utextedit.h"
 #include "gui/values/numbers/uintvalue.h"
@@ -34,7 +35,7 @@ protected:
         window = new UDocWindow(FTypes::Rect(40, 60, 280, 160), 0, "double clicks");
         window->show();
         window->setDeferDrawing(false);
-        ASSERT_TRUE(UTextEdit::registerSwitchEditor());
+        startuptables::runInitializer("UTextEdit");
     }
     void TearDown() override
     {

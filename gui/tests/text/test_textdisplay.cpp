@@ -276,7 +276,7 @@ TEST_F(TextDisplayTest, TakesDroppedTextOnlyWithTheOption)
     EXPECT_TRUE(taking->onDragOver(where, text.get()));
     EXPECT_TRUE(taking->onDragLeave(where, text.get()));
     EXPECT_EQ(value->getString().compareCString("old"), 0);
-    EXPECT_TRUE(taking->onDrop(where, text.get()));
+    EXPECT_EQ(taking->onDrop(where, text.get()), UView::kDropTaken);
     EXPECT_EQ(value->getString().compareCString("dropped"), 0);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/object/cmref.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         controltest::ControlWindow::SetUp();
-        UMeasuringDevice::startUp();
+        startuptables::acquireMeasuringDevice();
         scheme->initColors();
         scheme->initFonts();
         savedCurrent = UScheme::setCurrentScheme(scheme.get());
@@ -35,7 +35,7 @@ protected:
     {
         UScheme::setMainScheme(savedMain);
         UScheme::setCurrentScheme(savedCurrent);
-        UMeasuringDevice::shutDown();
+        startuptables::releaseMeasuringDevice();
         controltest::ControlWindow::TearDown();
     }
     // The scheme's font of that index at a size, in a colour.

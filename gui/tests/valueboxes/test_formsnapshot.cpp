@@ -9,7 +9,7 @@
 
 #include "base/object/cmref.h"
 #include "gui/bitmaps/udibitmap.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/controls/buttons/ublinkswitch.h"
 #include "gui/controls/buttons/ucustomswitch.h"
 #include "gui/controls/buttons/uiconswitch.h"
@@ -87,7 +87,7 @@ protected:
     void SetUp() override
     {
         ControlWindow::SetUp();
-        UMeasuringDevice::startUp();
+        startuptables::acquireMeasuringDevice();
         // A bigger window than the fixture's.
         window->dispose();
         window = new controltest::LoggingWindow(FTypes::Rect(100, 100, 580, 400));
@@ -97,7 +97,7 @@ protected:
     void TearDown() override
     {
         ControlWindow::TearDown();
-        UMeasuringDevice::shutDown();
+        startuptables::releaseMeasuringDevice();
     }
 
     FixtureFonts fonts;

@@ -271,10 +271,10 @@ TEST(ValueBoxPreference, OffersTheMouseModeAndKeepsItInStep)
     const int32_t savedMode = UValueBox::getMouseMode();
     // No registry: nothing is offered, and that is no failure.
     UValueBox::PreferenceRegistration previous = UValueBox::setPreferenceRegistration(nullptr);
-    EXPECT_TRUE(UValueBox::registerMouseModePreference());
+    startuptables::runInitializer("UValueBox");
     UValueBox::setPreferenceRegistration(&offerPreference);
     UValueBox::setMouseMode(1);
-    EXPECT_TRUE(UValueBox::registerMouseModePreference());
+    startuptables::runInitializer("UValueBox");
     EXPECT_EQ(offered.title, "Value Box/Time Control Mode");
     EXPECT_EQ(offered.path, (std::vector<std::string>{"Editing", "Controls"}));
     EXPECT_EQ(offered.choices,
@@ -334,7 +334,7 @@ TEST(ValueBoxPreference, TheClickModesAreOfferedInTheUserInterfaceLanguage)
     PrefixingLanguage german;
     ILanguageService* previousService = ULanguageInfo::setService(&german);
     UValueBox::PreferenceRegistration previous = UValueBox::setPreferenceRegistration(&offerPreference);
-    EXPECT_TRUE(UValueBox::registerMouseModePreference());
+    startuptables::runInitializer("UValueBox");
     EXPECT_EQ(offered.choices,
               (std::vector<std::string>{"DE:Text Input on Left-Click", "DE:Increment/Decrement on Left/Right-Click",
                                         "DE:Increment/Decrement on Left-Click and Drag"}));

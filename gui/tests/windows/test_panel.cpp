@@ -15,6 +15,7 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/tree/skinhooks.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/text/utextdisplay.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/texts/ustringvalue.h"
@@ -119,7 +120,7 @@ TEST_F(PanelSchemeTest, APanelDrawsWithTheMainSchemeAlsoWhileADialogIsUp)
 {
     // The scheme hooks of the program's start-up.
     ISkinSchemeLookup* skinLookup = getSkinSchemeLookup();
-    ASSERT_TRUE(USchemeLookup::install());
+    startuptables::runInitializer("USchemeLookup");
     mainScheme->setColor(UCheckBoxBase::kLabelColor, UColor::UColorFromRGB24(0x102030));
     dialogScheme->setColor(UCheckBoxBase::kLabelColor, UColor::UColorFromRGB24(0x908070));
     UPanel* panel = new UPanel(FTypes::Rect(50, 60, 250, 200), 0, "panel");
@@ -139,14 +140,14 @@ TEST_F(PanelSchemeTest, APanelDrawsWithTheMainSchemeAlsoWhileADialogIsUp)
     EXPECT_EQ(panel->getScheme(), mainScheme.get());
     dialog->dispose();
     panel->dispose();
-    USchemeLookup::uninstall();
+    startuptables::runTerminator("USchemeLookup");
     setSkinSchemeLookup(skinLookup);
 }
 
 TEST_F(PanelSchemeTest, AControlChangedInAShownPanelWhileADialogIsUpDrawsWithTheMainScheme)
 {
     ISkinSchemeLookup* skinLookup = getSkinSchemeLookup();
-    ASSERT_TRUE(USchemeLookup::install());
+    startuptables::runInitializer("USchemeLookup");
     constexpr int32_t kLabelColor = 20;
     mainScheme->setColor(kLabelColor, UColor::UColorFromRGB24(0x102030));
     dialogScheme->setColor(kLabelColor, UColor::UColorFromRGB24(0x908070));
@@ -190,6 +191,6 @@ TEST_F(PanelSchemeTest, AControlChangedInAShownPanelWhileADialogIsUpDrawsWithThe
     EXPECT_EQ(UScheme::getCurrentScheme(), dialogScheme.get());
     dialog->dispose();
     panel->dispose();
-    USchemeLookup::uninstall();
+    startuptables::runTerminator("USchemeLookup");
     setSkinSchemeLookup(skinLookup);
 }

@@ -12,6 +12,7 @@
 #include "base/object/cmref.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "io/paths/fnpath.h"
 #include "plugin/adaptor/cplugin.h"
 #include "plugin/effectbase/pluginfileselector.h"
@@ -65,13 +66,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(UFileSelector::registerFactory());
+        startuptables::acquireFileSelector();
         types->setOwnership(CmContainer::kOwned);
         types->append(new FFileType("Bank", "FXBK", "fxb"));
         types->append(new FFileType("Program", "FXPR", "fxp"));
         std::ofstream(folder.path() / "sounds.fxb") << "x";
     }
-    void TearDown() override { UFileSelector::unregisterFactory(); }
+    void TearDown() override { startuptables::releaseFileSelector(); }
 
     orvtest::TempFolder folder;
     CmRef<CmLinkedList> types = CmRef<CmLinkedList>::adopt(new CmLinkedList);

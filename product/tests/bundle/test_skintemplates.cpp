@@ -15,12 +15,10 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +50,7 @@
 #include "gui/views/uview.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/windows/platformscreens.h"
+#include "testsupport/sourcescan.h"
 
 namespace
 {
@@ -260,55 +259,11 @@ constexpr RunTimeName kRunTimeNames[] = {
      "a template of the parameter description, not of a skin"},
 };
 
-struct SourceFile
-{
-    std::string path;  // from the checkout's root
-    std::string text;  // without comments
-};
-
-// text without its comments; string and character literals kept whole.
-std::string withoutComments(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (c == '"' || c == '\'')
-        {
-            const size_t start = i;
-            for (++i; i < text.size() && text[i] != c; ++i)
-                if (text[i] == '\\')
-                    ++i;
-            out.append(text, start, i - start + 1);
-        }
-        else if (text.compare(i, 2, "//") == 0)
-            i = std::min(text.find('\n', i), text.size()) - 1;
-        else if (text.compare(i, 2, "/*") == 0)
-            i = std::min(text.find("*/", i + 2), text.size() - 2) + 1;
-        else
-            out += c;
-    }
-    return out;
-}
+using orvtest::SourceFile;
 
 std::vector<SourceFile> instrumentSources()
 {
-    std::vector<SourceFile> files;
-    const std::filesystem::path root(ORV_SOURCE_DIR);
-    for (const char* folder : {"editor", "product", "browser"})
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder))
-        {
-            const std::string path = std::filesystem::relative(entry.path(), root).generic_string();
-            const std::string extension = entry.path().extension().string();
-            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h") ||
-                path.find("/tests/") != std::string::npos)
-                continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            files.push_back({path, withoutComments(text.str())});
-        }
-    return files;
+    return orvtest::programSources({"editor", "product", "browser"});
 }
 
 bool isNameCharacter(char c)
@@ -316,44 +271,7 @@ bool isNameCharacter(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-// The arguments of the call whose "(" is at open; empty when it does not close.
-std::vector<std::string> callArguments(const std::string& text, size_t open)
-{
-    std::vector<std::string> arguments;
-    std::string current;
-    int32_t depth = 0;
-    for (size_t i = open + 1; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (c == '"' || c == '\'')
-        {
-            const size_t start = i;
-            for (++i; i < text.size() && text[i] != c; ++i)
-                if (text[i] == '\\')
-                    ++i;
-            current.append(text, start, i - start + 1);
-            continue;
-        }
-        if (depth == 0 && (c == ',' || c == ')'))
-        {
-            arguments.push_back(trimmed(current));
-            current.clear();
-            if (c == ')')
-                return arguments;
-            continue;
-        }
-        depth += (c == '(' || c == '[' || c == '{') ? 1 : (c == ')' || c == ']' || c == '}') ? -1 : 0;
-        current += c;
-    }
-    return {};
-}
+using orvtest::callArguments;
 
 // Every "k..." constant set to a text: name -> (file, text).
 std::multimap<std::string, std::pair<std::string, std::string>> textConstants(const std::vector<SourceFile>& files)

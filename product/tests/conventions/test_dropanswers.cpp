@@ -5,12 +5,18 @@
 // records the answer as its result, which is what the drag source gets back
 // from trackDrag: 2 taken, 0 refused, and 1 only for a viewer's move of its
 // own objects.
+//
+// The table is held against the code: a scan of the program's sources finds
+// every class that declares or defines onDrop, and each must have a row.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <regex>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +40,9 @@
 #include "editor/list/vslistview.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/tests/keyzones/keyzonesfixture.h"
+#include "engine/programs/vstsamplerpatch.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/tests/zones/zonefixtures.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/commands/gaction.h"
 #include "gui/commands/gactionprocessor.h"
@@ -46,6 +54,7 @@
 #include "gui/shell/ishellapplication.h"
 #include "gui/tables/ucolumnlist.h"
 #include "gui/tables/umatrixclient.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/tests/tables/matrixtesthelpers.h"
 #include "gui/text/utextdisplay.h"
 #include "gui/values/texts/ustringvalue.h"
@@ -55,6 +64,7 @@
 #include "platform/events/platforminput.h"
 #include "plugin/adapters/cview.h"
 #include "plugin/tests/adapters/framewindowtest.h"
+#include "testsupport/sourcescan.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -304,6 +314,7 @@ public:
     orvtest::TempFolder scratch;
     std::vector<UView*> views;
     DropSampler sampler;
+    samplertest::EngineSampler idleSampler;
     VexoraEditor* listEditor = nullptr;
     std::unique_ptr<keyzonestest::KeyZonesRig> zoneRig;
     CmRef<GTree> tree;
@@ -314,155 +325,178 @@ public:
 
 struct DropRow
 {
+    const char* owner;  // the class whose onDrop answers
     const char* what;
     int32_t answer;
     std::function<int32_t(DropAnswersTest&)> drop;
 };
 
-}  // namespace
-
-TEST_F(DropAnswersTest, EachViewAnswersTwoWhenItTakesTheDropZeroWhenItRefusesAndOneOnlyForItsOwnMove)
+std::vector<DropRow> dropRows()
 {
     using T = DropAnswersTest;
-    const DropRow rows[] = {
-        {"UView: no view of its own takes a drop", UView::kDropRefused,
+    return {
+        {"UView", "no view of its own takes a drop", UView::kDropRefused,
          [](T& t)
          {
              UView* view = t.place(new UView(FTypes::Rect(0, 0, 50, 50)));
-             return t.deliver(view, t.packAt(view, {5, 5}, {text("words")}).get());
+             return t.deliver(view, t.packAt(view, {5, 5}, {T::text("words")}).get());
          }},
-        {"UTextDisplay accepting text", UView::kDropTaken,
+        {"UTextDisplay", "accepting text", UView::kDropTaken,
          [](T& t)
          {
              UTextDisplay* display = t.textDisplay(UTextDisplay::kAcceptsDrops);
-             const int32_t answer = t.deliver(display, t.packAt(display, {5, 5}, {text("dropped")}).get());
+             const int32_t answer = t.deliver(display, t.packAt(display, {5, 5}, {T::text("dropped")}).get());
              FString shown;
              display->getValue()->toString(shown);
              EXPECT_STREQ(shown.text(), "dropped");
              return answer;
          }},
-        {"UTextDisplay without the option", UView::kDropRefused,
+        {"UTextDisplay", "without the option", UView::kDropRefused,
          [](T& t)
          {
              UTextDisplay* display = t.textDisplay(0);
-             return t.deliver(display, t.packAt(display, {5, 5}, {text("dropped")}).get());
+             return t.deliver(display, t.packAt(display, {5, 5}, {T::text("dropped")}).get());
          }},
-        {"UMatrixClient with drops, on a cell", UView::kDropTaken,
+        {"UMatrixClient", "with drops, on a cell", UView::kDropTaken,
          [](T& t)
          {
              UMatrixClient* client = t.table(UMatrixView::kAcceptDrops);
-             return t.deliver(client, t.packAt(client, {30, 30}, {text("row")}).get());
+             return t.deliver(client, t.packAt(client, {30, 30}, {T::text("row")}).get());
          }},
-        {"UMatrixClient with drops, below the rows", UView::kDropTaken,
+        {"UMatrixClient", "with drops, below the rows", UView::kDropTaken,
          [](T& t)
          {
              UMatrixClient* client = t.table(UMatrixView::kAcceptDrops);
-             return t.deliver(client, t.packAt(client, {30, 150}, {text("row")}).get());
+             return t.deliver(client, t.packAt(client, {30, 150}, {T::text("row")}).get());
          }},
-        {"UMatrixClient without drops", UView::kDropRefused,
+        {"UMatrixClient", "without drops", UView::kDropRefused,
          [](T& t)
          {
              UMatrixClient* client = t.table(0);
-             return t.deliver(client, t.packAt(client, {30, 30}, {text("row")}).get());
+             return t.deliver(client, t.packAt(client, {30, 30}, {T::text("row")}).get());
          }},
-        {"UCustomImage with a picture file", UView::kDropTaken,
+        {"UCustomImage", "with a picture file", UView::kDropTaken,
          [](T& t)
          {
              UCustomImage* image = t.customImage();
-             return t.deliver(image, t.packAt(image, {5, 5}, {path(t.picture())}).get());
+             return t.deliver(image, t.packAt(image, {5, 5}, {T::path(t.picture())}).get());
          }},
-        {"UCustomImage with a text", UView::kDropRefused,
+        {"UCustomImage", "with a text", UView::kDropRefused,
          [](T& t)
          {
              UCustomImage* image = t.customImage();
-             return t.deliver(image, t.packAt(image, {5, 5}, {text("no picture")}).get());
+             return t.deliver(image, t.packAt(image, {5, 5}, {T::text("no picture")}).get());
          }},
-        {"UDesktop with a document the application opens", UView::kDropTaken,
+        {"UDesktop", "with a document the application opens", UView::kDropTaken,
          [](T& t)
          {
              t.controller->setApplication(&t.application);
              const int32_t answer =
-                 t.deliver(UDesktop::get(), t.packAt(UDesktop::get(), {5, 5}, {path("/music/song.orv")}).get());
+                 t.deliver(UDesktop::get(), t.packAt(UDesktop::get(), {5, 5}, {T::path("/music/song.orv")}).get());
              t.controller->setApplication(nullptr);
              return answer;
          }},
-        {"UDesktop with nothing to open", UView::kDropRefused,
+        {"UDesktop", "with nothing to open", UView::kDropRefused,
          [](T& t)
          {
              t.controller->setApplication(&t.application);
              const int32_t answer =
-                 t.deliver(UDesktop::get(), t.packAt(UDesktop::get(), {5, 5}, {path("/music/notes.txt")}).get());
+                 t.deliver(UDesktop::get(), t.packAt(UDesktop::get(), {5, 5}, {T::path("/music/notes.txt")}).get());
              t.controller->setApplication(nullptr);
              return answer;
          }},
-        {"CView taking the dropped files", UView::kDropTaken,
+        {"CView", "taking the dropped files", UView::kDropTaken,
          [](T& t)
          {
              FileDropView* view = t.place(new FileDropView);
-             return t.deliver(view, t.packAt(view, {5, 5}, {path("/music/song.wav")}).get());
+             return t.deliver(view, t.packAt(view, {5, 5}, {T::path("/music/song.wav")}).get());
          }},
-        {"CView without files", UView::kDropRefused,
+        {"CView", "without files", UView::kDropRefused,
          [](T& t)
          {
              FileDropView* view = t.place(new FileDropView);
-             return t.deliver(view, t.packAt(view, {5, 5}, {text("words")}).get());
+             return t.deliver(view, t.packAt(view, {5, 5}, {T::text("words")}).get());
          }},
-        {"KeyZonesView importing browser items", UView::kDropTaken,
+        {"KeyZonesView", "importing browser items", UView::kDropTaken,
          [](T& t)
          {
              KeyZonesView* map = t.keyZones();
-             return t.deliver(map, t.packAt(map, {200, 150}, {browserItems()}).get());
+             return t.deliver(map, t.packAt(map, {200, 150}, {T::browserItems()}).get());
          }},
-        {"KeyZonesView with its mouse input off", UView::kDropRefused,
+        {"KeyZonesView", "with its mouse input off", UView::kDropRefused,
          [](T& t)
          {
              KeyZonesView* map = t.keyZones();
              map->enable(false);
-             return t.deliver(map, t.packAt(map, {200, 150}, {browserItems()}).get());
+             return t.deliver(map, t.packAt(map, {200, 150}, {T::browserItems()}).get());
          }},
-        {"KeyboardView importing browser items", UView::kDropTaken,
+        {"KeyZonesView", "with no current program to import into", UView::kDropRefused,
+         [](T& t)
+         {
+             // A sampler whose engine is not made yet has no program.
+             KeyZonesView* map = t.place(new KeyZonesView(CRect(0, 0, 400, 300), nullptr, &t.idleSampler, 0));
+             return t.deliver(map, t.packAt(map, {200, 150}, {T::browserItems()}).get());
+         }},
+        {"KeyboardView", "importing browser items", UView::kDropTaken,
          [](T& t)
          {
              KeyboardView* view = t.keyboard(true);
-             return t.deliver(view, t.packAt(view, {45, 80}, {browserItems()}).get());
+             return t.deliver(view, t.packAt(view, {45, 80}, {T::browserItems()}).get());
          }},
-        {"KeyboardView without a sampler", UView::kDropRefused,
+        {"KeyboardView", "without a sampler", UView::kDropRefused,
          [](T& t)
          {
              KeyboardView* view = t.keyboard(false);
-             return t.deliver(view, t.packAt(view, {45, 80}, {browserItems()}).get());
+             return t.deliver(view, t.packAt(view, {45, 80}, {T::browserItems()}).get());
          }},
-        {"VsListView importing onto a program's row", UView::kDropTaken,
+        {"VsListView", "importing onto a program's row", UView::kDropTaken,
          [](T& t)
          {
              VsListView* view = t.list();
-             return t.deliver(view, t.packAt(view, {50, 3}, {browserItems()}).get());
+             return t.deliver(view, t.packAt(view, {50, 3}, {T::browserItems()}).get());
          }},
-        {"VsListView with nothing importable", UView::kDropRefused,
+        {"VsListView", "importing region text onto a program's row", UView::kDropTaken,
+         [](T& t)
+         {
+             const std::string wave = t.scratch.at("low.wav");
+             zonetest::writeWave(wave, 1000, 1);
+             const std::string region = "<?xml version=\"1.0\"?>\r<vst-xml>\r<region id=\"1\" name=\"Low\"><filename>" +
+                                        wave + "</filename><startKey>70</startKey></region>\r</vst-xml>\r";
+             // Text becomes import items through the converters of the
+             // browser's start-up hook.
+             startuptables::runInitializer("PSelectionToImportItems");
+             VsListView* view = t.list();
+             VstSamplerPatch* program = t.sampler.getProgramPatch(0);
+             const int32_t before = program->getTotalSampleCount();
+             const int32_t answer = t.deliver(view, t.packAt(view, {50, 3}, {T::text(region.c_str())}).get());
+             EXPECT_EQ(program->getTotalSampleCount(), before + 1) << "the region's zone, read on the drop";
+             return answer;
+         }},
+        {"VsListView", "with nothing importable", UView::kDropRefused,
          [](T& t)
          {
              VsListView* view = t.list();
-             return t.deliver(view, t.packAt(view, {50, 3}, {text("not region text")}).get());
+             return t.deliver(view, t.packAt(view, {50, 3}, {T::text("not region text")}).get());
          }},
-        {"GViewer moving its own objects", UView::kDropMoved,
+        {"GViewer", "moving its own objects", UView::kDropMoved,
          [](T& t)
          {
              auto* viewer = t.place(new InterpretingViewer);
-             return t.deliver(viewer, t.packAt(viewer, {20, 20}, {text("mine")}, viewer).get());
+             return t.deliver(viewer, t.packAt(viewer, {20, 20}, {T::text("mine")}, viewer).get());
          }},
-        {"GViewer duplicating its own objects (option held)", UView::kDropTaken,
+        {"GViewer", "duplicating its own objects (option held)", UView::kDropTaken,
          [](T& t)
          {
              auto* viewer = t.place(new InterpretingViewer);
-             return t.deliver(viewer, t.packAt(viewer, {20, 20}, {text("mine")}, viewer).get(), UKeyCode::kOption);
+             return t.deliver(viewer, t.packAt(viewer, {20, 20}, {T::text("mine")}, viewer).get(), UKeyCode::kOption);
          }},
-        {"GViewer offered another view's objects", UView::kDropRefused,
+        {"GViewer", "offered another view's objects", UView::kDropRefused,
          [](T& t)
          {
              auto* viewer = t.place(new InterpretingViewer);
-             return t.deliver(viewer, t.packAt(viewer, {20, 20}, {text("yours")}).get());
+             return t.deliver(viewer, t.packAt(viewer, {20, 20}, {T::text("yours")}).get());
          }},
-        {"GTreeViewerBase moving its own entries", UView::kDropMoved,
+        {"GTreeViewerBase", "moving its own entries", UView::kDropMoved,
          [](T& t)
          {
              GTreeViewer* viewer = t.treeViewer();
@@ -471,26 +505,97 @@ TEST_F(DropAnswersTest, EachViewAnswersTwoWhenItTakesTheDropZeroWhenItRefusesAnd
              EXPECT_EQ(t.pads->countChildren(), 2) << "moved under Pads";
              return answer;
          }},
-        {"GTreeViewerBase copying another view's objects", UView::kDropTaken,
+        {"GTreeViewerBase", "copying another view's objects", UView::kDropTaken,
          [](T& t)
          {
              GTreeViewer* viewer = t.treeViewer();
-             const int32_t answer = t.deliver(viewer, t.packAt(viewer, t.rowOf(viewer, t.pads), {text("copy")}).get());
+             const int32_t answer =
+                 t.deliver(viewer, t.packAt(viewer, t.rowOf(viewer, t.pads), {T::text("copy")}).get());
              EXPECT_EQ(t.pads->countChildren(), 1) << "inserted into Pads";
              return answer;
          }},
-        {"GTreeViewerBase with no row to drop on", UView::kDropRefused,
+        {"GTreeViewerBase", "with no row to drop on", UView::kDropRefused,
          [](T& t)
          {
              GTreeViewer* viewer = t.treeViewer();
              t.tree->getRoot()->setFlag(GTreeEntry::kDropTarget, false);
-             return t.deliver(viewer, t.packAt(viewer, {40, 170}, {text("copy")}).get());
+             return t.deliver(viewer, t.packAt(viewer, {40, 170}, {T::text("copy")}).get());
          }},
     };
-    for (const DropRow& row : rows)
+}
+
+// Where a class declares or defines onDrop in the program's sources: each
+// class named once, with the first file that names it.
+std::map<std::string, std::string> classesAnsweringDrops()
+{
+    // An out-of-line definition names its class; a declaration in a class
+    // body belongs to the innermost class whose braces hold it.
+    static const std::regex handler(R"re(\b(?:int32_t|int|auto)\s+(?:(\w+)\s*::\s*)?onDrop\s*\()re");
+    static const std::regex classHead(R"re(\b(?:class|struct)\s+(?:\w+\s+)*?(\w+)\s*(?:final\s*)?(?::[^;{}()]*)?\{)re");
+    std::map<std::string, std::string> found;
+    for (const orvtest::SourceFile& file :
+         orvtest::programSources({"platform", "base", "io", "gui", "appframework", "plugin", "engine", "effects",
+                                  "editor", "browser", "product", "net", "installer", "tools"}))
     {
-        SCOPED_TRACE(row.what);
+        const std::string& code = file.text;
+        if (code.find("onDrop") == std::string::npos)
+            continue;
+        // Each opening brace's closing one, literals skipped.
+        std::map<size_t, size_t> closing;
+        std::vector<size_t> open;
+        for (size_t i = 0; i < code.size(); ++i)
+        {
+            if (code[i] == '"' || code[i] == '\'')
+                i = orvtest::literalEnd(code, i);
+            else if (code[i] == '{')
+                open.push_back(i);
+            else if (code[i] == '}' && !open.empty())
+            {
+                closing[open.back()] = i;
+                open.pop_back();
+            }
+        }
+        std::vector<std::pair<size_t, std::string>> classes;  // opening brace, name
+        for (std::sregex_iterator it(code.begin(), code.end(), classHead), end; it != end; ++it)
+            classes.emplace_back(size_t(it->position() + it->length() - 1), (*it)[1].str());
+        for (std::sregex_iterator it(code.begin(), code.end(), handler), end; it != end; ++it)
+        {
+            std::string owner = (*it)[1].str();
+            const size_t at = size_t(it->position());
+            // The last head before the handler whose braces hold it is the
+            // innermost.
+            for (auto inner = classes.rbegin(); inner != classes.rend() && owner.empty(); ++inner)
+                if (inner->first < at && closing.count(inner->first) && closing[inner->first] > at)
+                    owner = inner->second;
+            found.emplace(owner.empty() ? "(no class) " + file.path : owner, file.path);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST_F(DropAnswersTest, EachViewAnswersTwoWhenItTakesTheDropZeroWhenItRefusesAndOneOnlyForItsOwnMove)
+{
+    for (const DropRow& row : dropRows())
+    {
+        SCOPED_TRACE(std::string(row.owner) + " " + row.what);
         EXPECT_EQ(row.drop(*this), row.answer);
         clear();
     }
+}
+
+// A new onDrop fails here until its answers are rows of the table above.
+TEST(DropAnswersTableTest, EveryClassWithAnOnDropOfItsOwnHasARow)
+{
+    std::set<std::string> table;
+    for (const DropRow& row : dropRows())
+        table.insert(row.owner);
+    const std::map<std::string, std::string> found = classesAnsweringDrops();
+    // The scan sees the toolkit's view, the viewers and the editor's views.
+    EXPECT_GE(found.size(), 11u);
+    for (const auto& [owner, file] : found)
+        EXPECT_EQ(table.count(owner), 1u) << file << ": " << owner << " answers drops; give it rows";
+    for (const std::string& owner : table)
+        EXPECT_EQ(found.count(owner), 1u) << owner << " has rows but no onDrop of its own";
 }

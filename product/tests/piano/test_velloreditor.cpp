@@ -36,7 +36,7 @@
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "gui/animation/ufilmstripanimation.h"
 #include "gui/bitmaps/ufilmstrip.h"
-#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/tests/startup/startuphookscope.h"
 #include "gui/controls/knobs/ujoypad.h"
 #include "gui/controls/uanimatedimage.h"
 #include "gui/menus/umenu.h"
@@ -138,7 +138,7 @@ protected:
         PlatformEventLoop::reset();
         PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
         controller = new UController;
-        UMeasuringDevice::startUp();
+        startuptables::acquireMeasuringDevice();
         // The skin pack as it ships in the built bundle's resources.
         FNPath skin = nativeFile(std::string(ORV_PLUGIN_BUNDLE) + "/Contents/Resources/skin.kbw");
         ASSERT_TRUE(UIWizard::getInstance()->loadFromPath(&skin)) << UIWizard::getInstance()->getErrorText();
@@ -158,7 +158,7 @@ protected:
         setActiveFileSystem(nullptr);
         FVstFileSystem::setGlobal(nullptr);
         fileSystem.reset();
-        UMeasuringDevice::shutDown();
+        startuptables::releaseMeasuringDevice();
         delete controller;
         PlatformEventLoop::reset();
         clearDefaults();

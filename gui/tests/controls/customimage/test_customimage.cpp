@@ -23,6 +23,7 @@
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/windows/udocwindow.h"
 #include "io/paths/fnpath.h"
 #include "io/settings/defaults/fdefaultpool.h"
@@ -308,7 +309,7 @@ TEST(ScaledBitmap, TheCopyIsTheSourceAtItsOwnSizeAndIsRemadeOnlyOnChange)
 TEST(CustomImageCreator, TheSkinsCustomImageStyleMakesACustomImageOnlyWithABitmap)
 {
     const UImage::CustomImageCreator previous = UImage::setCustomImageCreator(nullptr);
-    ASSERT_TRUE(UCustomImage::registerCreator());
+    startuptables::runInitializer("UCustomImage");
     CmRef<UDIBitmap> bitmap = filled(8, 6, 0x102030);
     auto made = CmRef<UView>::adopt(
         UImage::createImage(FTypes::Rect(0, 0, 0, 0), bitmap.get(), UImage::kCustom | UImage::kScale));

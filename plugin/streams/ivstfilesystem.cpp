@@ -42,18 +42,10 @@ bool IVstFileSystem::exists(const VstPath& path)
     const char* text = nativeText(path);
     if (!text)
         return false;
-    // A FIFO or a device is asked, not opened: the open of a FIFO waits for
-    // its writer, or, made not to wait, ends the wait of one.
-    struct stat status;
-    if (::stat(text, &status) != 0)
-        return false;
-    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
-        return ::access(text, R_OK) == 0;
-    int descriptor = ::open(text, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    ::close(descriptor);
-    return true;
+    // Asked, not opened: the open of a FIFO waits for its writer, or, made
+    // not to wait, ends the wait of one. The effective ids decide, as they
+    // do for an open.
+    return ::faccessat(AT_FDCWD, text, R_OK, AT_EACCESS) == 0;
 }
 
 bool IVstFileSystem::createFolder(const VstPath& path)

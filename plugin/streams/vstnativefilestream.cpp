@@ -68,8 +68,9 @@ bool VstNativeFileStream::openForReading(const char* path, bool unbuffered)
     int opened = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0)
         return false;
-    if (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode) ||
-        ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK) != 0)
+    // The descriptor keeps O_NONBLOCK: it changes nothing for a regular
+    // file, whose reads wait for the disk all the same.
+    if (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode))
     {
         ::close(opened);
         return false;

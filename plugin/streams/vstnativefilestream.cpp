@@ -88,6 +88,12 @@ bool VstNativeFileStream::openForReading(const char* path, bool unbuffered)
         ::close(opened);
         return false;
     }
+    // The buffer standard I/O would take, of the file's block size: given
+    // here, it does not ask the system for the file's status once more.
+    const size_t size = status.st_blksize > 0 ? size_t(status.st_blksize) : size_t(BUFSIZ);
+    readBuffer.reset(new (std::nothrow) char[size]);
+    if (readBuffer)
+        std::setvbuf(file, readBuffer.get(), _IOFBF, size);
     lastOperation = kNone;
     return true;
 }
@@ -98,6 +104,7 @@ void VstNativeFileStream::close()
         ::close(descriptor);
     if (file)
         std::fclose(file);
+    readBuffer.reset();
     descriptor = -1;
     file = nullptr;
     lastOperation = kNone;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "plugin/streams/ivstfilestream.h"
 
@@ -65,5 +66,7 @@ private:
     VstFileStream* owner;
     int32_t descriptor = -1;
     FILE* file = nullptr;
+    // The standard I/O buffer of a file opened for reading.
+    std::unique_ptr<char[]> readBuffer;
     int32_t lastOperation = kNone;
 };

@@ -10,6 +10,7 @@
 #include "gui/language/utranslator.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/description/uskinnodelists.h"
+#include "gui/skin/resources/fresourcenodes.h"
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/tree/skinelementtable.h"
 #include "io/filesystem/ffilesystem.h"
@@ -137,8 +138,21 @@ UIDescription* readCompiledSkin(FPath& skinPath, bool headerOnly)
     {
         description.reset();
         if (stream->seek(0, 0) == 0)
-            description =
-                CmRef<UIDescription>::adopt(USkinNodeLists::readDescription(*stream, language.c_str(), false));
+        {
+            // The pictures' pixels stay in the file until a picture is first
+            // asked for: the nodes that wait for theirs keep it open.
+            const CmRef<FSkinPixelSource> pixels = CmRef<FSkinPixelSource>::adopt(new FSkinPixelSource(stream));
+            {
+                const FSkinPixelSource::Deferral deferral(pixels.get());
+                description =
+                    CmRef<UIDescription>::adopt(USkinNodeLists::readDescription(*stream, language.c_str(), false));
+            }
+            if (pixels->getRefCount() > 1)
+            {
+                stream->release();
+                return description.detach();
+            }
+        }
     }
     files->closeStream(stream);
     return description.detach();

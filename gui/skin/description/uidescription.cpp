@@ -154,6 +154,11 @@ UBitmap* UIDescription::getBitmapFromNode(FTagNode* node, bool applyMask)
     auto* bitmapNode = dynamic_cast<FBitmapNode*>(node);
     if (!bitmapNode)
         return nullptr;
+    // Pixels a compiled skin still holds are decoded now; should they be
+    // unreadable, the picture comes from its file as for a skin read from
+    // its source.
+    if (!bitmapNode->getBitmap() && bitmapNode->hasPendingPixels())
+        bitmapNode->readPendingPixels();
     if (UBitmap* cached = bitmapNode->getBitmap())
         return cached;
     // A path that names a resource leading back to a node being produced,

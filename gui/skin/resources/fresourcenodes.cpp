@@ -13,6 +13,8 @@
 namespace
 {
 
+thread_local FSkinPixelSource* deferringSource = nullptr;
+
 std::string replaced(const char* text, char from, char to)
 {
     std::string out(text ? text : "");
@@ -23,6 +25,47 @@ std::string replaced(const char* text, char from, char to)
 }
 
 }  // namespace
+
+FSkinPixelSource::FSkinPixelSource(FStream* source) : stream(source)
+{
+    if (stream)
+        stream->addRef();
+}
+
+FSkinPixelSource::~FSkinPixelSource()
+{
+    // The last reference closes the file.
+    if (stream)
+        stream->release();
+}
+
+UDIBitmap* FSkinPixelSource::readPixels(int64_t offset)
+{
+    std::lock_guard<std::mutex> lock(access);
+    if (!stream || offset < 0 || stream->seek(offset, 0) != offset)
+        return nullptr;
+    // The lists are little-endian.
+    const int16_t swap = stream->getSwapFlag();
+    stream->setSwapFlag(0);
+    UDIBitmap* pixels = FBitmapNode::readPixelData(*stream);
+    stream->setSwapFlag(swap);
+    return pixels;
+}
+
+FSkinPixelSource::Deferral::Deferral(FSkinPixelSource* source) : previous(deferringSource)
+{
+    deferringSource = source;
+}
+
+FSkinPixelSource::Deferral::~Deferral()
+{
+    deferringSource = previous;
+}
+
+FSkinPixelSource* FSkinPixelSource::deferring()
+{
+    return deferringSource;
+}
 
 void FResNode::readAttributes(const CmArray& attributes)
 {
@@ -49,6 +92,7 @@ bool FResNode::writeBinary(FStream& stream) const
 void FBitmapNode::readAttributes(const CmArray& attributes)
 {
     bitmap = nullptr;
+    dropPendingPixels();
     mask.reset();
     FResNode::readAttributes(attributes);
     UColor color;
@@ -90,32 +134,90 @@ bool FBitmapNode::readBinary(FStream& stream)
     if (!stream.readInt16(alpha) || !stream.readInt32(tag))
         return false;
     bitmap = nullptr;
+    dropPendingPixels();
     if (tag == 0)
         return true;
     if (tag != kPixelDataTag)
         return false;
-    CmRef<UDIBitmap> pixels = CmRef<UDIBitmap>::adopt(readPixelData(stream));
+    FSkinPixelSource* source = FSkinPixelSource::deferring();
+    const int64_t offset = source ? stream.tell() : -1;
+    if (offset >= 0 && stream.getRemainingBytes() != FStream::kUnknownRemaining)
+    {
+        if (!skipPixelData(stream))
+            return false;
+        pendingSource = CmRef<FSkinPixelSource>::retain(source);
+        pendingOffset = offset;
+        return true;
+    }
+    CmRef<UDIBitmap> pixels = CmRef<UDIBitmap>::adopt(withNodeSettings(readPixelData(stream)));
     if (!pixels)
         return false;
-    pixels->setAlpha(alpha);
-    if (mask)
-        pixels->setMaskColor(*mask);
     bitmap = CmRef<UBitmap>::retain(pixels.get());
     return true;
+}
+
+UDIBitmap* FBitmapNode::withNodeSettings(UDIBitmap* pixels) const
+{
+    if (pixels)
+    {
+        pixels->setAlpha(alpha);
+        if (mask)
+            pixels->setMaskColor(*mask);
+    }
+    return pixels;
+}
+
+bool FBitmapNode::readPendingPixels()
+{
+    if (!pendingSource)
+        return false;
+    const CmRef<FSkinPixelSource> source = std::move(pendingSource);
+    const int64_t offset = pendingOffset;
+    dropPendingPixels();
+    CmRef<UDIBitmap> pixels = CmRef<UDIBitmap>::adopt(withNodeSettings(source->readPixels(offset)));
+    if (!pixels)
+        return false;
+    bitmap = CmRef<UBitmap>::retain(pixels.get());
+    return true;
+}
+
+namespace
+{
+
+// A pixel record's width and height, and the bytes of its rows; false for a
+// size out of bounds or rows the stream does not hold.
+bool readPixelSize(FStream& stream, int32_t& width, int32_t& height, int64_t& bytes)
+{
+    if (!stream.readInt32(width) || !stream.readInt32(height))
+        return false;
+    if (width <= 0 || height <= 0 || width > FBitmapNode::kMaxPixelSide || height > FBitmapNode::kMaxPixelSide)
+        return false;
+    // The stored rows must be there before any memory is taken for them.
+    bytes = int64_t(width) * height * PlatformPixels::kBytesPerPixel;
+    const int64_t remaining = stream.getRemainingBytes();
+    return remaining != FStream::kUnknownRemaining ? bytes <= remaining
+                                                   : bytes <= FBitmapNode::kMaxUnboundedPixelBytes;
+}
+
+}  // namespace
+
+bool FBitmapNode::skipPixelData(FStream& stream)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int64_t bytes = 0;
+    if (!readPixelSize(stream, width, height, bytes))
+        return false;
+    const int64_t at = stream.tell();
+    return at >= 0 && stream.seek(bytes, 1) == at + bytes;
 }
 
 UDIBitmap* FBitmapNode::readPixelData(FStream& stream)
 {
     int32_t width = 0;
     int32_t height = 0;
-    if (!stream.readInt32(width) || !stream.readInt32(height))
-        return nullptr;
-    if (width <= 0 || height <= 0 || width > kMaxPixelSide || height > kMaxPixelSide)
-        return nullptr;
-    // The stored rows must be there before any memory is taken for them.
-    const int64_t bytes = int64_t(width) * height * PlatformPixels::kBytesPerPixel;
-    const int64_t remaining = stream.getRemainingBytes();
-    if (remaining != FStream::kUnknownRemaining ? bytes > remaining : bytes > kMaxUnboundedPixelBytes)
+    int64_t bytes = 0;
+    if (!readPixelSize(stream, width, height, bytes))
         return nullptr;
     auto result = CmRef<UDIBitmap>::adopt(new UDIBitmap(UPoint(width, height), 32));
     if (!result->hasPixels())
@@ -162,8 +264,12 @@ bool FBitmapNode::writeBinary(FStream& stream) const
     if (!stream.writeInt16(alpha))
         return false;
     // Only a bitmap read from a file (or cut from one) carries its pixels;
-    // derived objects are made again from their source.
-    UDIBitmap* pixels = cmCast<UDIBitmap>(bitmap.get());
+    // derived objects are made again from their source. Pixels still waiting
+    // in a compiled skin are copied from there.
+    CmRef<UDIBitmap> waiting;
+    if (!bitmap && pendingSource)
+        waiting = CmRef<UDIBitmap>::adopt(pendingSource->readPixels(pendingOffset));
+    UDIBitmap* pixels = waiting ? waiting.get() : cmCast<UDIBitmap>(bitmap.get());
     if (!pixels || !pixels->hasPixels())
         return stream.writeInt32(0);
     return stream.writeInt32(kPixelDataTag) && writePixelData(stream, *pixels);

@@ -12,6 +12,7 @@
 // that keeps one adds a reference of its own.
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
 #include "base/object/cmref.h"
@@ -22,7 +23,45 @@
 #include "gui/skin/tree/ftagnode.h"
 #include "gui/skin/tree/skinelementtable.h"
 
+class FStream;
 class UDIBitmap;
+
+// The open file of a compiled skin whose pictures keep their pixels there:
+// while a Deferral lives, a bitmap record read on its thread notes where its
+// pixels lie and skips them, and the picture is decoded when it is first
+// asked for (FBitmapNode::readPendingPixels). Loading a skin then decodes no
+// picture that no window shows. The file stays open while any node needs it.
+class FSkinPixelSource : public CmObject
+{
+public:
+    // Keeps a reference to stream, the file the records are read from.
+    explicit FSkinPixelSource(FStream* stream);
+    ~FSkinPixelSource() override;
+    FSkinPixelSource(const FSkinPixelSource&) = delete;
+    FSkinPixelSource& operator=(const FSkinPixelSource&) = delete;
+
+    // The picture whose pixel record (width, height, rows) starts at offset,
+    // one reference for the caller; null when it cannot be read.
+    UDIBitmap* readPixels(int64_t offset);
+
+    class Deferral
+    {
+    public:
+        explicit Deferral(FSkinPixelSource* source);
+        ~Deferral();
+        Deferral(const Deferral&) = delete;
+        Deferral& operator=(const Deferral&) = delete;
+
+    private:
+        FSkinPixelSource* previous;
+    };
+    // The source of the innermost Deferral on this thread, or null.
+    static FSkinPixelSource* deferring();
+
+private:
+    std::mutex access;
+    FStream* stream;
+};
 
 class FResNode : public FTagNode
 {
@@ -77,10 +116,26 @@ public:
     // The cached object, no new reference.
     UBitmap* getBitmap() const { return bitmap.get(); }
     // Releases the old object and keeps a reference to the new one (null
-    // allowed).
-    void setBitmap(UBitmap* object) { bitmap = CmRef<UBitmap>::retain(object); }
+    // allowed); pixels still waiting in a compiled skin are dropped.
+    void setBitmap(UBitmap* object)
+    {
+        bitmap = CmRef<UBitmap>::retain(object);
+        dropPendingPixels();
+    }
     // Forgets the cached object without releasing it.
-    void forgetBitmap() { (void)bitmap.detach(); }
+    void forgetBitmap()
+    {
+        (void)bitmap.detach();
+        dropPendingPixels();
+    }
+
+    // Whether the node's pixels still wait in the compiled skin it was read
+    // from (see FSkinPixelSource).
+    bool hasPendingPixels() const { return pendingSource != nullptr; }
+    // Decodes them into the node's bitmap, alpha and mask applied as for a
+    // record read at once. False when there were none or they could not be
+    // read; either way nothing waits any more.
+    bool readPendingPixels();
 
     // Set while the description produces this node's object: a path that
     // leads back here answers null instead of recursing.
@@ -92,9 +147,24 @@ protected:
     static bool writePixelData(FStream& stream, UDIBitmap& pixels);
 
 private:
+    friend class FSkinPixelSource;
+
+    // Reads a pixel record's width and height and moves past its rows;
+    // false for a record out of bounds or cut short.
+    static bool skipPixelData(FStream& stream);
+    // Alpha and mask applied to pixels read for this node.
+    UDIBitmap* withNodeSettings(UDIBitmap* pixels) const;
+    void dropPendingPixels()
+    {
+        pendingSource.reset();
+        pendingOffset = -1;
+    }
+
     std::optional<UColor> mask;
     int16_t alpha = -1;
     CmRef<UBitmap> bitmap;
+    CmRef<FSkinPixelSource> pendingSource;
+    int64_t pendingOffset = -1;
     bool producing = false;
 };
 

@@ -16,6 +16,7 @@
 #include "gui/skin/description/uskinnodelists.h"
 #include "gui/skin/description/uskinxmlwriter.h"
 #include "gui/skin/resources/bitmaprecord.h"
+#include "gui/skin/resources/fresourcenodes.h"
 #include "gui/skin/controls/fslidernodes.h"
 #include "gui/skin/views/fcustomviewnode.h"
 #include "gui/language/utranslator.h"
@@ -309,6 +310,68 @@ TEST_F(CompiledSkinCacheTest, TheGalleryReadFromItsCacheIsTheTreeReadFromXml)
                               size_t(expected->getRowBytes()) * size_t(expected->getHeight())),
                   0);
     }
+}
+
+// Loading a skin from its cache decodes no picture: each waits in the cache
+// file, which stays open for it, and is decoded when first asked for, as its
+// record gave it (alpha and mask colour too), though by then the cache file
+// and the skin's images are gone.
+TEST_F(CompiledSkinCacheTest, APictureIsDecodedFromTheOpenCacheWhenFirstAskedFor)
+{
+    const std::string folder = copySkin("gallery");
+    std::string xml = readFileBytes(folder + "/skin.xml");
+    const std::string cap = "<bitmap name=\"cap\" path=\"images/cap.png\"/>";
+    ASSERT_NE(xml.find(cap), std::string::npos);
+    xml.replace(xml.find(cap), cap.size(),
+                "<bitmap name=\"cap\" path=\"images/cap.png\" mask=\"#FF00FF\" alpha=\"#80\"/>");
+    ASSERT_TRUE(writeText(folder + "/skin.xml", xml));
+    FNPath skin = nativeFile(folder + "/skin.xml");
+    UIWizard wizard;
+    ASSERT_TRUE(wizard.loadFromPath(&skin));
+    UIDescription& fromXml = *wizard.getDescription();
+    ASSERT_TRUE(writeCompiledSkin(fromXml, skin));
+    CmRef<UIDescription> fromCache = CmRef<UIDescription>::adopt(readCompiledSkin(skin, false));
+    ASSERT_TRUE(fromCache);
+
+    const char* const names[] = {"frames", "lit", "unlit", "cap", "track"};
+    FTagNode* resources = fromCache->getRoot()->findSection(SkinElement::kResources);
+    const auto nodeOf = [&](const char* name)
+    { return dynamic_cast<FBitmapNode*>(FTagNode::findChildOf(resources, name, SkinElement::kBitmap, false)); };
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        FBitmapNode* node = nodeOf(name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(node->hasPendingPixels());
+        EXPECT_EQ(node->getBitmap(), nullptr);
+    }
+
+    fs::remove(cacheFileOf(skin));
+    fs::remove_all(folder + "/images");
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        auto* expected = dynamic_cast<UDIBitmap*>(fromXml.getBitmap(name));
+        auto* actual = dynamic_cast<UDIBitmap*>(fromCache->getBitmap(name));
+        ASSERT_TRUE(expected && actual);
+        ASSERT_EQ(actual->getWidth(), expected->getWidth());
+        ASSERT_EQ(actual->getHeight(), expected->getHeight());
+        EXPECT_EQ(std::memcmp(actual->getPixelMemory(), expected->getPixelMemory(),
+                              size_t(expected->getRowBytes()) * size_t(expected->getHeight())),
+                  0);
+        EXPECT_EQ(actual->getAlpha(), expected->getAlpha());
+        ASSERT_EQ(actual->getMaskColor() != nullptr, expected->getMaskColor() != nullptr);
+        if (expected->getMaskColor())
+        {
+            EXPECT_TRUE(actual->getMaskColor()->equals(*expected->getMaskColor()));
+        }
+        EXPECT_FALSE(nodeOf(name)->hasPendingPixels());
+        EXPECT_EQ(fromCache->getBitmap(name), actual) << "decoded once";
+    }
+    auto* capPixels = dynamic_cast<UDIBitmap*>(fromCache->getBitmap("cap"));
+    ASSERT_NE(capPixels, nullptr);
+    EXPECT_EQ(capPixels->getAlpha(), 0x80);
+    EXPECT_NE(capPixels->getMaskColor(), nullptr);
 }
 
 TEST_F(CompiledSkinCacheTest, BitmapRecordsRoundTripRawAndPacked)

@@ -254,10 +254,14 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
     float* left[W];
     float* right[W];
 
+    // The lane helpers below are always inlined: called, they would take the
+    // addresses of the loop's locals they use (the slewing mask among them),
+    // which then stay in memory on every frame.
+    //
     // An empty lane reads silence with no offset, gains of -0 and no filter
     // state: its outputs are -0, which leave any bus value as it is. It
     // never refills, slews or ticks.
-    const auto clearLane = [&](int k)
+    const auto clearLane = [&](int k) __attribute__((always_inline))
     {
         lanes.position[k] = 0.0f;
         lanes.increment[k] = 0.0f;
@@ -282,7 +286,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         }
     };
     // Voice k's slewed gains into its lanes.
-    const auto setSlewed = [&](int k, float gainLeft, float gainRight)
+    const auto setSlewed = [&](int k, float gainLeft, float gainRight) __attribute__((always_inline))
     {
         if constexpr (C == 2)
         {
@@ -296,7 +300,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         }
     };
     // Voice k's multi-mode filter coefficients into its lanes.
-    const auto loadCoefficients = [&](int k)
+    const auto loadCoefficients = [&](int k) __attribute__((always_inline))
     {
         float c[K::kCount];
         K::read(g[k].v->filter, c);
@@ -305,7 +309,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                 lanes.multiModeCoefficients[n][C * k + channel] = c[n];
     };
     // Voice k into its lane, from the group's frame g[k].begin on.
-    const auto loadLane = [&](int k)
+    const auto loadLane = [&](int k) __attribute__((always_inline))
     {
         VstSamplerVoice& v = *g[k].v;
         const SteadyLocals& s = g[k].locals;
@@ -354,7 +358,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         }
     };
     // Voice k's lane back into the voice after its last frame, end - 1.
-    const auto storeLane = [&](int k, int end)
+    const auto storeLane = [&](int k, int end) __attribute__((always_inline))
     {
         VstSamplerVoice& v = *g[k].v;
         SteadyLocals& s = g[k].locals;
@@ -567,38 +571,28 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         for (int f = 0; f < n; ++f)
         {
             const int j = first + f;
-            // A voice whose refill drains its ring ends on this frame (its
-            // piece ends here, see refillRing): it takes the range event's
-            // path, at most one refill per frame and voice as alone. One copy
-            // of that path: a second one grows the loop past what the
-            // compiler inlines, and the frames' registers then go through
-            // memory.
-            bool refillDone = false;
-            for (;;)
+            if (j == rangeEvent)
             {
-                if (j == rangeEvent)
-                {
-                    flush();
-                    for (int k = 0; k < count; ++k)
-                        if ((ending & (1u << k)) != 0 && j == g[k].end)
-                        {
-                            storeLane(k, j);
-                            clearLane(k);
-                            ending &= ~(1u << k);
-                        }
-                    for (int k = 0; k < count; ++k)
-                        if ((waiting & (1u << k)) != 0 && j == g[k].begin)
-                        {
-                            loadLane(k);
-                            waiting &= ~(1u << k);
-                        }
-                    reload();
-                    rangeEvent = nextRangeEvent();
-                    eventFrame = firstEvent();
-                }
-                if (refillDone || !Lanes::anyAtLeast(position, blockLength))
-                    break;
-                refillDone = true;
+                flush();
+                for (int k = 0; k < count; ++k)
+                    if ((ending & (1u << k)) != 0 && j == g[k].end)
+                    {
+                        storeLane(k, j);
+                        clearLane(k);
+                        ending &= ~(1u << k);
+                    }
+                for (int k = 0; k < count; ++k)
+                    if ((waiting & (1u << k)) != 0 && j == g[k].begin)
+                    {
+                        loadLane(k);
+                        waiting &= ~(1u << k);
+                    }
+                reload();
+                rangeEvent = nextRangeEvent();
+                eventFrame = firstEvent();
+            }
+            if (Lanes::anyAtLeast(position, blockLength))
+            {
                 alignas(32) float at[kPositionLanes];
                 Lanes::storePositions(at, position);
                 uint32_t drained = 0;
@@ -606,21 +600,34 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                     if (at[k] >= lanes.blockLength[k] && !refillRing(*g[k].v, history, C))
                         drained |= 1u << k;
                 position = Lanes::refilled(position, blockLength);
-                if (drained == 0)
-                    break;
-                // A drained voice stops before its position moves back, as
-                // alone.
-                alignas(32) float kept[kPositionLanes];
-                Lanes::storePositions(kept, position);
-                for (int k = 0; k < count; ++k)
-                    if ((drained & (1u << k)) != 0)
-                    {
-                        kept[k] = at[k];
-                        g[k].end = j;
-                    }
-                position = Lanes::loadPositions(kept);
-                ending |= drained;
-                rangeEvent = j;
+                if (drained != 0)
+                {
+                    // A voice whose refill drains its ring ends on this
+                    // frame (its piece ends here, see refillRing), before
+                    // its position moves back, as alone: the range event's
+                    // ending for it alone (no other lane begins or ends on
+                    // a frame whose event has passed).
+                    alignas(32) float kept[kPositionLanes];
+                    Lanes::storePositions(kept, position);
+                    for (int k = 0; k < count; ++k)
+                        if ((drained & (1u << k)) != 0)
+                        {
+                            kept[k] = at[k];
+                            g[k].end = j;
+                        }
+                    position = Lanes::loadPositions(kept);
+                    flush();
+                    for (int k = 0; k < count; ++k)
+                        if ((drained & (1u << k)) != 0)
+                        {
+                            storeLane(k, j);
+                            clearLane(k);
+                        }
+                    ending &= ~drained;
+                    reload();
+                    rangeEvent = nextRangeEvent();
+                    eventFrame = firstEvent();
+                }
             }
             if (slewing != 0)
                 for (int k = 0; k < count; ++k)

@@ -48,6 +48,16 @@
 #include "engine/streaming/afilestream.h"
 #include "engine/zones/vstsample.h"
 
+// GCC's straight-line vectorizer packs pairs of a sample loop's running
+// values (the two slewed gains) into one register and takes them apart
+// again on every frame, which costs the one-channel steady loop a twentieth
+// of its speed; the loops keep them in registers of their own.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ORV_KERNEL_NO_PACKING __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define ORV_KERNEL_NO_PACKING
+#endif
+
 // No filter.
 struct PlainStage
 {
@@ -456,8 +466,9 @@ private:
     // the amplitude envelope's block, or null when the voice has none (a
     // gain of 1); filterEnvelope the filter envelope's, or null when off.
     template<int Mode>
-    static float steadyLoop(VstSamplerVoice& v, float* left, float* right, int frames, float position, const float* amp,
-                            const float* filterEnvelope, int32_t history, float denormal)
+    ORV_KERNEL_NO_PACKING static float steadyLoop(VstSamplerVoice& v, float* left, float* right, int frames,
+                                                  float position, const float* amp, const float* filterEnvelope,
+                                                  int32_t history, float denormal)
     {
         constexpr int stride = Layout::kFloatsPerFrame;
         v.sources[1] = 0.0f;

@@ -141,12 +141,17 @@ bool AudioFile::tryReader(AudioFileHandler* candidate)
 bool AudioFile::detectFormat()
 {
     format = kFormatUnknown;
-    if (!path.exists())
+    // A file that is not there (or cannot be read) gets the AIFF handler.
+    // Asked only when no reader takes the file: the readers' opens fail for
+    // it all the same, and a file they take is there.
+    const auto missing = [this]
     {
+        if (path.exists())
+            return false;
         setHandler(new AIFFFileHandler(this));
         format = kFormatAiff;
         return true;
-    }
+    };
     char name[VstPath::kBufferSize] = {};
     path.getFileName(name);
     std::string extension;
@@ -155,6 +160,8 @@ bool AudioFile::detectFormat()
             extension += char(std::tolower(uint8_t(*c)));
     if (extension == "fxp" || extension == "fxb")
     {
+        if (missing())
+            return true;
         setHandler(nullptr);
         return false;
     }
@@ -183,6 +190,8 @@ bool AudioFile::detectFormat()
         tryAiff();
     if (format == kFormatUnknown)
     {
+        if (missing())
+            return true;
         setHandler(nullptr);
         return false;
     }

@@ -41,7 +41,6 @@ FSkinPixelSource::~FSkinPixelSource()
 
 UDIBitmap* FSkinPixelSource::readPixels(int64_t offset)
 {
-    std::lock_guard<std::mutex> lock(access);
     if (!stream || offset < 0 || stream->seek(offset, 0) != offset)
         return nullptr;
     // The lists are little-endian.

@@ -12,7 +12,6 @@
 // that keeps one adds a reference of its own.
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 
 #include "base/object/cmref.h"
@@ -31,6 +30,7 @@ class UDIBitmap;
 // pixels lie and skips them, and the picture is decoded when it is first
 // asked for (FBitmapNode::readPendingPixels). Loading a skin then decodes no
 // picture that no window shows. The file stays open while any node needs it.
+// Used by the thread that uses the description, as the nodes are.
 class FSkinPixelSource : public CmObject
 {
 public:
@@ -59,7 +59,6 @@ public:
     static FSkinPixelSource* deferring();
 
 private:
-    std::mutex access;
     FStream* stream;
 };
 

@@ -194,8 +194,7 @@ bool readPixelSize(FStream& stream, int32_t& width, int32_t& height, int64_t& by
     // The stored rows must be there before any memory is taken for them.
     bytes = int64_t(width) * height * PlatformPixels::kBytesPerPixel;
     const int64_t remaining = stream.getRemainingBytes();
-    return remaining != FStream::kUnknownRemaining ? bytes <= remaining
-                                                   : bytes <= FBitmapNode::kMaxUnboundedPixelBytes;
+    return remaining != FStream::kUnknownRemaining ? bytes <= remaining : bytes <= FBitmapNode::kMaxUnboundedPixelBytes;
 }
 
 }  // namespace

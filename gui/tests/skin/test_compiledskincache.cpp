@@ -34,6 +34,19 @@ std::string compiledBytesOf(FMemoryStream& stream)
     return std::string(reinterpret_cast<const char*>(stream.getData()), static_cast<size_t>(stream.getSize()));
 }
 
+// The same size and pixels, both bitmaps with pixels of their own.
+void expectSamePixels(UBitmap* expectedBitmap, UBitmap* actualBitmap)
+{
+    auto* expected = dynamic_cast<UDIBitmap*>(expectedBitmap);
+    auto* actual = dynamic_cast<UDIBitmap*>(actualBitmap);
+    ASSERT_TRUE(expected && actual);
+    ASSERT_EQ(actual->getWidth(), expected->getWidth());
+    ASSERT_EQ(actual->getHeight(), expected->getHeight());
+    EXPECT_EQ(std::memcmp(actual->getPixelMemory(), expected->getPixelMemory(),
+                          size_t(expected->getRowBytes()) * size_t(expected->getHeight())),
+              0);
+}
+
 // The node's compiled form (own fields and tail) and its XML tag.
 std::string compiledFormOf(const FTagNode& node)
 {
@@ -301,14 +314,7 @@ TEST_F(CompiledSkinCacheTest, TheGalleryReadFromItsCacheIsTheTreeReadFromXml)
     for (const char* name : {"frames", "lit", "unlit", "cap", "track"})
     {
         SCOPED_TRACE(name);
-        auto* expected = dynamic_cast<UDIBitmap*>(fromXml.getBitmap(name));
-        auto* actual = dynamic_cast<UDIBitmap*>(fromCache->getBitmap(name));
-        ASSERT_TRUE(expected && actual);
-        ASSERT_EQ(actual->getWidth(), expected->getWidth());
-        ASSERT_EQ(actual->getHeight(), expected->getHeight());
-        EXPECT_EQ(std::memcmp(actual->getPixelMemory(), expected->getPixelMemory(),
-                              size_t(expected->getRowBytes()) * size_t(expected->getHeight())),
-                  0);
+        expectSamePixels(fromXml.getBitmap(name), fromCache->getBitmap(name));
     }
 }
 
@@ -354,11 +360,7 @@ TEST_F(CompiledSkinCacheTest, APictureIsDecodedFromTheOpenCacheWhenFirstAskedFor
         auto* expected = dynamic_cast<UDIBitmap*>(fromXml.getBitmap(name));
         auto* actual = dynamic_cast<UDIBitmap*>(fromCache->getBitmap(name));
         ASSERT_TRUE(expected && actual);
-        ASSERT_EQ(actual->getWidth(), expected->getWidth());
-        ASSERT_EQ(actual->getHeight(), expected->getHeight());
-        EXPECT_EQ(std::memcmp(actual->getPixelMemory(), expected->getPixelMemory(),
-                              size_t(expected->getRowBytes()) * size_t(expected->getHeight())),
-                  0);
+        expectSamePixels(expected, actual);
         EXPECT_EQ(actual->getAlpha(), expected->getAlpha());
         ASSERT_EQ(actual->getMaskColor() != nullptr, expected->getMaskColor() != nullptr);
         if (expected->getMaskColor())

@@ -646,9 +646,13 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
 
             const Indices index = __builtin_convertvector(position, Indices);
             fraction = position - __builtin_convertvector(index, Positions);
+            // A read position is never negative (the ring's first frame is
+            // its history's), so its index needs no sign extension: each
+            // lane's address is its buffer plus the extracted index as it
+            // stands.
             const float* p[W];
             for (int k = 0; k < W; ++k)
-                p[k] = buffer[k] + index[k] * C;
+                p[k] = buffer[k] + size_t(uint32_t(index[k])) * C;
             Vector x0, x1, x2, x3;
             Lanes::window(p, x0, x1, x2, x3);
             const Vector x =

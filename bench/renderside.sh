@@ -2,10 +2,14 @@
 # Two or more optimised builds side by side on the renders of
 # bench/renderpair.sh: the piano and the region program, each build's
 # orvelune-host in turn, pinned to one core, ORV_BENCH_RUNS times each (at
-# least 5); prints the medians of wall, user and system time per build and
-# render, and each median against the first build's. Before the timing every
-# build renders both once and the outputs must be the same bytes in all
-# builds.
+# least 5), the builds' order turned round from run to run; prints the
+# medians of wall, user and system time per build and render (timed to the
+# millisecond: a render takes under a second, and builds a percent apart
+# need more than /usr/bin/time's hundredths), each median against the first
+# build's, and the median of each run's wall and CPU (user + system) time
+# against the first build's run beside it, which cancels most of the
+# machine's own drift. Before the timing every build renders both once and
+# the outputs must be the same bytes in all builds.
 #
 # usage: bench/renderside.sh BUILD_DIR BUILD_DIR...
 #   each BUILD_DIR an optimised build tree on which bench/renderpair.sh has
@@ -35,8 +39,18 @@ render() {
   if [ -z "$times" ]; then
     XDG_CONFIG_HOME="$work/Config" "$build/tools/orvelune-host" "${args[@]}" "$work/dense.mid" "$output"
   else
-    XDG_CONFIG_HOME="$work/Config" taskset -c "$core" /usr/bin/time -f '%e %U %S' -o "$times" \
-      "$build/tools/orvelune-host" "${args[@]}" "$work/dense.mid" "$output"
+    XDG_CONFIG_HOME="$work/Config" python3 -c '
+import resource, subprocess, sys, time
+# Only the render: the children counted before it (a launcher'"'"'s own) are taken away.
+before = resource.getrusage(resource.RUSAGE_CHILDREN)
+start = time.perf_counter()
+subprocess.run(sys.argv[2:], check=True)
+wall = time.perf_counter() - start
+after = resource.getrusage(resource.RUSAGE_CHILDREN)
+user, system = after.ru_utime - before.ru_utime, after.ru_stime - before.ru_stime
+with open(sys.argv[1], "w") as out:
+    out.write(f"{wall:.6f} {user:.6f} {system:.6f}\n")
+' "$times" taskset -c "$core" "$build/tools/orvelune-host" "${args[@]}" "$work/dense.mid" "$output"
   fi
 }
 
@@ -56,7 +70,9 @@ done
 : >"$work/times"
 for ((n = 0; n < runs; ++n)); do
   for kind in piano regions; do
-    for ((b = 0; b < ${#builds[@]}; ++b)); do
+    for ((k = 0; k < ${#builds[@]}; ++k)); do
+      b=$k
+      ((n % 2 == 0)) || b=$((${#builds[@]} - 1 - k))
       render "${builds[b]}" "$kind" "$work/out.wav" "$work/run.time"
       echo "$kind $b $(cat "$work/run.time")" >>"$work/times"
     done
@@ -71,14 +87,20 @@ found = collections.defaultdict(list)
 for line in open(times):
     kind, build, wall, user, system = line.split()
     found[kind, int(build)].append((float(wall), float(user), float(system)))
-print(f"\n{runs} alternating runs each on core {core}; medians (ratio to build 0):")
+print(f"\n{runs} alternating runs each on core {core}; medians (ratio to build 0), and the")
+print("medians of each run's ratio to build 0's run beside it (paired):")
 for b, build in enumerate(builds):
     print(f"build {b}: {build}")
 for kind, label in (("piano", "piano"), ("regions", "region program")):
-    print(f"\n| {label:14} | build | wall            | user            | system |")
-    print("|----------------|-------|-----------------|-----------------|--------|")
-    base = [statistics.median(t[k] for t in found[kind, 0]) for k in range(3)]
+    print(f"\n| {label:14} | build | {'wall':16} | {'user':16} | system  | paired wall / CPU |")
+    print("|----------------|-------|------------------|------------------|---------|-------------------|")
+    first = found[kind, 0]
+    base = [statistics.median(t[k] for t in first) for k in range(3)]
     for b in range(len(builds)):
-        m = [statistics.median(t[k] for t in found[kind, b]) for k in range(3)]
-        print(f"| {'':14} | {b:5} | {m[0]:5.2f} s ({m[0] / base[0]:4.2f}) | {m[1]:5.2f} s ({m[1] / base[1]:4.2f}) | {m[2]:4.2f} s |")
+        runs_b = found[kind, b]
+        m = [statistics.median(t[k] for t in runs_b) for k in range(3)]
+        wall = statistics.median(t[0] / f[0] for t, f in zip(runs_b, first))
+        cpu = statistics.median((t[1] + t[2]) / (f[1] + f[2]) for t, f in zip(runs_b, first))
+        print(f"| {'':14} | {b:5} | {m[0]:5.3f} s ({m[0] / base[0]:5.3f}) | {m[1]:5.3f} s ({m[1] / base[1]:5.3f}) "
+              f"| {m[2]:5.3f} s | {wall:9.3f} / {cpu:5.3f} |")
 SIDE

@@ -138,12 +138,15 @@ AFsStartBuffer* AFsBufferPool::getStartBuffer(AFileStream* file, int64_t frames,
     const char* path = file->getPath().getString();
     if (!path)
         path = "";
-    for (AFsStartBuffer* item = startBuffers; item; item = item->next)
     {
-        if (item->matches(path, frames + 1, offset))
+        std::lock_guard<std::mutex> hold(startBufferLock);
+        for (AFsStartBuffer* item = startBuffers; item; item = item->next)
         {
-            item->addRef();
-            return item;
+            if (item->matches(path, frames + 1, offset))
+            {
+                item->addRef();
+                return item;
+            }
         }
     }
     const int32_t bytesPerFrame = file->getBytesPerFrame();
@@ -166,14 +169,15 @@ AFsStartBuffer* AFsBufferPool::getStartBuffer(AFileStream* file, int64_t frames,
         return nullptr;
     AFsStartBuffer* created = made.detach();  // the list of start buffers holds it
     created->setPath(path);
-    created->next = startBuffers;
-    startBuffers = created;
-    startBufferBytes.fetch_add(created->size, std::memory_order_relaxed);
-    startBufferCount.fetch_add(1, std::memory_order_relaxed);
     created->start = offset;
     created->end = offset + frames;
     file->readIntoBuffer(offset, frames + 1, created->data);
     created->loaded = 1;
+    std::lock_guard<std::mutex> hold(startBufferLock);
+    created->next = startBuffers;
+    startBuffers = created;
+    startBufferBytes.fetch_add(created->size, std::memory_order_relaxed);
+    startBufferCount.fetch_add(1, std::memory_order_relaxed);
     return created;
 }
 
@@ -181,20 +185,24 @@ void AFsBufferPool::releaseStartBuffer(AFsStartBuffer* startBuffer)
 {
     if (!startBuffer)
         return;
-    if (startBuffer->getRefCount() > 1)
     {
-        startBuffer->release();
-        return;
-    }
-    for (AFsStartBuffer** link = &startBuffers; *link; link = &(*link)->next)
-    {
-        if (*link == startBuffer)
+        std::lock_guard<std::mutex> hold(startBufferLock);
+        if (startBuffer->getRefCount() > 1)
         {
-            *link = startBuffer->next;
-            break;
+            startBuffer->release();
+            return;
         }
+        for (AFsStartBuffer** link = &startBuffers; *link; link = &(*link)->next)
+        {
+            if (*link == startBuffer)
+            {
+                *link = startBuffer->next;
+                break;
+            }
+        }
+        startBufferBytes.fetch_sub(startBuffer->size, std::memory_order_relaxed);
+        startBufferCount.fetch_sub(1, std::memory_order_relaxed);
     }
-    startBufferBytes.fetch_sub(startBuffer->size, std::memory_order_relaxed);
-    startBufferCount.fetch_sub(1, std::memory_order_relaxed);
+    // Unlinked: nothing else can reach it, so its memory goes back unlocked.
     startBuffer->release();
 }

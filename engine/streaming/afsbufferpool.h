@@ -7,11 +7,18 @@
 // changes made while that thread is stopped; resize allocates and frees, so
 // it never runs on the audio thread. Counts that the editor reads are atomic.
 //
+// The start-buffer list is shared by the thread that loads samples (which
+// makes and releases start buffers) and the streamer thread (which releases
+// the last reference of a closed stream): a lock guards the list and each
+// release's last-reference decision. A new buffer is read before it joins
+// the list, so the lock is never held over file I/O.
+//
 // The free-memory budget is process-wide: while the sample pool loads it
 // holds the bytes start buffers may still take (0: no limit).
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "plugin/memory/vstplugobject.h"
 
@@ -70,7 +77,8 @@ private:
 
     AFileStreamer* streamer = nullptr;
     AFsBuffer* freeList = nullptr;
-    AFsStartBuffer* startBuffers = nullptr;
+    std::mutex startBufferLock;
+    AFsStartBuffer* startBuffers = nullptr;  // guarded by startBufferLock
     std::atomic<int64_t> startBufferBytes{0};
     std::atomic<int32_t> allocated{0};
     // Read by the render and main threads (canGiveBuffer) while the

@@ -1,12 +1,14 @@
 // AFileStreamer and AFsBufferPool: the stream count and buffer settings, the
 // preload frames, whole-sample mode, accessor allocation over the mask and
-// the shared start buffers with their memory budget.
+// the shared start buffers with their memory budget, made and released on
+// two threads at once.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/object/cmref.h"
@@ -213,6 +215,49 @@ TEST(AFsBufferPool, StartBuffersAreSharedByRegionAndRefusedBelowTheBudget)
         }
     }
     EXPECT_EQ(pool->getStartBufferCount(), 1);
+}
+
+// The thread that loads samples makes and releases start buffers while the
+// streamer thread releases the last stream of a closed voice: each unlinks
+// its own buffers from the one list the other is walking.
+TEST(AFsBufferPool, StartBuffersComeAndGoOnTwoThreadsAtOnce)
+{
+    orvtest::TempFolder folder;
+    const std::string names[2] = {folder.at("loader.wav"), folder.at("streamer.wav")};
+    CmRef<AFileStreamer> streamer = makeStreamer();
+    AFsBufferPool* pool = streamer->getBufferPool();
+    CmRef<AFileStream> files[2];
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        streamtest::writeRampWave(names[i], 20000, 1);
+        files[i] = CmRef<AFileStream>::adopt(new AFileStream(streamer.get(), VstPath(names[i].c_str())));
+    }
+    // Each side keeps a few buffers alive so that the list stays long and
+    // both sides unlink from the middle of it.
+    auto churn = [pool](AFileStream* file, int64_t firstOffset, int32_t* checked)
+    {
+        constexpr int32_t kKept = 4;
+        AFsStartBuffer* kept[kKept] = {};
+        for (int32_t round = 0; round < 3000; ++round)
+        {
+            const int32_t slot = round % kKept;
+            pool->releaseStartBuffer(kept[slot]);
+            const int64_t offset = firstOffset + round % 64;
+            kept[slot] = pool->getStartBuffer(file, 16, offset);
+            if (kept[slot] && reinterpret_cast<const int16_t*>(kept[slot]->data)[0] == streamtest::sampleAt(offset, 0))
+                ++*checked;
+        }
+        for (AFsStartBuffer* buffer : kept)
+            pool->releaseStartBuffer(buffer);
+    };
+    int32_t checked[2] = {};
+    std::thread other(churn, files[1].get(), 5000, &checked[1]);
+    churn(files[0].get(), 100, &checked[0]);
+    other.join();
+    EXPECT_EQ(checked[0], 3000);
+    EXPECT_EQ(checked[1], 3000);
+    EXPECT_EQ(pool->getStartBufferCount(), 0);
+    EXPECT_EQ(pool->getStartBufferBytes(), 0);
 }
 
 }  // namespace
